@@ -1,0 +1,5 @@
+#include "admin/field_titles.h"
+
+namespace mx {
+void LoadFieldTitles(RecordPanel*) {}
+}  // namespace mx

@@ -1,0 +1,29 @@
+// Program entry: the platform, the session, MainWindow and the message loop.
+#include "app/main_window.h"
+#include "app/session.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("墨匣文件管理系统"));
+    std::atexit([] { mx::ResetSession(); });
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    mx::ResetSession();
+    int code = 0;
+    {
+        mx::MainWindow window;
+        if (!window.Start())
+            return 0;
+        window.showMaximized();
+        code = QApplication::exec();
+    }
+    return code;
+}

@@ -1,0 +1,230 @@
+#include "app/main_window.h"
+
+#include "app/about_window.h"
+#include "app/getting_started_window.h"
+#include "app/session.h"
+#include "app/splitter.h"
+#include "common/date_text.h"
+#include "db/document_database.h"
+#include "files/file_list_pane.h"
+#include "files/icon_view_pane.h"
+#include "files/quick_filter_bar.h"
+#include "files/record_panel.h"
+#include "groups/group_tree_pane.h"
+#include "platform/click_label.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace mx {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(std::make_unique<DocumentDatabase>())
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("墨匣文件管理系统（单机版）"));
+    session().mainWindow = this;
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("客户区"));
+    setCentralWidget(client_);
+    buildMenus();
+    buildBanner();
+    buildPanes();
+    buildStatusBar();
+    resize(1024, 768);
+}
+
+MainWindow::~MainWindow()
+{
+    // Will be destroyed: the connection is closed.
+    外部数据库1->CloseDatabase();
+    if (session().db == 外部数据库1.get())
+        session().db = nullptr;
+    if (session().mainWindow == this)
+        session().mainWindow = nullptr;
+}
+
+void MainWindow::buildBanner()
+{
+    auto* banner = new platform::ClickLabel(client_);
+    banner->setObjectName(QStringLiteral("图片框1"));
+    banner->setAutoFillBackground(true);
+    banner->resize(1024, 56);
+    图片框1 = banner;
+    connect(banner, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::RightButton)
+            menu(QStringLiteral("界面"))->popup(pos);
+    });
+    透明标签1 = new platform::ClickLabel(图片框1);
+    透明标签1->setObjectName(QStringLiteral("透明标签1"));
+    透明标签1->setGeometry(16, 10, 560, 36);
+    透明标签1->setAttribute(Qt::WA_TranslucentBackground);
+    透明标签1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QFont f = 透明标签1->font();
+    f.setPointSize(f.pointSize() + 9);
+    f.setBold(true);
+    透明标签1->setFont(f);
+    connect(透明标签1, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::RightButton)
+            menu(QStringLiteral("界面"))->popup(pos);
+    });
+
+    const char* const labels[][2] = {{"增加透明标签", "增加"}, {"删除透明标签", "删除"}, {"修改透明标签", "修改"},
+                                     {"保存透明标签", "保存"}, {"取消透明标签", "取消"}, {"搜索透明标签", "搜索"},
+                                     {"设置透明标签", "设置"}, {"关于透明标签", "关于"}, {"退出透明标签", "退出"}};
+    for (const auto& l : labels) {
+        auto* label = new platform::ClickLabel(QString::fromUtf8(l[1]), 图片框1);
+        label->setObjectName(QString::fromUtf8(l[0]));
+        label->resize(32, 24);
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"
+                                            " QLabel:disabled { color: rgb(128,128,128); }"));
+        toolbar_.append(label);
+    }
+    图片框2 = new QLabel(client_);
+    图片框2->setObjectName(QStringLiteral("图片框2"));
+    图片框2->resize(1024, 16);
+    图片框2->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9d9ea, stop:1 #eef3f9);"));
+
+    auto* settings = findChild<platform::ClickLabel*>(QStringLiteral("设置透明标签"));
+    connect(settings, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::LeftButton)
+            menu(QStringLiteral("设置"))->popup(pos);
+    });
+    auto* about = findChild<platform::ClickLabel*>(QStringLiteral("关于透明标签"));
+    connect(about, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint&) {
+        if (b == Qt::LeftButton) {
+            AboutWindow window(this);
+            window.exec();
+        }
+    });
+    auto* quit = findChild<platform::ClickLabel*>(QStringLiteral("退出透明标签"));
+    connect(quit, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint&) {
+        if (b == Qt::LeftButton)
+            close();
+    });
+}
+
+void MainWindow::buildPanes()
+{
+    树型框1 = new GroupTreePane(client_);
+    外形框1 = new RecordPanel(client_);
+    外形框1->resize(640, 232);
+    图标超级列表框 = new IconViewPane(client_, client_);
+    外形框2 = new QuickFilterBar(client_);
+    外形框2->resize(外形框2->width(), 24);
+    文件超级列表框 = new FileListPane(client_);
+    左竖分隔条 = new Splitter(Qt::Vertical, false, client_);
+    左竖分隔条->setObjectName(QStringLiteral("左竖分隔条"));
+    右竖分隔条 = new Splitter(Qt::Vertical, false, client_);
+    右竖分隔条->setObjectName(QStringLiteral("右竖分隔条"));
+    横分隔条 = new Splitter(Qt::Horizontal, true, client_);
+    横分隔条->setObjectName(QStringLiteral("横分隔条"));
+    connect(横分隔条, &Splitter::moved, this, &MainWindow::SplitterMoved);
+    图标超级列表框->pictureBox()->raise();
+}
+
+void MainWindow::buildStatusBar()
+{
+    状态条1 = new QStatusBar(client_);
+    状态条1->setObjectName(QStringLiteral("状态条1"));
+    状态条1->setSizeGripEnabled(false);
+    状态条1->resize(1024, 20);
+    const int widths[] = {150, 220, 200, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto* part = new QLabel(状态条1);
+        part->setObjectName(QStringLiteral("状态条1_%1").arg(i));
+        if (widths[i] > 0)
+            part->setFixedWidth(widths[i]);
+        状态条1->addWidget(part, widths[i] > 0 ? 0 : 1);
+        statusParts_.append(part);
+    }
+    statusParts_[3]->setText(QStringLiteral(" 文件资源管理更科学、更规范、更安全"));
+    进度条1 = new QProgressBar(client_);
+    进度条1->setObjectName(QStringLiteral("进度条1"));
+    进度条1->setTextVisible(false);
+    进度条1->setValue(0);
+    时钟1 = new QTimer(this);
+    时钟1->setObjectName(QStringLiteral("时钟1"));
+    时钟1->setInterval(1000);
+    connect(时钟1, &QTimer::timeout, this, [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        SetStatusPart(1, QStringLiteral(" 今天是 ") + DateText(now, QStringLiteral("-")) + QLatin1Char(' ')
+                             + WeekdayText(now) + QLatin1Char(' ') + TimeText(now, 0));
+    });
+}
+
+QStatusBar* MainWindow::statusBarUnit() const
+{
+    return 状态条1;
+}
+
+void MainWindow::SetStatusPart(int index, const QString& text)
+{
+    if (index >= 0 && index < statusParts_.size())
+        statusParts_[index]->setText(text);
+}
+
+QString MainWindow::StatusPart(int index) const
+{
+    return index >= 0 && index < statusParts_.size() ? statusParts_[index]->text() : QString();
+}
+
+void MainWindow::ApplyBanner(const QString& text, int kind, qint64 colour, const QByteArray& picture)
+{
+    透明标签1->setText(text);
+    if (kind == 1) {
+        图片框1->setPixmap(QPixmap());
+        // Stored colours are 0xBBGGRR values.
+        const QColor c(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        图片框1->setStyleSheet(QStringLiteral("#图片框1 { background-color: %1; }").arg(c.name()));
+    } else {
+        QPixmap pixmap;
+        pixmap.loadFromData(picture);
+        图片框1->setStyleSheet(QString());
+        图片框1->setScaledContents(true);
+        图片框1->setPixmap(pixmap);
+    }
+}
+
+bool MainWindow::MayClose()
+{
+    const int answer = platform::MessageBox(QStringLiteral("确定退出本系统吗？"), QStringLiteral("询问"),
+                                            platform::Icon::Question, platform::Buttons::OkCancel);
+    if (answer != platform::AnswerOk)
+        return false;
+    platform::RemoveTempFolder();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (leaving_ || MayClose()) {
+        leaving_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !firstActivated_ && !session().OperatorName.isEmpty()) {
+        firstActivated_ = true;
+        if (platform::ReadConfig(QStringLiteral("xd"), QStringLiteral("qd"), QStringLiteral("0")) == QLatin1String("0")) {
+            auto* help = new GettingStartedWindow(this);
+            help->show();
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+}  // namespace mx

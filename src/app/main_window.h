@@ -1,0 +1,108 @@
+#pragma once
+// MainWindow: the shell that hosts the panes (group tree, record panel,
+// icon view, quick filter, file list), the banner with its toolbar labels,
+// the status bar and the context menus. It runs the start-up sequence and
+// owns the database connection for the whole session.
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+
+namespace mx {
+
+class DocumentDatabase;
+class FileListPane;
+class GroupTreePane;
+class IconViewPane;
+class QuickFilterBar;
+class RecordPanel;
+class Splitter;
+namespace platform {
+class ClickLabel;
+}
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence. False when the program is to end (a refusal
+    // was shown, or the login was left).
+    bool Start();
+
+    // The may-close question "确定退出本系统吗？"; true when leaving.
+    bool MayClose();
+
+    // The banner settings of zcbj: text, and a plain colour or a picture.
+    void ApplyBanner(const QString& text, int kind, qint64 colour, const QByteArray& picture);
+    QStatusBar* statusBarUnit() const;
+    void SetStatusPart(int index, const QString& text);
+    QString StatusPart(int index) const;
+
+    DocumentDatabase& database() { return *外部数据库1; }
+
+    // The panes. Each pane is its own module; they reach each other here.
+    GroupTreePane* groupTree() const { return 树型框1; }
+    FileListPane* fileList() const { return 文件超级列表框; }
+    RecordPanel* recordPanel() const { return 外形框1; }
+    IconViewPane* iconView() const { return 图标超级列表框; }
+    QuickFilterBar* quickFilter() const { return 外形框2; }
+    QProgressBar* progressBar() const { return 进度条1; }
+
+    // The five context menus "树", "文件", "设置", "图标菜单", "界面" and
+    // their entries by text. Each pane connects the entries it handles and
+    // pops its menu up itself; an entry whose feature is not built yet stays
+    // visible and does nothing.
+    QMenu* menu(const QString& title) const;
+    QAction* menuAction(const QString& menuTitle, const QString& entry) const;
+
+    // Places every pane for the current DisplayMode (1 or 2).
+    void ApplyDisplayMode();
+    // The horizontal splitter moved from oldTop to newTop.
+    void SplitterMoved(int oldTop, int newTop);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildBanner();
+    void buildStatusBar();
+    void buildPanes();
+    void buildMenus();
+    void layoutBanner();
+    void 显示模式_triggered(int mode);
+
+    std::unique_ptr<DocumentDatabase> 外部数据库1;
+    QLabel* 图片框1 = nullptr;
+    platform::ClickLabel* 透明标签1 = nullptr;
+    QStatusBar* 状态条1 = nullptr;
+    QList<QLabel*> statusParts_;
+    QTimer* 时钟1 = nullptr;
+    QWidget* client_ = nullptr;
+    QLabel* 图片框2 = nullptr;
+    QList<platform::ClickLabel*> toolbar_;  // 增加 ... 退出, left to right
+    GroupTreePane* 树型框1 = nullptr;
+    RecordPanel* 外形框1 = nullptr;
+    IconViewPane* 图标超级列表框 = nullptr;
+    QuickFilterBar* 外形框2 = nullptr;
+    FileListPane* 文件超级列表框 = nullptr;
+    Splitter* 左竖分隔条 = nullptr;
+    Splitter* 右竖分隔条 = nullptr;
+    Splitter* 横分隔条 = nullptr;
+    QProgressBar* 进度条1 = nullptr;
+    QList<QMenu*> menus_;
+    bool leaving_ = false;
+    bool firstActivated_ = false;
+};
+
+}  // namespace mx

@@ -1,0 +1,134 @@
+// MainWindow's created event: the start-up sequence.
+#include "app/main_window.h"
+
+#include "app/session.h"
+#include "admin/field_titles.h"
+#include "auth/login_window.h"
+#include "files/file_list_pane.h"
+#include "files/icon_view_pane.h"
+#include "files/quick_filter_bar.h"
+#include "files/record_panel.h"
+#include "groups/group_tree_pane.h"
+#include "platform/click_label.h"
+#include "db/document_database.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/skin.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace mx {
+
+namespace {
+
+void readSettings(MainWindow* window)
+{
+    Session& s = session();
+    DocumentDatabase& db = *s.db;
+    int h = db.OpenTable(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));
+    s.CurrentResultSet = h;
+    if (h) {
+        db.MoveFirst(h);
+        if (!db.IsEOF(h)) {
+            s.SortExpression = db.ReadText(h, 1);
+            s.ViewCountSwitch = int(db.ReadInt(h, 2));
+            s.DisplayMode = int(db.ReadInt(h, 4));
+            window->ApplyBanner(db.ReadText(h, 3), int(db.ReadInt(h, 5)), db.ReadInt(h, 6), db.ReadBytes(h, 7));
+        }
+        db.CloseTable(h);
+    }
+    h = db.OpenTable(QStringLiteral("select nr from zdbh where xm='文件类型'"));
+    s.CurrentResultSet = h;
+    if (h) {
+        db.MoveFirst(h);
+        const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
+        if (nr.startsWith(QLatin1Char('B')))
+            s.UploadFilter = nr.mid(1);
+        db.CloseTable(h);
+    }
+    h = db.OpenTable(QStringLiteral("select nr from zdbh where xm='文件尺寸'"));
+    s.CurrentResultSet = h;
+    if (h) {
+        db.MoveFirst(h);
+        if (!db.IsEOF(h))
+            s.SizeLimitMB = qint64(db.ReadText(h, 1).trimmed().toDouble());
+        db.CloseTable(h);
+    }
+}
+
+}  // namespace
+
+bool MainWindow::Start()
+{
+    Session& s = session();
+    // 1. The screen.
+    if (platform::ScreenWidth() < 1024) {
+        platform::MessageBox(QStringLiteral("建议：使用本系统的最佳屏幕分辨率为1024*768或更高，请重新调整。"),
+                             QStringLiteral("提示"), platform::Icon::Information);
+        return false;
+    }
+    // 2. The database file.
+    const QString path = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("db"),
+                                              platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
+    if (!QFileInfo(path).isFile()) {
+        platform::MessageBox(QStringLiteral("启动失败：指定数据库未找到，重新安装本系统可修复此错误。"),
+                             QStringLiteral("错误信息"), platform::Icon::Error);
+        return false;
+    }
+    s.DatabasePath = path;
+    // 3. The skin.
+    const QString skin = platform::ReadConfig(QStringLiteral("HF"), QStringLiteral("hf"),
+                                              QDir::currentPath() + QStringLiteral("/Hf/pixos.she"));
+    platform::SkinH_AttachEx(skin, QString());
+    // 4. The connection. The password is a setting of Config.ini.
+    const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
+    if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
+        platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
+        return false;
+    }
+    s.db = 外部数据库1.get();
+    // 5. to 7. Interface settings and numbering values.
+    readSettings(this);
+    // 8. The sign-in.
+    {
+        LoginWindow login(this);
+        if (login.exec() != QDialog::Accepted)
+            return false;
+    }
+    // 9. to 15. The panes.
+    文件超级列表框->SetListLook();
+    s.TreeLastItem = 树型框1->LoadGroupTree(QStringLiteral("wjfz"));
+    BuildListColumns(文件超级列表框, QStringLiteral("wj"));
+    LoadFieldTitles(外形框1);
+    外形框1->ShowViewState();
+    外形框2->FillFieldChooser();
+    外形框2->ReadEnterSetting();
+    menuAction(QStringLiteral("界面"), QStringLiteral("显示模式一"))->setChecked(s.DisplayMode == 1);
+    menuAction(QStringLiteral("界面"), QStringLiteral("显示模式二"))->setChecked(s.DisplayMode != 1);
+    ApplyDisplayMode();
+    // 16. The welcome text.
+    SetStatusPart(0, QStringLiteral(" 欢迎回来 ") + s.OperatorName);
+    // 17. Tooltips.
+    const QString menuTip = QStringLiteral("右键弹出操作菜单");
+    文件超级列表框->setToolTip(menuTip);
+    图标超级列表框->setToolTip(menuTip);
+    树型框1->setToolTip(menuTip);
+    const char* const tips[][2] = {{"增加透明标签", "增加一个文件"}, {"删除透明标签", "删除当前文件"},
+                                   {"修改透明标签", "修改当前文件"}, {"保存透明标签", "保存"},
+                                   {"取消透明标签", "取消"},         {"搜索透明标签", "搜索文件"},
+                                   {"设置透明标签", "系统设置"},     {"关于透明标签", "关于本系统"},
+                                   {"退出透明标签", "退出系统"}};
+    for (const auto& t : tips) {
+        if (auto* label = findChild<platform::ClickLabel*>(QString::fromUtf8(t[0])))
+            label->setToolTip(QString::fromUtf8(t[1]));
+    }
+    透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
+    时钟1->start();
+    return true;
+}
+
+}  // namespace mx

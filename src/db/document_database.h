@@ -1,0 +1,112 @@
+#pragma once
+// The one connection to the document database (an SQLite file). The
+// operations keep the shapes the windows use: result sets are numbered
+// handles walked with MoveFirst / MoveNext / IsEOF and read by 1-based
+// column position; statements are texts in the Jet forms the windows build
+// (see dialect.h), with "?" parameters bound to texts or byte sets.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace mx {
+
+// A byte set of the given size filled with zeros, bound without building it
+// in memory; the contents are then streamed in with WriteBlob.
+struct ZeroBlob {
+    qint64 size = 0;
+};
+
+using SqlParam = std::variant<QString, QByteArray, ZeroBlob>;
+
+class DocumentDatabase {
+public:
+    DocumentDatabase();
+    ~DocumentDatabase();
+    DocumentDatabase(const DocumentDatabase&) = delete;
+    DocumentDatabase& operator=(const DocumentDatabase&) = delete;
+
+    // Opens the database file. The password is checked against the salted
+    // digest kept in the file; a wrong password fails the open. The file
+    // must exist. Returns 1 when open, 0 otherwise.
+    int NewOpenDatabase(const QString& path, const QString& password, const QString& user = {});
+    bool IsOpen() const;
+    void CloseDatabase();
+
+    // Runs one SELECT and returns its handle, 0 on failure (or empty text).
+    int OpenTable(const QString& sql);
+    void MoveFirst(int handle);
+    void MoveNext(int handle);
+    void MoveLast(int handle);
+    bool IsEOF(int handle) const;
+    // The current row's value at the 1-based position: QString for text
+    // columns, qint64 for integer columns, double for real columns, bool for
+    // boolean columns, QByteArray for binary columns. With no current row,
+    // or a NULL value, an empty value of the column's kind.
+    QVariant ReadColByIndex(int handle, int column) const;
+    void CloseTable(int handle);
+
+    // Typed reads for callers that know the kind.
+    QString ReadText(int handle, int column) const;
+    qint64 ReadInt(int handle, int column) const;
+    double ReadReal(int handle, int column) const;
+    bool ReadBool(int handle, int column) const;
+    QByteArray ReadBytes(int handle, int column) const;
+
+    // Runs one statement; the parameters are bound in order to its "?"
+    // marks. False when the statement is rejected (LastError() says why).
+    bool ExecuteSql(const QString& sql, const std::vector<SqlParam>& params = {});
+
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    bool InTransaction() const;
+
+    // The id given to the row most recently inserted.
+    qint64 LastInsertId() const;
+    // The error text of the last failed operation.
+    QString LastError() const;
+
+    // Streaming of byte sets in chunks (the row must exist; for WriteBlob the
+    // value must already have the right size, for example from a ZeroBlob).
+    qint64 BlobSize(const QString& table, const QString& column, qint64 rowid);
+    bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
+    bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
+
+    // The path of the open file.
+    QString Path() const;
+    // The raw connection, for the schema preparation and benchmarks.
+    sqlite3* RawHandle() const;
+
+    // Creates a new, empty database file protected by the password (the
+    // tables are made by the schema preparation). Fails when the file exists.
+    static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
+
+private:
+    struct ResultSet;
+    void setError(const QString& text) const;
+    void setSqliteError() const;
+    ResultSet* find(int handle) const;
+    bool step(ResultSet* set);
+    bool exec(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    mutable QString lastError_;
+    int nextHandle_ = 1;
+    std::unordered_map<int, std::unique_ptr<ResultSet>> sets_;
+    bool inTransaction_ = false;
+    // The set found last: the walk of a list reads many cells of one set.
+    mutable int lastHandle_ = 0;
+    mutable ResultSet* lastSet_ = nullptr;
+};
+
+}  // namespace mx

@@ -1,0 +1,151 @@
+#include "db/schema.h"
+
+#include "db/document_database.h"
+#include "db/password_hash.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace mx {
+
+namespace {
+
+// Texts default to "" and numbers to 0, so a column an insert leaves out
+// reads and compares as empty.
+const char* const kTables[] = {
+    "create table wj (id integer primary key autoincrement, xh integer default 0,"
+    " bh text default '', mc text default '', fz text default '', lx text default '',"
+    " dx text default '', dxsz integer default 0,"
+    " b1 text default '', b2 text default '', b3 text default '', b4 text default '', b5 text default '',"
+    " b6 text default '', b7 text default '', b8 text default '', b9 text default '', b10 text default '',"
+    " b11 text default '', b12 text default '', b13 text default '', b14 text default '', b15 text default '',"
+    " bz text default '', scr text default '', scsj text default '', xgr text default '', xgsj text default '',"
+    " ylcs integer default 0, lj text default '', wj blob default x'')",
+    "create index wj_fz on wj(fz)",
+    "create index wj_mc on wj(mc)",
+    "create table wjfz (id integer primary key autoincrement, fxmid integer default 0,"
+    " xmmc text default '', tpid integer default 0, xztp integer default 0, mm text default '')",
+    "create table lbsz (id integer primary key autoincrement, bm text default '', bh integer default 0,"
+    " zdm text default '', btm text default '', xs boolean default false, wz integer default 0,"
+    " lk integer default 0, px integer default 0)",
+    "create table xx (id integer primary key autoincrement, xm text default '', bh integer default 0,"
+    " nr text default '')",
+    "create table zdbh (xm text primary key, nr text default '')",
+    "create table zcbj (id integer primary key, pxfs text default '', ylcs integer default 0,"
+    " wz text default '', ms integer default 1, bjfs integer default 1, bjys integer default 0,"
+    " bjtp blob default x'')",
+    "create table czygl (id integer primary key autoincrement, yhm text default '', mm text default '',"
+    " qrmm text default '', zt text default '', ms text default '', qx text default '')",
+    "create table tj (id integer primary key autoincrement, syr text default '', cjr text default '',"
+    " mc text default '', nr text default '', sq text default '')",
+    "create table rz (id integer primary key autoincrement, sj text default '', czy text default '',"
+    " nr text default '')",
+};
+
+struct ListField {
+    int bh;
+    const char* zdm;
+    const char* btm;
+    bool shown;
+    int width;
+};
+
+// The fields of wj the list and the field choosers know, in bh order:
+// position 0 (id), 4 (dx) and 26 (ylcs) are numbers, 23 (scsj) and 25
+// (xgsj) are dates, bh 6 to 20 are the custom fields b1 to b15, and the
+// third entry is the file name.
+const ListField kListFields[] = {
+    {1, "id", "ID", false, 60},          {2, "bh", "文件编号", true, 100},
+    {3, "mc", "文件名称", true, 220},    {4, "lx", "文件类型", true, 70},
+    {5, "dx", "文件大小", true, 80},     {21, "fz", "文件分组", true, 160},
+    {22, "bz", "备注", false, 160},      {23, "scr", "上传人", true, 80},
+    {24, "scsj", "上传时间", true, 140}, {25, "xgr", "修改人", false, 80},
+    {26, "xgsj", "修改时间", false, 140}, {27, "ylcs", "阅览次数", true, 70},
+};
+
+const char* const kAllRights[] = {
+    "增加",     "修改",     "删除",     "批量导入", "批量导出", "批量修改", "文件分组", "设置密码",
+    "搜索文件", "导出列表", "打开文件", "文件另存", "浏览图片", "播放媒体", "全局参数", "权限管理",
+    "系统日志", "选择显示", "保存列宽", "排序方式", "调整位置", "文件属性",
+};
+
+const char* const kDefaultFilter =
+    "常用文档(*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf;*.txt)|*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf;*.txt"
+    "|图片文件(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif|所有文件(*.*)|*.*";
+
+bool fill(DocumentDatabase& db, const PrepareOptions& options)
+{
+    for (const char* sql : kTables) {
+        if (!db.ExecuteSql(QString::fromUtf8(sql)))
+            return false;
+    }
+    QList<ListField> fields(std::begin(kListFields), std::end(kListFields));
+    for (int bh = 6; bh <= 20; ++bh)
+        fields.append({bh, nullptr, "备用字段", false, 90});
+    std::sort(fields.begin(), fields.end(), [](const ListField& a, const ListField& b) { return a.bh < b.bh; });
+    int position = 0;
+    for (const ListField& f : fields) {
+        const QString zdm = f.zdm ? QString::fromUtf8(f.zdm) : QStringLiteral("b%1").arg(f.bh - 5);
+        const QString sql = QStringLiteral("insert into lbsz(bm,bh,zdm,btm,xs,wz,lk,px) values ('wj',%1,'%2','%3',%4,%5,%6,0)")
+                                .arg(f.bh)
+                                .arg(zdm, QString::fromUtf8(f.btm), f.shown ? QStringLiteral("true") : QStringLiteral("false"))
+                                .arg(++position)
+                                .arg(f.width);
+        if (!db.ExecuteSql(sql))
+            return false;
+    }
+    for (int bh = 6; bh <= 20; ++bh) {
+        if (!db.ExecuteSql(QStringLiteral("insert into xx(xm,bh,nr) values ('备用字段',%1,'')").arg(bh)))
+            return false;
+    }
+    if (!db.ExecuteSql(QStringLiteral("insert into zdbh(xm,nr) values ('文件编号','0')"))
+        || !db.ExecuteSql(QStringLiteral("insert into zdbh(xm,nr) values ('文件类型',?)"),
+                          {QStringLiteral("A") + QString::fromUtf8(kDefaultFilter)})
+        || !db.ExecuteSql(QStringLiteral("insert into zdbh(xm,nr) values ('文件尺寸','%1')").arg(options.sizeLimitMB)))
+        return false;
+    if (!db.ExecuteSql(QStringLiteral("insert into zcbj(id,pxfs,ylcs,wz,ms,bjfs,bjys,bjtp) values "
+                                      "(1,'',0,'墨匣文件管理系统',1,1,%1,?)")
+                           .arg(0x8B5A2B),  // a calm blue, stored as 0xBBGGRR
+                       {QByteArray()}))
+        return false;
+    if (!db.ExecuteSql(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (-1,'文件服务器',0,0,'')")))
+        return false;
+    QString rights;
+    for (const char* r : kAllRights)
+        rights += QString::fromUtf8(r) + QLatin1Char('|');
+    const QString hash = HashPassword(options.adminPassword);
+    return db.ExecuteSql(QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values ('Admin',?,?,'可用','系统管理员',?)"),
+                         {hash, hash, rights});
+}
+
+}  // namespace
+
+bool PrepareDatabase(const PrepareOptions& options, QString* error)
+{
+    if (!DocumentDatabase::CreateDatabaseFile(options.databasePath, options.databasePassword, error))
+        return false;
+    DocumentDatabase db;
+    if (db.NewOpenDatabase(options.databasePath, options.databasePassword) != 1) {
+        if (error)
+            *error = db.LastError();
+        return false;
+    }
+    db.BeginTrans();
+    if (!fill(db, options)) {
+        if (error)
+            *error = db.LastError();
+        db.RollbackTrans();
+        db.CloseDatabase();
+        QFile::remove(options.databasePath);
+        return false;
+    }
+    const bool ok = db.CommitTrans();
+    if (!ok && error)
+        *error = db.LastError();
+    db.CloseDatabase();
+    return ok;
+}
+
+}  // namespace mx

@@ -1,0 +1,23 @@
+#pragma once
+// Private-profile INI files (Config.ini, dc.dat): plain UTF-8 "key=value"
+// lines under "[section]" headers. Sections and keys match without regard
+// to case; values hold at most 10240 bytes; a write keeps every other line
+// of the file as it was.
+
+#include <QString>
+
+namespace mx::platform {
+
+class IniFile {
+public:
+    static QString Read(const QString& path, const QString& section, const QString& key,
+                        const QString& defaultValue = {});
+    // False when the file cannot be written.
+    static bool Write(const QString& path, const QString& section, const QString& key, const QString& value);
+};
+
+// Config.ini beside the program.
+QString ReadConfig(const QString& section, const QString& key, const QString& defaultValue = {});
+bool WriteConfig(const QString& section, const QString& key, const QString& value);
+
+}  // namespace mx::platform

@@ -1,0 +1,39 @@
+#pragma once
+// Places on disk: the program folder, the private temporary folder, the
+// screen size and a few file-system helpers.
+
+#include <QString>
+
+namespace mx::platform {
+
+// The folder of the executable (no trailing "/"). Tests point it elsewhere.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);
+
+// ProgramFolder() + "/Config.ini", rebuilt at every call.
+QString ConfigPath();
+
+// The private temporary folder of the signed-in user, with a trailing "/":
+// $XDG_RUNTIME_DIR/mxtemp/ or /tmp/mxtemp-<uid>/ (or the folder set for
+// tests). It is created with mode 0700 on first use and refused (empty
+// result, *error set) when it exists but belongs to someone else or is a link.
+QString TempFolder(QString* error = nullptr);
+void SetTempFolder(const QString& folder);  // tests
+// Deletes the temporary folder with everything in it.
+bool RemoveTempFolder();
+
+// The folder named by the environment variable "temp" (else the system's).
+QString EnvTempFolder();
+
+// Width and height of the primary screen in pixels.
+int ScreenWidth();
+int ScreenHeight();
+
+// Creates every missing folder of the path (a path ending in "/" is a folder;
+// otherwise the folder holding the file).
+bool MakeSureDirectoryPathExists(const QString& path);
+
+// 64-bit size of a file, -1 when it cannot be read.
+qint64 FileSize64(const QString& path);
+
+}  // namespace mx::platform

@@ -1,0 +1,133 @@
+// Start-up refusals, the sign-in hand-over and leaving the program.
+#include "app/main_window.h"
+#include "app/session.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "program_folder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace mx;
+
+namespace {
+void signInWhenAsked(const QString& password)
+{
+    mxtest::WhenModal([password](QWidget* login) {
+        login->findChild<QLineEdit*>(QStringLiteral("密码编辑框"))->setText(password);
+        login->findChild<QPushButton*>(QStringLiteral("登录按钮"))->click();
+    });
+}
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { mxtest::InstallHooks(); }
+    void init() { platform::DialogHook::clearShown(); }
+
+    void missingDatabaseStopsBeforeAnyWindow()
+    {
+        mxtest::ProgramFolder folder(false);
+        MainWindow window;
+        QVERIFY(!window.Start());
+        QCOMPARE(platform::DialogHook::shownTexts(),
+                 QStringList{QStringLiteral("启动失败：指定数据库未找到，重新安装本系统可修复此错误。")});
+        QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("错误信息"));
+        QCOMPARE(platform::DialogHook::shown().first().icon, platform::Icon::Error);
+        QVERIFY(!window.isVisible());
+    }
+
+    void missingKeyFallsBackToDataFilesDat()
+    {
+        mxtest::ProgramFolder folder;
+        // A Config.ini without the "db" key: the default path is used.
+        QFile::remove(platform::ConfigPath());
+        platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString::fromUtf8(mxtest::kDbPassword));
+        platform::WriteConfig(QStringLiteral("xd"), QStringLiteral("qd"), QStringLiteral("1"));
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        QCOMPARE(session().DatabasePath, folder.path() + QStringLiteral("/Data/files.dat"));
+    }
+
+    void wrongDatabasePasswordRefused()
+    {
+        mxtest::ProgramFolder folder;
+        platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QStringLiteral("wrong"));
+        MainWindow window;
+        QVERIFY(!window.Start());
+        QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("打开数据库失败。")});
+        QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("错误信息"));
+        QVERIFY(session().db == nullptr);
+    }
+
+    void signInShowsWelcomeAndSettings()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.exec(QStringLiteral("update zdbh set nr='B图片(*.jpg)|*.jpg' where xm='文件类型'")));
+        QVERIFY(folder.exec(QStringLiteral("update zdbh set nr='25.7' where xm='文件尺寸'")));
+        QVERIFY(folder.exec(QStringLiteral("update zcbj set pxfs='mc asc',ms=2,ylcs=1 where id=1")));
+        folder.db().CloseDatabase();
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        Session& s = session();
+        QCOMPARE(s.OperatorName, QStringLiteral("Admin"));
+        QVERIFY(s.AllRights);
+        QCOMPARE(s.UploadFilter, QStringLiteral("图片(*.jpg)|*.jpg"));
+        QCOMPARE(s.SizeLimitMB, qint64(25));
+        QCOMPARE(s.SortExpression, QStringLiteral("mc asc"));
+        QCOMPARE(s.DisplayMode, 2);
+        QCOMPARE(s.ViewCountSwitch, 1);
+        QCOMPARE(window.StatusPart(0), QStringLiteral(" 欢迎回来 Admin"));
+    }
+
+    void filterLetterOtherThanBGivesNoFilter()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.exec(QStringLiteral("update zdbh set nr='C*.doc' where xm='文件类型'")));
+        folder.db().CloseDatabase();
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        QVERIFY(session().UploadFilter.isEmpty());
+    }
+
+    void cancelledLoginEndsStart()
+    {
+        mxtest::ProgramFolder folder;
+        MainWindow window;
+        mxtest::WhenModal([](QWidget* login) { login->findChild<QPushButton*>(QStringLiteral("取消按钮"))->click(); });
+        QVERIFY(!window.Start());
+        QVERIFY(session().OperatorName.isEmpty());
+    }
+
+    void leavingAsksAndRemovesTempFolder()
+    {
+        mxtest::ProgramFolder folder;
+        const QString temp = platform::TempFolder();
+        QVERIFY(!temp.isEmpty());
+        QFile f(temp + QStringLiteral("other.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        MainWindow window;
+        platform::DialogHook::queueAnswer(platform::AnswerCancel);
+        QVERIFY(!window.MayClose());
+        QVERIFY(QFileInfo::exists(temp));
+        platform::DialogHook::queueAnswer(platform::AnswerOk);
+        QVERIFY(window.MayClose());
+        QVERIFY(!QFileInfo::exists(temp));
+        QCOMPARE(platform::DialogHook::shown().last().title, QStringLiteral("询问"));
+        QCOMPARE(platform::DialogHook::shown().last().text, QStringLiteral("确定退出本系统吗？"));
+        QCOMPARE(platform::DialogHook::shown().last().buttons, platform::Buttons::OkCancel);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"

@@ -1,0 +1,152 @@
+#include "program_folder.h"
+
+#include "app/session.h"
+#include "db/password_hash.h"
+#include "db/schema.h"
+#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+namespace mxtest {
+
+QString AllRightsText()
+{
+    const char* const names[] = {"增加",     "修改",     "删除",     "批量导入", "批量导出", "批量修改",
+                                 "文件分组", "设置密码", "搜索文件", "导出列表", "打开文件", "文件另存",
+                                 "浏览图片", "播放媒体", "全局参数", "权限管理", "系统日志", "选择显示",
+                                 "保存列宽", "排序方式", "调整位置", "文件属性"};
+    QString out;
+    for (const char* n : names)
+        out += QString::fromUtf8(n) + QLatin1Char('|');
+    return out;
+}
+
+ProgramFolder::ProgramFolder(bool prepare)
+{
+    mx::UseFastPasswordHashing(true);
+    mx::ResetSession();
+    const QString root = dir_.path();
+    mx::platform::SetProgramFolder(root);
+    mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
+    QDir().mkpath(root + QStringLiteral("/Data/Lf"));
+    QDir().mkpath(root + QStringLiteral("/Hf"));
+    const QString config = mx::platform::ConfigPath();
+    mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), dbPath());
+    mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), QString::fromUtf8(kDbPassword));
+    mx::platform::IniFile::Write(config, QStringLiteral("xd"), QStringLiteral("qd"), QStringLiteral("1"));
+    if (!prepare) {
+        valid_ = true;
+        return;
+    }
+    mx::PrepareOptions options;
+    options.databasePath = dbPath();
+    options.databasePassword = QString::fromUtf8(kDbPassword);
+    options.adminPassword = QString::fromUtf8(kAdminPassword);
+    QString error;
+    valid_ = mx::PrepareDatabase(options, &error);
+    if (!valid_)
+        qWarning("prepare failed: %s", qPrintable(error));
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    if (db_) {
+        if (mx::session().db == db_.get())
+            mx::session().db = nullptr;
+        db_->CloseDatabase();
+    }
+    mx::ResetSession();
+}
+
+QString ProgramFolder::path() const
+{
+    return dir_.path();
+}
+
+QString ProgramFolder::dbPath() const
+{
+    return dir_.path() + QStringLiteral("/Data/files.dat");
+}
+
+bool ProgramFolder::openSession(const QString& operatorName, const QString& rights, bool allRights)
+{
+    if (!db_) {
+        db_ = std::make_unique<mx::DocumentDatabase>();
+        if (db_->NewOpenDatabase(dbPath(), QString::fromUtf8(kDbPassword)) != 1)
+            return false;
+    }
+    mx::Session& s = mx::session();
+    s.db = db_.get();
+    s.DatabasePath = dbPath();
+    s.OperatorName = operatorName;
+    s.OperatorRights = rights.isNull() ? AllRightsText() : rights;
+    s.AllRights = allRights;
+    s.SizeLimitMB = 10;
+    s.DisplayMode = 1;
+    return true;
+}
+
+mx::DocumentDatabase& ProgramFolder::db()
+{
+    if (!db_)
+        openSession();
+    return *db_;
+}
+
+QString ProgramFolder::scalar(const QString& sql)
+{
+    mx::DocumentDatabase& d = db();
+    const int h = d.OpenTable(sql);
+    if (!h)
+        return {};
+    d.MoveFirst(h);
+    const QString value = d.IsEOF(h) ? QString() : d.ReadColByIndex(h, 1).toString();
+    d.CloseTable(h);
+    return value;
+}
+
+bool ProgramFolder::exec(const QString& sql)
+{
+    return db().ExecuteSql(sql);
+}
+
+void InstallHooks()
+{
+    mx::platform::DialogHook::install();
+    mx::platform::DialogHook::clearShown();
+    mx::platform::ShellHook::install();
+    mx::platform::ShellHook::clear();
+}
+
+void WhenModal(const std::function<void(QWidget*)>& f, int timeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, f, timeoutMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            f(modal);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            qWarning("WhenModal: no modal window appeared");
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace mxtest
