@@ -155,11 +155,14 @@ void MainWindow::buildStatusBar()
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));
     时钟1->setInterval(1000);
-    connect(时钟1, &QTimer::timeout, this, [this] {
-        const QDateTime now = QDateTime::currentDateTime();
-        SetStatusPart(1, QStringLiteral(" 今天是 ") + DateText(now, QStringLiteral("-")) + QLatin1Char(' ')
-                             + WeekdayText(now) + QLatin1Char(' ') + TimeText(now, 0));
-    });
+    connect(时钟1, &QTimer::timeout, this, &MainWindow::时钟1_tick);
+}
+
+void MainWindow::时钟1_tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    SetStatusPart(1, QStringLiteral(" 今天是 ") + DateText(now, QStringLiteral("-")) + QLatin1Char(' ') + WeekdayText(now)
+                         + QLatin1Char(' ') + TimeText(now, 0));
 }
 
 QStatusBar* MainWindow::statusBarUnit() const

@@ -81,6 +81,7 @@ private:
     void buildMenus();
     void layoutBanner();
     void 显示模式_triggered(int mode);
+    void 时钟1_tick();
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
     QLabel* 图片框1 = nullptr;

@@ -127,6 +127,7 @@ bool MainWindow::Start()
             label->setToolTip(QString::fromUtf8(t[1]));
     }
     透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
+    时钟1_tick();
     时钟1->start();
     return true;
 }

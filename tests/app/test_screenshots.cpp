@@ -1,0 +1,59 @@
+// Renders the signed-in main window in both display modes at 1280 x 1024.
+// With MX_SCREENSHOT_DIR set, the pictures are saved there (docs/screenshots/).
+#include "app/main_window.h"
+#include "app/session.h"
+#include "main_window_fixture.h"
+#include "program_folder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QtTest>
+
+using namespace mx;
+
+class ScreenshotsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { mxtest::InstallHooks(); }
+
+    void bothModes()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事档案',1,2,'')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (1,'2024',1,2,'')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'合同',1,2,'')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'财务报表',3,3,'x')")));
+        const char* const names[] = {"年度工作总结", "采购合同（草案）", "会议纪要", "员工花名册", "项目进度表"};
+        const char* const types[] = {"docx", "pdf", "txt", "xlsx", "xlsx"};
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(folder.db().ExecuteSql(
+                QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values (%1,'%2',?,'人事档案',?,'%3KB',%4,"
+                               "'Admin','2024-05-0%1 09:30:00',?)")
+                    .arg(i + 1)
+                    .arg(i + 1, 10, 10, QLatin1Char('0'))
+                    .arg(12 * (i + 1))
+                    .arg(12 * 1024 * (i + 1)),
+                {QString::fromUtf8(names[i]), QString::fromUtf8(types[i]), QByteArray("x")}));
+        }
+        auto w = mxtest::StartMainWindow(folder);
+        QVERIFY(w);
+        w->resize(1280, 1024);
+        QTest::qWait(50);
+        const QString dir = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+        for (int mode : {1, 2}) {
+            w->menuAction(QStringLiteral("界面"), mode == 1 ? QStringLiteral("显示模式一") : QStringLiteral("显示模式二"))
+                ->trigger();
+            QTest::qWait(50);
+            const QPixmap shot = w->grab();
+            QVERIFY(!shot.isNull());
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                QVERIFY(shot.save(dir + QStringLiteral("/main_window_mode%1.png").arg(mode)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ScreenshotsTest)
+#include "test_screenshots.moc"
