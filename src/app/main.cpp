@@ -9,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨匣文件管理系统"));
     std::atexit([] { mx::ResetSession(); });

@@ -95,6 +95,22 @@ void ensureIconThemeOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // Some platforms (offscreen, minimal) search only ":/icons": add the
+        // desktop's icon folders.
+        QStringList searchPaths = QIcon::themeSearchPaths();
+        QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (dataDirs.isEmpty())
+            dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        dataDirs.prepend(dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome);
+        for (const QString& dir : std::as_const(dataDirs)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!searchPaths.contains(icons) && QFileInfo(icons).isDir())
+                searchPaths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(searchPaths);
+#endif
         const QString current = QIcon::themeName();
         if (current.isEmpty() || current == QLatin1String("hicolor"))
             QIcon::setThemeName(QStringLiteral("Adwaita"));

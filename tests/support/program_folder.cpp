@@ -14,6 +14,12 @@
 #include <QTimer>
 #include <QWidget>
 
+// The icons and pictures compiled into the program's resources.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace mxtest {
 
 QString AllRightsText()
@@ -30,6 +36,7 @@ QString AllRightsText()
 
 ProgramFolder::ProgramFolder(bool prepare)
 {
+    initResources();
     mx::UseFastPasswordHashing(true);
     mx::ResetSession();
     const QString root = dir_.path();

@@ -1,0 +1,105 @@
+// Skins: attaching a style sheet file, refusing what cannot be read, and
+// the skins that ship with the program.
+#include "platform/skin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace mx::platform;
+
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+QString shippedSkinFolder()
+{
+    return qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/skins");
+}
+
+}  // namespace
+
+class SkinTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    void cleanup() { SkinH_Detach(); }
+
+    void attachAppliesTheStyleSheet()
+    {
+        const QString skin = dir_.filePath(QStringLiteral("蓝色.she"));
+        QFile file(skin);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QPushButton { color: #123456; } /* 注释 */\n");
+        file.close();
+        QCOMPARE(SkinH_AttachEx(skin, QString()), 0);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QPushButton { color: #123456; } /* 注释 */\n"));
+        QPushButton button;
+        button.ensurePolished();
+        QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(0x12, 0x34, 0x56));
+
+        QCOMPARE(SkinH_Detach(), 0);
+        QVERIFY(qApp->styleSheet().isEmpty());
+    }
+
+    void attachRefusesWhatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing file") << "missing.she";
+        QTest::newRow("the skin folder itself") << "";
+    }
+    void attachRefusesWhatCannotBeRead()
+    {
+        QFETCH(QString, relative);
+        qApp->setStyleSheet(QStringLiteral("QWidget { color: red; }"));
+        QVERIFY(SkinH_AttachEx(dir_.path() + QLatin1Char('/') + relative, QString()) != 0);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));  // the previous look stays
+    }
+
+    void shippedSkinsApplyCleanly_data()
+    {
+        QTest::addColumn<QString>("skin");
+        const QStringList names = QDir(shippedSkinFolder()).entryList({QStringLiteral("*.she")}, QDir::Files);
+        QVERIFY(names.contains(QStringLiteral("pixos.she")));
+        QVERIFY(names.size() >= 3);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << QDir(shippedSkinFolder()).filePath(name);
+    }
+    void shippedSkinsApplyCleanly()
+    {
+        QFETCH(QString, skin);
+        g_warnings.clear();
+        g_previous = qInstallMessageHandler(collectWarnings);
+        const int result = SkinH_AttachEx(skin, QString());
+        QWidget window;
+        auto* tree = new QTreeWidget(&window);
+        tree->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小")});
+        auto* button = new QPushButton(QStringLiteral("确定"), &window);
+        button->move(0, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grab();
+        qInstallMessageHandler(g_previous);
+        QCOMPARE(result, 0);
+        QVERIFY2(g_warnings.filter(QStringLiteral("style"), Qt::CaseInsensitive).isEmpty(),
+                 qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(SkinTest)
+#include "test_skin.moc"
