@@ -1,0 +1,378 @@
+// The database component: typed reads, walking result sets, transactions,
+// values that must not change a statement, and opening the file.
+
+#include "common/sql_text.h"
+#include "db/password_hash.h"
+#include "db_fixture.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <sqlite3.h>
+
+using mx::DocumentDatabase;
+using mx::SqlParam;
+using mx::testing::TempDatabase;
+
+namespace {
+
+const char* kTypes =
+    "create table t(id integer primary key autoincrement, s text, m memo, v varchar(50), n integer, "
+    "l long, r real, d double, b boolean, c blob)";
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    gen.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    for (qsizetype i = size / 4 * 4; i < size; ++i)
+        bytes[i] = char(gen.bounded(256));
+    return bytes;
+}
+
+}  // namespace
+
+class DocumentDatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { mx::UseFastPasswordHashing(true); }
+
+    void readsAreTypedByColumn()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        t.exec(QStringLiteral("insert into t(s,m,v,n,l,r,d,b,c) values ('文本','备注','v',42,-7,1.5,2.25,true,?)"),
+               {QByteArray("\x00\x01\xff", 3)});
+        const int h = t.db.OpenTable(QStringLiteral("select s,m,v,n,l,r,d,b,c,count(*),s||'!',n+1,r*2 from t"));
+        QVERIFY(h != 0);
+        QVERIFY(!t.db.IsEOF(h));
+        const QList<QPair<QMetaType::Type, QVariant>> expected{
+            {QMetaType::QString, QStringLiteral("文本")}, {QMetaType::QString, QStringLiteral("备注")},
+            {QMetaType::QString, QStringLiteral("v")},    {QMetaType::LongLong, qint64(42)},
+            {QMetaType::LongLong, qint64(-7)},            {QMetaType::Double, 1.5},
+            {QMetaType::Double, 2.25},                    {QMetaType::Bool, true},
+            {QMetaType::QByteArray, QByteArray("\x00\x01\xff", 3)},
+            {QMetaType::LongLong, qint64(1)},             {QMetaType::QString, QStringLiteral("文本!")},
+            {QMetaType::LongLong, qint64(43)},            {QMetaType::Double, 3.0}};
+        for (int c = 0; c < expected.size(); ++c) {
+            const QVariant v = t.db.ReadColByIndex(h, c + 1);
+            QCOMPARE(v.typeId(), int(expected[c].first));
+            QCOMPARE(v, expected[c].second);
+        }
+        QCOMPARE(t.db.ReadText(h, 4), QStringLiteral("42"));
+        QCOMPARE(t.db.ReadText(h, 6), QStringLiteral("1.5"));
+        QCOMPARE(t.db.ReadInt(h, 4), 42);
+        QCOMPARE(t.db.ReadReal(h, 6), 1.5);
+        QVERIFY(t.db.ReadBool(h, 8));
+        QCOMPARE(t.db.ReadBytes(h, 9), QByteArray("\x00\x01\xff", 3));
+        // Outside the select list: an empty text.
+        QCOMPARE(t.db.ReadColByIndex(h, 0), QVariant(QString()));
+        QCOMPARE(t.db.ReadColByIndex(h, 14), QVariant(QString()));
+        t.db.MoveNext(h);
+        QVERIFY(t.db.IsEOF(h));
+        // No current row: empty values of each kind.
+        QCOMPARE(t.db.ReadColByIndex(h, 1), QVariant(QString()));
+        QCOMPARE(t.db.ReadColByIndex(h, 4), QVariant(qint64(0)));
+        QCOMPARE(t.db.ReadColByIndex(h, 8), QVariant(false));
+        QCOMPARE(t.db.ReadInt(h, 4), 0);
+        QCOMPARE(t.db.ReadText(h, 1), QString());
+        t.db.CloseTable(h);
+    }
+
+    void nullReadsAsEmptyOfItsKind()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        t.exec(QStringLiteral("insert into t(s) values (null)"));
+        const int h = t.db.OpenTable(QStringLiteral("select s,n,r,b,c,max(n) from t"));
+        QVERIFY(h != 0);
+        QCOMPARE(t.db.ReadColByIndex(h, 1), QVariant(QString()));
+        QCOMPARE(t.db.ReadColByIndex(h, 2), QVariant(qint64(0)));
+        QCOMPARE(t.db.ReadColByIndex(h, 3), QVariant(0.0));
+        QCOMPARE(t.db.ReadColByIndex(h, 4), QVariant(false));
+        QCOMPARE(t.db.ReadColByIndex(h, 5), QVariant(QByteArray()));
+        QCOMPARE(t.db.ReadColByIndex(h, 6), QVariant(QString()));
+        t.db.CloseTable(h);
+    }
+
+    void byteSetsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one zero byte") << QByteArray(1, '\0');
+        QTest::newRow("20 MB") << RandomBytes(20 * 1000 * 1000, 7);
+    }
+
+    void byteSetsRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        t.exec(QStringLiteral("insert into t(s,c) values ('x',?)"), {bytes});
+        QCOMPARE(t.scalar(QStringLiteral("select typeof(c) from t")).toString(), QStringLiteral("blob"));
+        const int h = t.db.OpenTable(QStringLiteral("select c from t"));
+        QVERIFY(h != 0);
+        const QVariant v = t.db.ReadColByIndex(h, 1);
+        QCOMPARE(v.typeId(), int(QMetaType::QByteArray));
+        const QByteArray back = v.toByteArray();
+        QVERIFY(!back.isNull());
+        QCOMPARE(back.size(), bytes.size());
+        QVERIFY(back == bytes);
+        t.db.CloseTable(h);
+    }
+
+    void walkAndMoveLast()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        for (int k = 1; k <= 5; ++k)
+            t.exec(QStringLiteral("insert into t(n) values (%1)").arg(k * 10));
+        const int h = t.db.OpenTable(QStringLiteral("select id,n from t order by id asc"));
+        QVERIFY(h != 0);
+        QList<qint64> seen;
+        for (t.db.MoveFirst(h); !t.db.IsEOF(h); t.db.MoveNext(h))
+            seen << t.db.ReadInt(h, 2);
+        QCOMPARE(seen, (QList<qint64>{10, 20, 30, 40, 50}));
+        t.db.MoveLast(h);
+        QVERIFY(!t.db.IsEOF(h));
+        QCOMPARE(t.db.ReadColByIndex(h, 1), QVariant(qint64(5)));
+        QCOMPARE(t.db.ReadInt(h, 2), 50);
+        t.db.MoveLast(h);
+        QCOMPARE(t.db.ReadInt(h, 2), 50);
+        t.db.MoveNext(h);
+        QVERIFY(t.db.IsEOF(h));
+        t.db.MoveFirst(h);
+        QCOMPARE(t.db.ReadInt(h, 2), 10);
+        t.db.MoveNext(h);
+        t.db.MoveLast(h);
+        QCOMPARE(t.db.ReadInt(h, 2), 50);
+        t.db.CloseTable(h);
+
+        // MoveLast straight after the open, as the file list does.
+        const int h2 = t.db.OpenTable(QStringLiteral("select  id,n from t order by id asc"));
+        t.db.MoveLast(h2);
+        QCOMPARE(t.db.ReadInt(h2, 1), 5);
+        t.db.CloseTable(h2);
+    }
+
+    void emptyResult()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        const int h = t.db.OpenTable(QStringLiteral("select id from t"));
+        QVERIFY(h != 0);
+        QVERIFY(t.db.IsEOF(h));
+        t.db.MoveFirst(h);
+        QVERIFY(t.db.IsEOF(h));
+        t.db.MoveLast(h);
+        QVERIFY(t.db.IsEOF(h));
+        QCOMPARE(t.db.ReadColByIndex(h, 1), QVariant(qint64(0)));
+        t.db.CloseTable(h);
+        QVERIFY(t.db.IsEOF(h));  // closed handles read as the end
+        QCOMPARE(t.db.OpenTable(QString()), 0);
+        QCOMPARE(t.db.OpenTable(QStringLiteral("select nothing from nowhere")), 0);
+        QVERIFY(!t.db.LastError().isEmpty());
+    }
+
+    void statementsWhileASetIsOpen()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        for (int k = 1; k <= 3; ++k)
+            t.exec(QStringLiteral("insert into t(n) values (%1)").arg(k));
+        t.exec(QStringLiteral("create table log(id integer primary key autoincrement, nr text)"));
+        const int h = t.db.OpenTable(QStringLiteral("select n from t order by id"));
+        int rows = 0;
+        for (t.db.MoveFirst(h); !t.db.IsEOF(h); t.db.MoveNext(h)) {
+            QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into log(nr) values ('%1')").arg(t.db.ReadInt(h, 1))));
+            QVERIFY(t.db.ExecuteSql(QStringLiteral("update t set r=1.0 where n=%1").arg(t.db.ReadInt(h, 1))));
+            ++rows;
+        }
+        t.db.CloseTable(h);
+        QCOMPARE(rows, 3);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from log")).toLongLong(), 3);
+        QCOMPARE(t.db.LastInsertId(), 3);
+    }
+
+    void failedStatementIsRolledBack()
+    {
+        TempDatabase t;
+        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text unique)"));
+        QVERIFY(t.db.BeginTrans());
+        QVERIFY(t.db.InTransaction());
+        QVERIFY(!t.db.BeginTrans());
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into u(k) values ('a')")));
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into u(k) values ('b')")));
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into u(k) values ('a')")));
+        QVERIFY(!t.db.LastError().isEmpty());
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into nowhere values (1)")));
+        QVERIFY(t.db.RollbackTrans());
+        QVERIFY(!t.db.InTransaction());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from u")).toLongLong(), 0);
+
+        QVERIFY(t.db.BeginTrans());
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into u(k) values ('c')")));
+        QVERIFY(t.db.CommitTrans());
+        QVERIFY(!t.db.InTransaction());
+        QVERIFY(t.db.RollbackTrans());  // nothing open: nothing to undo
+        QCOMPARE(t.scalar(QStringLiteral("select k from u")).toString(), QStringLiteral("c"));
+    }
+
+    void valuesCannotChangeTheStatement_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quote") << QStringLiteral("O'Brien");
+        QTest::newRow("doubled quotes") << QStringLiteral("a''b'''");
+        QTest::newRow("injection") << QStringLiteral("x'); drop table guard; --");
+        QTest::newRow("comment") << QStringLiteral("-- not a comment");
+        QTest::newRow("semicolon") << QStringLiteral(";");
+        QTest::newRow("wildcards") << QStringLiteral("50% _off_");
+        QTest::newRow("hashes") << QStringLiteral("#2021-03-05# delete * from guard");
+        QTest::newRow("question mark") << QStringLiteral("why?");
+        QString binary;
+        for (char16_t c = 1; c < 256; ++c)
+            binary += QChar(c);
+        binary += QStringLiteral("中文\U0001F600\\x00");
+        QTest::newRow("binary-looking") << binary;
+        QString longText;
+        QRandomGenerator gen(3);
+        const QString alphabet = QStringLiteral("ab'%_;-中 \"#?");
+        for (int i = 0; i < 10000; ++i)
+            longText += alphabet.at(gen.bounded(int(alphabet.size())));
+        QTest::newRow("10000 characters") << longText;
+        QTest::newRow("empty") << QString();
+    }
+
+    void valuesCannotChangeTheStatement()
+    {
+        QFETCH(QString, value);
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        t.exec(QStringLiteral("create table guard(id integer primary key autoincrement, s text)"));
+        t.exec(QStringLiteral("insert into guard(s) values ('kept')"));
+        QVERIFY2(t.db.ExecuteSql(QStringLiteral("insert into t(s,n) values ('") + mx::Sq(value) + QStringLiteral("',1)")),
+                 qPrintable(t.db.LastError()));
+        QVERIFY2(t.db.ExecuteSql(QStringLiteral("insert into t(s,n) values (?,2)"), {value}), qPrintable(t.db.LastError()));
+
+        const int h = t.db.OpenTable(QStringLiteral("select s,n from t order by id"));
+        QVERIFY(h != 0);
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY(!t.db.IsEOF(h));
+            QCOMPARE(t.db.ReadInt(h, 2), n);
+            QCOMPARE(t.db.ReadText(h, 1).size(), value.size());
+            QCOMPARE(t.db.ReadText(h, 1), value);
+            t.db.MoveNext(h);
+        }
+        QVERIFY(t.db.IsEOF(h));
+        t.db.CloseTable(h);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t where s='") + mx::Sq(value) + QStringLiteral("'"))
+                     .toLongLong(),
+                 2);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from guard")).toLongLong(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select s from guard")).toString(), QStringLiteral("kept"));
+    }
+
+    void oneStatementAtATime()
+    {
+        TempDatabase t;
+        t.exec(QStringLiteral("create table guard(id integer primary key autoincrement, s text)"));
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into guard(s) values ('a'); drop table guard")));
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into guard(s) values ('a');  ")));
+        QCOMPARE(t.db.OpenTable(QStringLiteral("select 1; delete from guard")), 0);
+        QCOMPARE(t.db.OpenTable(QStringLiteral("delete from guard")), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from guard")).toLongLong(), 1);
+    }
+
+    void parametersMustMatchTheMarks()
+    {
+        TempDatabase t;
+        t.exec(QString::fromLatin1(kTypes));
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s,c) values (?,?)"), {QStringLiteral("a")}));
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('?')"), {QStringLiteral("a")}));
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('?')")));
+        QCOMPARE(t.scalar(QStringLiteral("select s from t")).toString(), QStringLiteral("?"));
+    }
+
+    void openChecksThePassword()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("files.dat"));
+        QString error;
+        QVERIFY(DocumentDatabase::CreateDatabaseFile(path, QStringLiteral("秘密'pw"), &error));
+        QVERIFY(!DocumentDatabase::CreateDatabaseFile(path, QStringLiteral("x"), &error));
+        QVERIFY(!error.isEmpty());
+
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("wrong")), 0);
+        QVERIFY(!db.IsOpen());
+        QVERIFY(db.LastError().contains(QLatin1String("password")));
+        QCOMPARE(db.NewOpenDatabase(path, QString()), 0);
+        QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("秘密'pw")), 1);
+        QVERIFY(db.IsOpen());
+        QCOMPARE(db.Path(), path);
+        // The digest is kept, never the password.
+        const int h = db.OpenTable(QStringLiteral("select v from mx_gate where k='dbpwd'"));
+        QVERIFY(mx::IsHashedPassword(db.ReadText(h, 1)));
+        db.CloseTable(h);
+        db.CloseDatabase();
+        QVERIFY(!db.IsOpen());
+    }
+
+    void openFailures()
+    {
+        QTemporaryDir dir;
+        DocumentDatabase db;
+        const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+        QCOMPARE(db.NewOpenDatabase(missing, QStringLiteral("pw")), 0);
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!db.LastError().isEmpty());
+        QCOMPARE(db.NewOpenDatabase(dir.path(), QStringLiteral("pw")), 0);  // a folder
+
+        const QString text = dir.filePath(QStringLiteral("text.dat"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+        f.close();
+        QCOMPARE(db.NewOpenDatabase(text, QStringLiteral("pw")), 0);
+
+        // An SQLite file without the password gate.
+        const QString bare = dir.filePath(QStringLiteral("bare.dat"));
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(bare).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "create table wj(id integer primary key)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        QCOMPARE(db.NewOpenDatabase(bare, QStringLiteral("pw")), 0);
+        QCOMPARE(db.NewOpenDatabase(bare, QString()), 0);
+        QVERIFY(!db.IsOpen());
+        QVERIFY(!db.ExecuteSql(QStringLiteral("select 1")));
+        QCOMPARE(db.OpenTable(QStringLiteral("select 1")), 0);
+    }
+
+    void olderClearTextGateIsAccepted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.dat"));
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "create table mx_gate(k text primary key, v text);"
+                                   "insert into mx_gate values ('dbpwd','plain');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("Plain")), 0);
+        QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("plain")), 1);
+    }
+
+    void newFileUsesWalAndLargePages()
+    {
+        TempDatabase t;
+        QCOMPARE(t.scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(t.scalar(QStringLiteral("pragma page_size")).toLongLong(), 16384);
+        QCOMPARE(t.scalar(QStringLiteral("pragma synchronous")).toLongLong(), 1);  // NORMAL
+    }
+};
+
+QTEST_GUILESS_MAIN(DocumentDatabaseTest)
+#include "test_document_database.moc"
