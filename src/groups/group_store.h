@@ -1,0 +1,50 @@
+#pragma once
+// The statements of the group tree on table wjfz. No widgets here: the tree
+// and the windows call these and show the messages themselves.
+
+#include <QString>
+#include <vector>
+
+namespace mx {
+
+// One row of wjfz, in node order.
+struct GroupRow {
+    int parent = -1;  // fxmid: node index of the parent, -1 for the root
+    QString text;     // xmmc
+    int image = 0;    // tpid
+    int selectedImage = 0;  // xztp
+    qint64 id = 0;
+    QString password;  // mm, in its stored form; empty = unprotected
+};
+
+// "select fxmid,xmmc,tpid,xztp,id,mm from " + table + " order by id asc".
+// False when the statement fails.
+bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows);
+
+// "select mm from wjfz where id=" + id. *stored is empty when no row has
+// that id. False when the statement fails.
+bool ReadGroupPassword(qint64 id, QString* stored);
+
+// "select mm,xmmc from wjfz where id=" + id. False when the statement fails
+// or no row has that id.
+bool ReadGroupPasswordAndName(qint64 id, QString* stored, QString* name);
+
+// "select count(id) from wjfz where mm<>''"; -1 when the statement fails.
+qint64 ProtectedGroupCount();
+
+// "select id from wjfz order by id desc": the largest id, 0 for an empty
+// table, -1 when the statement fails.
+qint64 LargestGroupId();
+
+enum class RewriteResult { Done, ClearFailed, InsertFailed };
+
+// Rewrites wjfz from rows (their parent, text, images and password; the ids
+// are given anew, 1 ... n in row order) in one transaction. On a failure the
+// transaction is rolled back and *error holds the database's error text.
+RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* error);
+
+// "update wjfz set mm=?,tpid=..,xztp=.. where id=" + id: 3/3 for a
+// protected group (non-empty stored form), 1/2 for an unprotected one.
+bool StoreGroupPassword(qint64 id, const QString& storedForm);
+
+}  // namespace mx

@@ -1,0 +1,303 @@
+// Selecting nodes of the main tree: what refills the list, the gate of a
+// closed group, the root's refusal, refused expansion and the menu "树".
+#include "group_fixture.h"
+
+#include "app/main_window.h"
+#include "app/session.h"
+#include "groups/group_tree.h"
+#include "groups/group_tree_pane.h"
+#include "platform/dialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace mx;
+using Hook = mx::platform::DialogHook;
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("<unchanged>");
+
+// A main window on the sample groups, signed in as the operator.
+struct Screen {
+    mxtest::ProgramFolder folder;
+    std::unique_ptr<MainWindow> window;
+    GroupTreePane* tree = nullptr;
+
+    bool open(const QString& name = QStringLiteral("Admin"), const QString& rights = QString(), bool allRights = true)
+    {
+        if (!folder.openSession(name, rights, allRights) || !grouptest::FillGroups(folder, grouptest::SampleGroups()))
+            return false;
+        if (!grouptest::AddFiles(folder, {QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月"),
+                                          QStringLiteral("合同书"), QStringLiteral("合同书/附件"), QStringLiteral("人事"),
+                                          QStringLiteral("人事/O'Brien"), QStringLiteral("档案")}))
+            return false;
+        session().DisplayMode = 1;
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 1000);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->ApplyDisplayMode();
+        tree = window->groupTree();
+        tree->LoadGroupTree(QStringLiteral("wjfz"));
+        session().ListCondition = kUnchanged;
+        return true;
+    }
+
+    void click(int node) { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->NodeRect(node).center()); }
+    void doubleClick(int node) { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->NodeRect(node).center()); }
+    void key(Qt::Key k) { QTest::keyClick(tree, k); }
+    void clickExpander(int node)
+    {
+        const QRect r = tree->NodeRect(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+    }
+    qint64 listed()
+    {
+        return folder.count(QStringLiteral("select count(id) from wj") + session().ListCondition);
+    }
+};
+
+int inputsShown()
+{
+    int n = 0;
+    for (const platform::ShownBox& box : Hook::shown())
+        n += box.kind == QLatin1String("input");
+    return n;
+}
+
+const char* const kEntries[] = {"当前分组中增加文件", "增加分组", "修改分组", "删除分组", "批量导入", "批量导出", "浏览图片",
+                                "播放媒体",           "分组上移", "分组下移", "全部展开", "全部收缩", "设置密码"};
+
+QStringList enabledEntries(MainWindow& w)
+{
+    QStringList out;
+    for (const char* e : kEntries) {
+        QAction* a = w.menuAction(QStringLiteral("树"), QString::fromUtf8(e));
+        if (a && a->isEnabled())
+            out << QString::fromUtf8(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+class GroupSelectionTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { mxtest::InstallHooks(); }
+
+    void keyboardMovesDoNotReload()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(1);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同%'"));
+        QCOMPARE(s.listed(), 5);  // 合同书 and its sub-group too
+        session().ListCondition = kUnchanged;
+        s.key(Qt::Key_Down);  // 合同 is collapsed: on to 合同书
+        QCOMPARE(s.tree->Selected(), 4);
+        QCOMPARE(session().ListCondition, kUnchanged);
+        s.key(Qt::Key_Down);  // onto the closed group 人事: nothing is asked
+        QCOMPARE(s.tree->Selected(), 5);
+        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(inputsShown(), 0);
+        s.key(Qt::Key_Up);
+        QCOMPARE(s.tree->Selected(), 4);
+        QCOMPARE(session().ListCondition, kUnchanged);
+        // Clicking the node the keys moved to refills the list.
+        s.click(4);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        QCOMPARE(s.listed(), 2);
+        s.key(Qt::Key_Up);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        s.click(1);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同%'"));
+        QVERIFY(Hook::shown().isEmpty());
+    }
+
+    void quoteInThePath()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(5);  // 人事, opened at once for the administrator
+        s.tree->Expand(5);
+        s.click(6);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事/O''Brien%'"));
+        QCOMPARE(s.listed(), 1);
+    }
+
+    void rootIsRefusedWhileAGroupIsProtected()
+    {
+        Screen s;
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|文件分组|"), false));
+        s.click(0);
+        QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("遇到加密分组，全部显示已禁止，请选择未加密分组!")});
+        QCOMPARE(Hook::shown().first().title, QStringLiteral("提示"));
+        QCOMPARE(Hook::shown().first().icon, platform::Icon::Information);
+        QCOMPARE(session().ListCondition, kUnchanged);
+        // Without protected groups the root lists everything.
+        QVERIFY(s.folder.exec(QStringLiteral("update wjfz set mm=''")));
+        Hook::clearShown();
+        s.click(1);
+        s.click(0);
+        QVERIFY(Hook::shown().isEmpty());
+        QCOMPARE(session().ListCondition, QString());
+        QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
+    }
+
+    void administratorListsEverything()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(0);
+        QVERIFY(Hook::shown().isEmpty());
+        QCOMPARE(session().ListCondition, QString());
+        QCOMPARE(s.listed(), 8);
+        QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
+    }
+
+    void administratorOpensProtectedGroupsWithoutAsking()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(5);
+        QCOMPARE(inputsShown(), 0);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
+        QCOMPARE(s.tree->Image(5), LockImage);
+    }
+
+    void closedGroupAsksUntilOpened()
+    {
+        Screen s;
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
+        s.click(1);
+        const QString before = session().ListCondition;
+        // Cancelled: the list stays, the node stays closed.
+        Hook::queueInputCancel();
+        s.click(5);
+        QCOMPARE(inputsShown(), 1);
+        const platform::ShownBox ask = Hook::shown().first();
+        QCOMPARE(ask.text, QStringLiteral("访问: 人事 需要密码:"));
+        QCOMPARE(ask.title, QStringLiteral("请输入访问密码"));
+        QCOMPARE(session().ListCondition, before);
+        QCOMPARE(s.tree->SelectedImage(5), LockImage);
+        // The next click asks again; a wrong password is refused.
+        Hook::queueInput(QStringLiteral("RENSHI"));
+        s.click(5);
+        QCOMPARE(inputsShown(), 2);
+        QVERIFY(Hook::shownTexts().contains(QStringLiteral("密码错误! 访问被拒绝.")));
+        QCOMPARE(session().ListCondition, before);
+        // A double click asks again too; the right one opens it.
+        Hook::queueInput(QStringLiteral("renshi"));
+        s.doubleClick(5);
+        QCOMPARE(inputsShown(), 3);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
+        // Opened: no more questions in this tree.
+        s.click(1);
+        s.click(5);
+        QCOMPARE(inputsShown(), 3);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+    }
+
+    void closedNodeWithoutPasswordIsOrdinary()
+    {
+        Screen s;
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
+        QVERIFY(s.folder.exec(QStringLiteral("update wjfz set mm='' where id=8")));
+        s.click(7);
+        QCOMPARE(inputsShown(), 0);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '档案%'"));
+    }
+
+    void closedGroupRefusesToExpand()
+    {
+        Screen s;
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
+        s.tree->Expand(1);
+        QVERIFY(s.tree->IsExpanded(1));
+        s.clickExpander(2);  // 2020, closed
+        QVERIFY(!s.tree->IsExpanded(2));
+        s.tree->SetSelected(2);
+        s.key(Qt::Key_Right);
+        QVERIFY(!s.tree->IsExpanded(2));
+        Hook::queueInput(QStringLiteral("p2020"));
+        s.click(2);
+        QCOMPARE(s.tree->SelectedImage(2), OpenGroupImage);
+        s.clickExpander(2);
+        QVERIFY(s.tree->IsExpanded(2));
+    }
+
+    void menuEnabling_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("lastItem");
+        QTest::addColumn<bool>("openFirst");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList all = {"当前分组中增加文件", "增加分组", "修改分组", "删除分组", "批量导入", "批量导出", "浏览图片",
+                                 "播放媒体",           "分组上移", "分组下移", "全部展开", "全部收缩", "设置密码"};
+        QTest::newRow("root") << 0 << 7 << false << QStringList{"增加分组", "全部展开", "全部收缩"};
+        QTest::newRow("closed group") << 5 << 7 << false << QStringList{"全部展开", "全部收缩", "设置密码"};
+        QTest::newRow("opened group") << 5 << 7 << true << all;
+        QTest::newRow("ordinary group") << 1 << 7 << false << all;
+        QTest::newRow("last group") << 7 << 7 << true << all;
+        QTest::newRow("above TreeLastItem") << 7 << 6 << false << QStringList{"全部展开", "全部收缩"};
+        QTest::newRow("no node") << -1 << 7 << false << QStringList{"全部展开", "全部收缩"};
+    }
+
+    void menuEnabling()
+    {
+        QFETCH(int, node);
+        QFETCH(int, lastItem);
+        QFETCH(bool, openFirst);
+        QFETCH(QStringList, enabled);
+        Screen s;
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
+        if (openFirst)
+            s.tree->SetSelectedImage(node, OpenGroupImage);
+        // Start from the opposite state everywhere.
+        for (const char* e : kEntries)
+            s.window->menuAction(QStringLiteral("树"), QString::fromUtf8(e))->setEnabled(!enabled.contains(QString::fromUtf8(e)));
+        session().TreeLastItem = lastItem;
+        s.tree->SetSelected(node);
+        s.tree->PrepareTreeMenu();
+        QCOMPARE(enabledEntries(*s.window), enabled);
+    }
+
+    void rightPressSelectsThenShowsTheMenu()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(0);
+        QStringList shownEnabled;
+        bool popped = false;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popped = popup == s.window->menu(QStringLiteral("树"));
+                shownEnabled = enabledEntries(*s.window);
+                popup->close();
+            }
+        });
+        poll->start(20);
+        const QPoint at = s.tree->NodeRect(4).center();
+        QTest::mousePress(s.tree->viewport(), Qt::RightButton, {}, at);
+        // The selection steps ran before the menu (a selection that is neither key nor mouse).
+        QCOMPARE(s.tree->Selected(), 4);
+        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        QTest::mouseRelease(s.tree->viewport(), Qt::RightButton, {}, at);
+        poll->stop();
+        delete poll;
+        QVERIFY(popped);
+        QVERIFY(shownEnabled.contains(QStringLiteral("修改分组")));
+        QCOMPARE(shownEnabled.size(), 13);
+    }
+};
+
+QTEST_MAIN(GroupSelectionTest)
+#include "test_group_selection.moc"
