@@ -1,5 +1,59 @@
 #include "admin/field_titles.h"
 
+#include "app/session.h"
+#include "db/document_database.h"
+#include "files/record_panel.h"
+#include "platform/ui_helpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace mx {
-void LoadFieldTitles(RecordPanel*) {}
+
+void LoadFieldTitles(RecordPanel* panel)
+{
+    Session& s = session();
+    s.CustomFieldNumbers.clear();
+    if (!panel || !s.db)
+        return;
+    DocumentDatabase& db = *s.db;
+    std::vector<std::pair<qint64, QString>> rows;  // bh, btm
+    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
+    s.CurrentResultSet = h;
+    if (h) {
+        for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+            rows.emplace_back(db.ReadInt(h, 2), db.ReadText(h, 1));
+        db.CloseTable(h);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 1; i <= 15; ++i) {
+        QLabel* label = panel->customLabel(i);
+        if (!label)
+            continue;
+        if (size_t(i) <= rows.size()) {
+            label->setText(rows[size_t(i - 1)].second);
+            s.CustomFieldNumbers.append(QString::number(rows[size_t(i - 1)].first));
+        } else {
+            label->setText(QString());
+        }
+        platform::SetCaption(label, panel->customBox(i));
+        if (label->text().isEmpty()) {
+            panel->customBox(i)->hide();
+            panel->customButton(i)->hide();
+        }
+    }
+}
+
+QStringList SplitFieldOptions(const QString& nr)
+{
+    QStringList pieces = nr.split(QLatin1Char('|'));
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
 }  // namespace mx

@@ -130,6 +130,7 @@ void MainWindow::buildPanes()
     横分隔条->setObjectName(QStringLiteral("横分隔条"));
     connect(横分隔条, &Splitter::moved, this, &MainWindow::SplitterMoved);
     图标超级列表框->pictureBox()->raise();
+    外形框1->ConnectPanes();
 }
 
 void MainWindow::buildStatusBar()

@@ -85,6 +85,9 @@ sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
     if (sqlite3_db_readonly(db, "main") != 1)
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A 20 MB page cache: rows hold stored files, and the view-count update
+    // after opening one would otherwise read its pages again from disk.
+    sqlite3_exec(db, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     RegisterJetFunctions(db);
     return db;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The icon view `图标超级列表框` and its picture box `图标图片框`.
+// The icon view `图标超级列表框` and its picture box `图标图片框`: at most one
+// entry, the shown file's name with the icon the system associates with it.
+// A double click or Enter launches the file; the right button pops up the
+// menu "图标菜单" ("打开", "另存为...").
 
 #include <QListWidget>
+#include <QPixmap>
+#include <functional>
 
 class QLabel;
 
@@ -15,8 +20,34 @@ public:
     IconViewPane(QWidget* parent, QWidget* pictureParent);
     QLabel* pictureBox() const { return 图标图片框; }
 
+    // The path's icon and file name (the text after its last "\" or "/") as
+    // the one entry. When no icon can be drawn the entry is still replaced,
+    // by the name without a picture.
+    void ShowFileIcon(const QString& path);
+    // No entry any more (the record panel was cleared).
+    void RemoveEntry();
+    // The entry's text; empty when there is none.
+    QString EntryText() const;
+    // Where the icons come from: the system's associated icon unless a test
+    // puts another source in (one that may give no picture at all).
+    static std::function<QPixmap(const QString& path)>& IconSource();
+    // Enables "打开" and "另存为..." of the icon menu when the entry is the
+    // current item, disables them otherwise.
+    void PrepareIconMenu();
+    // PrepareIconMenu, then the menu at the position (right button).
+    void PopUpIconMenu(const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void connectMenu();
+
     QLabel* 图标图片框 = nullptr;
 };
+
+// ShowFileIcon of the main window's icon view.
+void ShowFileIcon(const QString& path);
 
 }  // namespace mx

@@ -1,6 +1,7 @@
 #include "groups/group_store.h"
 
 #include "app/session.h"
+#include "common/sql_text.h"
 #include "db/document_database.h"
 
 namespace mx {
@@ -128,6 +129,61 @@ bool StoreGroupPassword(qint64 id, const QString& storedForm)
                         + QStringLiteral(",xztp=") + QLatin1String(protect ? "3" : "2")
                         + QStringLiteral(" where id=") + idText(id);
     return Db().ExecuteSql(sql, {storedForm});
+}
+
+qint64 GroupFileCount(const QString& path)
+{
+    DocumentDatabase& db = Db();
+    const int h = db.OpenTable(QStringLiteral("select count(id) from wj where fz like '") + Sq(path)
+                               + QStringLiteral("%'"));
+    if (!h)
+        return -1;
+    db.MoveFirst(h);
+    const qint64 count = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
+    db.CloseTable(h);
+    return count;
+}
+
+bool MoveGroupFiles(const QString& oldPath, const QString& newPath)
+{
+    DocumentDatabase& db = Db();
+    if (!db.BeginTrans())
+        return false;
+    // The sub-groups' rows are matched by their exact leading characters
+    // (no like: "_" and "%" in a name are ordinary characters here), and
+    // keep whatever follows that leading path.
+    const QString prefix = oldPath + QLatin1Char('/');
+    const bool done =
+        db.ExecuteSql(QStringLiteral("update wj set fz=? where fz=?"), {newPath, oldPath})
+        && db.ExecuteSql(QStringLiteral("update wj set fz=? || substr(fz,length(?)+1) where substr(fz,1,length(?))=?"),
+                         {newPath, oldPath, prefix, prefix})
+        && db.CommitTrans();
+    if (!done && db.InTransaction())
+        db.RollbackTrans();
+    return done;
+}
+
+bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group)
+{
+    name->clear();
+    group->clear();
+    DocumentDatabase& db = Db();
+    const int h = db.OpenTable(QStringLiteral("select mc,fz from wj where id=") + idText(id));
+    if (!h)
+        return false;
+    db.MoveFirst(h);
+    const bool found = !db.IsEOF(h);
+    if (found) {
+        *name = db.ReadText(h, 1);
+        *group = db.ReadText(h, 2);
+    }
+    db.CloseTable(h);
+    return found;
+}
+
+bool MoveFileToGroup(qint64 id, const QString& path)
+{
+    return Db().ExecuteSql(QStringLiteral("update wj set fz=? where id=") + idText(id), {path});
 }
 
 }  // namespace mx

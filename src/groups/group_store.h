@@ -47,4 +47,25 @@ RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* erro
 // protected group (non-empty stored form), 1/2 for an unprotected one.
 bool StoreGroupPassword(qint64 id, const QString& storedForm);
 
+// --- the files of a group (table wj) -------------------------------------
+
+// "select count(id) from wj where fz like '" + path + "%'" (the path's
+// single quotes doubled): the files of the group by the prefix rule. -1
+// when the statement fails.
+qint64 GroupFileCount(const QString& path);
+
+// Moves the files of a renamed group in one transaction: the rows whose fz
+// equals oldPath get newPath, and the rows whose fz begins with oldPath +
+// "/" (the files of its sub-groups) get newPath in place of that leading
+// oldPath. A group whose path merely begins with the same characters (合同书
+// beside 合同) keeps its files. False, with nothing changed, on a failure.
+bool MoveGroupFiles(const QString& oldPath, const QString& newPath);
+
+// The name (mc) and group (fz) of a file row; false when the statement
+// fails or no row has that id.
+bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group);
+
+// "update wj set fz='" + path + "' where id=" + id, the path bound.
+bool MoveFileToGroup(qint64 id, const QString& path);
+
 }  // namespace mx

@@ -2,11 +2,14 @@
 
 #include "app/main_window.h"
 #include "app/session.h"
+#include "batch/batch_commands.h"
 #include "common/permission.h"
 #include "files/file_list_pane.h"
 #include "files/record_panel.h"
+#include "groups/group_commands.h"
 #include "groups/group_password.h"
 #include "groups/group_password_window.h"
+#include "groups/group_picker_window.h"
 #include "groups/group_store.h"
 #include "groups/group_tree.h"
 #include "platform/dialogs.h"
@@ -206,6 +209,11 @@ void GroupTreePane::ConnectMenuEntries()
         return;
     menuConnected_ = true;
     connect(setPassword, &QAction::triggered, this, &GroupTreePane::设置密码_triggered);
+    ConnectGroupCommands(this);
+    // The main tree is made once per main window: the group picker's and the
+    // batch commands' entries are connected with it.
+    InstallGroupPickerForPanel();
+    ConnectBatchCommands(session().mainWindow);
 }
 
 void GroupTreePane::设置密码_triggered()

@@ -40,7 +40,9 @@ public:
     // PrepareTreeMenu, then the menu at the position.
     void ShowTreeMenu(const QPoint& globalPos);
     // Connects the entries of the menu "树" handled by the group tree (once;
-    // the pane has to sit in the main window and the menu has to exist).
+    // the pane has to sit in the main window and the menu has to exist):
+    // 设置密码 and the group commands. With them go the group picker of the
+    // record panel's group buttons and the batch entries of the menu "文件".
     void ConnectMenuEntries();
 
     // 设置密码: GroupPasswordWindow for the selected group.

@@ -151,6 +151,16 @@ void TreeBox::DeleteNode(int index)
     QTreeWidgetItem* item = ItemAt(index);
     if (!item)
         return;
+    // A selection inside the subtree goes with it. Left to the view, the
+    // selection would move on to a neighbour (possibly a node that asks for
+    // a password) as if it had been chosen.
+    const QTreeWidgetItem* current = currentItem();
+    for (const QTreeWidgetItem* p = current; p; p = p->parent()) {
+        if (p == item) {
+            SetSelected(-1);
+            break;
+        }
+    }
     invalidateOrder();
     delete item;
     invalidateOrder();

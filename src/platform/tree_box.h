@@ -40,7 +40,8 @@ public:
     // Adds a node as the last child of parent (-1 = top level); returns the
     // new node's index, or -1 when the parent does not exist.
     int AddNode(int parent, const QString& text, int image, int selectedImage, qint64 value);
-    // Deletes the node with its whole subtree.
+    // Deletes the node with its whole subtree. When the selection is in that
+    // subtree, nothing is selected afterwards.
     void DeleteNode(int index);
     // Removes every node (no selection is reported meanwhile).
     void ClearNodes();

@@ -41,8 +41,9 @@ inline std::vector<Group> SampleGroups()
     };
 }
 
-// Replaces the rows of wjfz by the groups, ids 1 ... n in node order.
-inline bool FillGroups(mxtest::ProgramFolder& folder, const std::vector<Group>& groups)
+// Replaces the rows of wjfz by the groups, ids idStep, 2 * idStep ... in
+// node order (a step above 1 shows whether the table was rewritten since).
+inline bool FillGroups(mxtest::ProgramFolder& folder, const std::vector<Group>& groups, int idStep = 1)
 {
     mx::DocumentDatabase& db = folder.db();
     if (!db.ExecuteSql(QStringLiteral("delete from wjfz")) || !db.ExecuteSql(QStringLiteral("delete from sqlite_sequence where name='wjfz'")))
@@ -55,7 +56,7 @@ inline bool FillGroups(mxtest::ProgramFolder& folder, const std::vector<Group>& 
         const int image = g.parent < 0 ? 0 : (stored.isEmpty() ? 1 : 3);
         const int selected = g.parent < 0 ? 0 : (stored.isEmpty() ? 2 : 3);
         if (!db.ExecuteSql(QStringLiteral("insert into wjfz(id,fxmid,xmmc,tpid,xztp,mm) values (%1,%2,?,%3,%4,?)")
-                               .arg(i + 1)
+                               .arg((i + 1) * size_t(idStep))
                                .arg(g.parent)
                                .arg(image)
                                .arg(selected),

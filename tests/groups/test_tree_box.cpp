@@ -102,6 +102,37 @@ private Q_SLOTS:
         QCOMPARE(t.Selected(), -1);
     }
 
+    void deletingTheSelectionSelectsNothing_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("the selected node") << 5 << 5 << -1 << 1;
+        QTest::newRow("its ancestor") << 3 << 1 << -1 << 1;
+        QTest::newRow("a node elsewhere") << 5 << 1 << 2 << 0;
+    }
+
+    void deletingTheSelectionSelectsNothing()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, deleted);
+        QFETCH(int, selectedAfter);
+        QFETCH(int, reports);
+        TreeBox t;
+        buildSample(t);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.SetSelected(selected);
+        QSignalSpy spy(&t, &TreeBox::selectionChangedBy);
+        t.DeleteNode(deleted);
+        // The selection does not move on to a neighbour (B1 is locked).
+        QCOMPARE(t.Selected(), selectedAfter);
+        QCOMPARE(spy.size(), reports);
+        for (const QList<QVariant>& report : spy)
+            QCOMPARE(report.at(0).toInt(), -1);
+    }
+
     void nodeDataCanBeChanged()
     {
         TreeBox t;

@@ -1,0 +1,185 @@
+// Storing a file's contents as the record panel does (PlaceNewContents, then
+// InsertFile with the bytes streamed into the row), for a 5 MB file and a
+// 100 KB one, against a plain copy of the same bytes to another file in the
+// same run. peak_x is the memory the process gained while storing a file of
+// the size limit (10 MB), divided by the file's size.
+
+#include "bench_util.h"
+
+#include "app/session.h"
+#include "db/document_database.h"
+#include "db/password_hash.h"
+#include "db/schema.h"
+#include "files/file_contents.h"
+#include "files/file_store.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kRounds = 7;
+
+[[noreturn]] void Fail(const char* what, const QString& why)
+{
+    std::fprintf(stderr, "contents_store: %s: %s\n", what, qPrintable(why));
+    std::exit(1);
+}
+
+// Writes size bytes of varied contents in 1 MB pieces (never the whole in memory).
+QString MakeSource(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        Fail("source", f.errorString());
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qint64 done = 0; done < size;) {
+        for (char& c : piece) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        const qint64 n = qMin<qint64>(piece.size(), size - done);
+        f.write(piece.constData(), n);
+        done += n;
+    }
+    return path;
+}
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unknown.
+long StatusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts the peak (VmHWM) again from the present size, where the system allows it.
+bool ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+long PeakRssKb()
+{
+    const long hwm = StatusKb("VmHWM");
+    if (hwm >= 0)
+        return hwm;
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int g_number = 0;
+
+// One file stored the way 保存 stores a new file.
+void Store(mx::DocumentDatabase& db, const QString& source)
+{
+    ++g_number;
+    const QString next = QString::number(g_number);
+    mx::FileFields f;
+    f.bh = mx::PaddedFileNumber(next);
+    f.mc = QStringLiteral("file%1").arg(g_number);
+    f.lx = QStringLiteral("bin");
+    f.fz = QStringLiteral("人事/合同");
+    f.dx = QStringLiteral("5MB");
+    const std::optional<mx::StoredContents> contents = mx::PlaceNewContents(source, f.bh, f.mc, f.lx);
+    if (!contents)
+        Fail("place", QString());
+    if (mx::InsertFile(db, f, *contents, next, QStringLiteral("Admin"), QStringLiteral("2024-01-01 00:00:00"))
+        != mx::InsertResult::Stored)
+        Fail("insert", db.LastError());
+}
+
+double TimeStore(mx::DocumentDatabase& db, const QString& source)
+{
+    return mx::bench::TimeSeconds([&] { Store(db, source); });
+}
+
+double TimeCopy(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    const double s = mx::bench::TimeSeconds([&] {
+        if (!QFile::copy(source, target))
+            Fail("copy", target);
+    });
+    QFile::remove(target);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    mx::platform::SetProgramFolder(root);
+    mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
+    mx::platform::DialogHook::install();
+    QDir().mkpath(root + QStringLiteral("/Data/Lf"));
+    mx::UseFastPasswordHashing(true);
+    mx::PrepareOptions options;
+    options.databasePath = root + QStringLiteral("/Data/files.dat");
+    options.databasePassword = QStringLiteral("pw");
+    options.adminPassword = QStringLiteral("admin");
+    QString error;
+    if (!mx::PrepareDatabase(options, &error))
+        Fail("prepare", error);
+    mx::DocumentDatabase db;
+    if (db.NewOpenDatabase(options.databasePath, options.databasePassword) != 1)
+        Fail("open", db.LastError());
+    mx::Session& s = mx::session();
+    s.db = &db;
+    s.OperatorName = QStringLiteral("Admin");
+    s.SizeLimitMB = 10;
+
+    // The memory figure first, before anything large was ever held.
+    const qint64 limitBytes = s.SizeLimitMB * 1048576;
+    const QString atLimit = MakeSource(root + QStringLiteral("/limit.bin"), limitBytes);
+    Store(db, MakeSource(root + QStringLiteral("/warm.bin"), 4096));
+    const bool reset = ResetPeak();
+    const long before = StatusKb("VmRSS");
+    const long peakBefore = PeakRssKb();
+    Store(db, atLimit);
+    const long peak = PeakRssKb();
+    // Without a reset the peak can only be told from the high-water mark so far.
+    const double grown = double(qMax(0L, peak - (reset ? before : qMax(before, peakBefore)))) * 1024.0;
+    const double peakX = grown / double(limitBytes);
+
+    const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024);
+    const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024);
+    const QString target = root + QStringLiteral("/copy.bin");
+    const auto [ours, base] = mx::bench::Alternate(
+        kRounds, [&] { return TimeStore(db, big); }, [&] { return TimeCopy(big, target); });
+    const auto [oursSmall, baseSmall] = mx::bench::Alternate(
+        kRounds, [&] { return TimeStore(db, small); }, [&] { return TimeCopy(small, target); });
+
+    const double ratio = ours.median() / base.median();
+    mx::bench::PrintLine("contents_store", ratio,
+                         {mx::bench::Num("store_5mb_ms", ours.median() * 1000, 2),
+                          mx::bench::Num("copy_5mb_ms", base.median() * 1000, 2),
+                          mx::bench::Num("ratio_100kb", oursSmall.median() / baseSmall.median(), 2),
+                          mx::bench::Num("store_100kb_ms", oursSmall.median() * 1000, 3),
+                          mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3),
+                          mx::bench::Num("peak_x", peakX, 2)});
+    db.CloseDatabase();
+    return 0;
+}

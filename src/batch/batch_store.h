@@ -1,0 +1,35 @@
+#pragma once
+// The statements of batch modify on tables lbsz, xx and wj. No widgets here.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace mx {
+
+// One user-titled field of wj.
+struct BatchField {
+    QString title;   // btm
+    QString column;  // zdm
+    int number = 0;  // bh, the key of the field's options in xx
+};
+
+// "select btm,zdm,bh from lbsz where bh between 6 and 20 and bm='wj'", in
+// the order the rows are stored. False when the statement fails.
+bool ReadBatchFields(std::vector<BatchField>* fields);
+
+// The options of a field: the nr of the first row of
+// "select nr from xx where bh=" + number, split at "|". Empty for no row or
+// an empty nr.
+QStringList ReadFieldOptions(int number);
+
+// Whether the column is one batch modify may set (b1 ... b15); the column
+// name goes into the statement as it is, so nothing else is accepted.
+bool IsBatchColumn(const QString& column);
+
+// "update wj set " + column + "='" + value + "' where id=" + id, the value bound.
+bool SetFileField(const QString& column, const QString& value, qint64 id);
+// "update wj set " + column + "='" + value + "'": every row of wj.
+bool SetFieldOfAllFiles(const QString& column, const QString& value);
+
+}  // namespace mx

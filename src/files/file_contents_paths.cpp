@@ -1,0 +1,165 @@
+// Paths of working copies and outside copies, built from checked parts.
+
+#include "files/file_contents_paths.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mx {
+
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+
+QString checkedFolder(const QString& base, const QString& part)
+{
+    if (base.isEmpty() || !IsSafePathPart(part))
+        return {};
+    return base + part + QLatin1Char('/');
+}
+
+}  // namespace
+
+bool IsSafePathPart(const QString& part, QString* why)
+{
+    auto refuse = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (part.isEmpty())
+        return refuse(QStringLiteral("为空"));
+    if (part == QLatin1String(".") || part == QLatin1String(".."))
+        return refuse(QStringLiteral("不能是“%1”").arg(part));
+    for (const QChar c : part) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return refuse(QStringLiteral("不能含有路径分隔符“%1”").arg(c));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return refuse(QStringLiteral("不能含有控制字符"));
+#ifdef Q_OS_WIN
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return refuse(QStringLiteral("不能含有字符“%1”").arg(c));
+#endif
+    }
+#ifdef Q_OS_WIN
+    if (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' ')))
+        return refuse(QStringLiteral("不能以“.”或空格结尾"));
+#endif
+    if (part.toUtf8().size() > kMaxNameBytes)
+        return refuse(QStringLiteral("太长"));
+    if (why)
+        why->clear();
+    return true;
+}
+
+QString StoredFileName(const QString& mc, const QString& lx)
+{
+    return lx.isEmpty() ? mc : mc + QLatin1Char('.') + lx;
+}
+
+QString SafeFileName(const QString& name)
+{
+    if (IsSafePathPart(name))
+        return name;
+    QString out = name;
+    for (QChar& c : out) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+#ifdef Q_OS_WIN
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            c = QLatin1Char('_');
+#endif
+    }
+    while (out.toUtf8().size() > kMaxNameBytes)
+        out.chop(1);
+    if (!IsSafePathPart(out))
+        return QStringLiteral("_");
+    return out;
+}
+
+QString FileNameOfPath(const QString& path)
+{
+    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+void SplitSourceName(const QString& path, QString* mc, QString* lx)
+{
+    const QString name = FileNameOfPath(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        *mc = name;
+        lx->clear();
+        return;
+    }
+    *mc = name.left(dot);
+    *lx = name.mid(dot + 1);
+}
+
+QString MakeWorkingFolder(const QString& operatorName, const QString& bh)
+{
+    const QString temp = platform::TempFolder();
+    const QString folder = checkedFolder(checkedFolder(temp, operatorName), bh);
+    if (folder.isEmpty() || !platform::MakeSureDirectoryPathExists(folder))
+        return {};
+    return folder;
+}
+
+QString WorkingCopyPath(const QString& operatorName, const QString& bh, const QString& fileName)
+{
+    if (!IsSafePathPart(fileName))
+        return {};
+    const QString folder = checkedFolder(checkedFolder(platform::TempFolder(), operatorName), bh);
+    return folder.isEmpty() ? QString() : folder + fileName;
+}
+
+QString LargeFileFolder(const QString& bh)
+{
+    return checkedFolder(platform::ProgramFolder() + QStringLiteral("/Data/Lf/"), bh);
+}
+
+QString LargeFilePath(const QString& bh, const QString& fileName)
+{
+    const QString folder = LargeFileFolder(bh);
+    if (folder.isEmpty() || !IsSafePathPart(fileName))
+        return {};
+    return folder + fileName;
+}
+
+QString ResolveOutsidePath(const QString& lj, const QString& bh)
+{
+    if (lj.isEmpty())
+        return {};
+    const QString stored = QDir::fromNativeSeparators(lj);
+    if (FileThere(stored))
+        return stored;
+    const QString here = LargeFilePath(bh, FileNameOfPath(lj));
+    if (!here.isEmpty() && FileThere(here))
+        return here;
+    return stored;
+}
+
+bool IsLargeSize(qint64 n, qint64 limitMB)
+{
+    return double(n) - double(limitMB) * 1048576.0 > 0.0000001;
+}
+
+qint64 FileSizeOf(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.size();
+}
+
+bool FileThere(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+}  // namespace mx

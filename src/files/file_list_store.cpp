@@ -1,0 +1,201 @@
+#include "files/file_list_store.h"
+
+#include "app/session.h"
+#include "common/permission.h"
+#include "common/size_text.h"
+#include "common/sql_text.h"
+#include "db/document_database.h"
+
+#include <cmath>
+
+namespace mx {
+
+namespace {
+
+// The text form of an empty date value; such a cell is shown empty.
+constexpr QStringView kEmptyDate = u"100年1月1日";
+
+int Open(const QString& sql)
+{
+    if (!session().db)
+        return 0;
+    const int h = Db().OpenTable(sql);
+    session().CurrentResultSet = h;
+    return h;
+}
+
+QStringList RowTexts(int h, int columnCount)
+{
+    QStringList texts;
+    texts.reserve(columnCount);
+    for (int c = 1; c <= columnCount; ++c)
+        texts.append(ValueText(Db().ReadColByIndex(h, c + 1)));
+    return texts;
+}
+
+}  // namespace
+
+QList<ListColumn> ReadListColumns(const QString& table)
+{
+    QList<ListColumn> columns;
+    const int h = Open(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
+                       + QStringLiteral("'order by wz"));
+    if (!h)
+        return columns;
+    DocumentDatabase& db = Db();
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        ListColumn column;
+        column.field = db.ReadText(h, 1);
+        column.title = db.ReadText(h, 2);
+        column.width = int(db.ReadInt(h, 3));
+        column.alignment = column.field == QLatin1String("mc") ? Qt::AlignLeft : Qt::AlignHCenter;
+        columns.append(column);
+    }
+    db.CloseTable(h);
+    return columns;
+}
+
+QString ListFieldText(const QList<ListColumn>& columns)
+{
+    QString fields;
+    for (const ListColumn& c : columns)
+        fields += c.field + QLatin1Char(',');
+    fields.chop(1);
+    return fields;
+}
+
+QString ListConditionText(const QString& condition)
+{
+    return condition.isEmpty() ? QStringLiteral(" where 1=1 ") : condition;
+}
+
+QString OwnerFilter()
+{
+    if (PermissionCheck(QStringLiteral("全局参数")))
+        return QStringLiteral(" ");
+    return QStringLiteral(" and scr='") + Sq(session().OperatorName) + QLatin1Char('\'');
+}
+
+QString ListOrder()
+{
+    const QString& order = session().SortExpression;
+    return order.isEmpty() ? QStringLiteral("order by xh asc") : order;
+}
+
+QString FullListStatement(const QString& table, const QString& fields, const QString& condition)
+{
+    return QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ')
+           + ListConditionText(condition) + OwnerFilter() + ListOrder();
+}
+
+QString ValueText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return NumberText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
+{
+    const int h = Open(sql);
+    if (!h)
+        return false;
+    DocumentDatabase& db = Db();
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        rows->beginRow(db.ReadInt(h, 1));
+        for (int c = 0; c < columnCount; ++c) {
+            const QVariant value = db.ReadColByIndex(h, c + 2);
+            switch (value.typeId()) {
+            case QMetaType::QString: {
+                const QString& text = *static_cast<const QString*>(value.constData());
+                rows->appendCell(c, text == kEmptyDate ? QStringView() : QStringView(text));
+                break;
+            }
+            case QMetaType::LongLong:
+                rows->appendCell(c, value.toLongLong());
+                break;
+            default: {
+                const QString text = ValueText(value);
+                rows->appendCell(c, text == kEmptyDate ? QStringView() : QStringView(text));
+                break;
+            }
+            }
+        }
+    }
+    db.CloseTable(h);
+    return true;
+}
+
+std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount)
+{
+    const int h = Open(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+                       + QStringLiteral(" order by id asc"));
+    if (!h)
+        return std::nullopt;
+    DocumentDatabase& db = Db();
+    db.MoveLast(h);
+    if (db.IsEOF(h)) {
+        db.CloseTable(h);
+        return std::nullopt;  // no file at all: no row to put on top
+    }
+    ListRow row;
+    row.id = db.ReadInt(h, 1);
+    row.texts = RowTexts(h, columnCount);
+    db.CloseTable(h);
+    return row;
+}
+
+std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount)
+{
+    const int h = Open(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+                       + QStringLiteral(" where id=") + QString::number(id));
+    if (!h)
+        return std::nullopt;
+    ListRow row;
+    row.id = id;
+    row.texts = RowTexts(h, columnCount);
+    Db().CloseTable(h);
+    return row;
+}
+
+std::optional<FileCounts> ReadFileCounts(const QString& condition)
+{
+    const int h = Open(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    if (!h)
+        return std::nullopt;
+    DocumentDatabase& db = Db();
+    db.MoveFirst(h);
+    FileCounts counts;
+    counts.count = db.ReadInt(h, 1);
+    counts.total = db.ReadReal(h, 2);
+    db.CloseTable(h);
+    return counts;
+}
+
+QString FileCountsText(const FileCounts& counts)
+{
+    // dxsz holds whole bytes, so the sum is a whole number too.
+    return QStringLiteral(" 文件总数：") + QString::number(counts.count) + QStringLiteral("份  共：")
+           + SizeText(std::llround(counts.total));
+}
+
+bool StoreColumnWidth(const QString& table, int width, const QString& title)
+{
+    return session().db
+           && Db().ExecuteSql(QStringLiteral("update lbsz set lk=") + QString::number(width) + QStringLiteral(" where  bm='")
+                              + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
+}
+
+}  // namespace mx

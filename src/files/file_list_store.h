@@ -1,0 +1,65 @@
+#pragma once
+// The statements of the file list: its columns from lbsz, its rows from wj,
+// the counts of the status bar and the stored column widths. No widgets.
+
+#include "files/file_list_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace mx {
+
+// The shown columns of the table, in position order:
+// "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
+QList<ListColumn> ReadListColumns(const QString& table);
+
+// Every zdm of the columns, each followed by ",", the last "," removed.
+QString ListFieldText(const QList<ListColumn>& columns);
+
+// The condition as the list query uses it: " where 1=1 " when empty.
+QString ListConditionText(const QString& condition);
+// " and scr='" + operator + "'" for an operator without "全局参数", else " ".
+QString OwnerFilter();
+// SortExpression, or "order by xh asc" when it is empty.
+QString ListOrder();
+// "select  id," + fields + " from " + table + " " + condition + owner + order.
+QString FullListStatement(const QString& table, const QString& fields, const QString& condition);
+
+// The text form of a value read from the database: texts as stored,
+// numbers in their shortest decimal form.
+QString ValueText(const QVariant& value);
+
+// Runs the full list statement and builds one row per result row: item
+// data = column 1, the cells from columns 2 ... columnCount + 1, the text
+// of an empty date shown as an empty cell. False when the database gives
+// no result set (rows then stay empty).
+bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows);
+
+// One row read for modes 1 and 2: item data and the cell texts.
+struct ListRow {
+    qint64 id = 0;
+    QStringList texts;
+};
+// The row with the highest id ("order by id asc", then the last row).
+std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount);
+// The row with the given id. A missing row reads as empty texts.
+std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount);
+
+// "select count(*),sum(dxsz) from wj " + condition; empty when the
+// database gives no result set.
+struct FileCounts {
+    qint64 count = 0;
+    double total = 0;
+};
+std::optional<FileCounts> ReadFileCounts(const QString& condition);
+// " 文件总数：" + count + "份  共：" + size text.
+QString FileCountsText(const FileCounts& counts);
+
+// "update lbsz set lk=" + width + " where  bm='" + table + "' and btm='" + title + "'".
+bool StoreColumnWidth(const QString& table, int width, const QString& title);
+
+}  // namespace mx

@@ -1,0 +1,285 @@
+// Statements on wj and zdbh for the record panel and the content routines.
+
+#include "files/file_store.h"
+
+#include "common/sql_text.h"
+#include "db/document_database.h"
+
+#include <QDebug>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
+namespace mx {
+
+namespace {
+
+const QString kTable = QStringLiteral("wj");
+const QString kContents = QStringLiteral("wj");
+
+QString custom(const FileFields& f, int i)
+{
+    return Sq(f.b.value(i));
+}
+
+// The row the statement of a handle reads first, closed at once.
+struct FirstRow {
+    FirstRow(DocumentDatabase& db, const QString& sql) : db_(db), handle(db.OpenTable(sql))
+    {
+        if (handle)
+            db_.MoveFirst(handle);
+    }
+    ~FirstRow()
+    {
+        if (handle)
+            db_.CloseTable(handle);
+    }
+    FirstRow(const FirstRow&) = delete;
+    FirstRow& operator=(const FirstRow&) = delete;
+    bool there() const { return handle && !db_.IsEOF(handle); }
+
+    DocumentDatabase& db_;
+    int handle = 0;
+};
+
+// Streams the file into the row's contents (already of the right size).
+bool streamInto(DocumentDatabase& db, qint64 id, const StoredContents& contents)
+{
+    if (!contents.lj.isEmpty() || contents.size == 0)
+        return true;
+    QFile source(contents.sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "[FileStore] cannot read" << contents.sourcePath << source.errorString();
+        return false;
+    }
+    if (!db.WriteBlob(kTable, kContents, id, source)) {
+        qWarning().noquote() << "[FileStore] storing the contents failed:" << db.LastError();
+        return false;
+    }
+    return true;
+}
+
+// The byte set parameter: a placeholder of the right size that streamInto
+// then fills, or an empty byte set for an outside copy.
+SqlParam contentsParam(const StoredContents& contents)
+{
+    if (!contents.lj.isEmpty() || contents.size == 0)
+        return QByteArray();
+    return ZeroBlob{contents.size};
+}
+
+// The size the contents really have now: a source that changed since it
+// was measured is stored as it is.
+StoredContents measured(const StoredContents& contents)
+{
+    StoredContents out = contents;
+    if (out.lj.isEmpty() && !out.keepStored && !out.sourcePath.isEmpty()) {
+        QFile f(out.sourcePath);
+        out.size = f.open(QIODevice::ReadOnly) ? f.size() : -1;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString NextFileNumberText(DocumentDatabase& db)
+{
+    FirstRow row(db, QStringLiteral("select nr from zdbh where xm='文件编号'"));
+    if (!row.handle)
+        return {};
+    const QString nr = row.there() ? db.ReadText(row.handle, 1).trimmed() : QString();
+    return QString::number(qint64(nr.toDouble()) + 1);
+}
+
+QString PaddedFileNumber(const QString& number)
+{
+    const QString zeros = QStringLiteral("0000000000");
+    if (number.size() >= zeros.size())
+        return number;
+    return zeros.left(zeros.size() - number.size()) + number;
+}
+
+bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found)
+{
+    FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc='") + Sq(mc)
+                         + QStringLiteral("' and lx='") + Sq(lx) + QStringLiteral("'"));
+    if (!row.there() || db.ReadInt(row.handle, 1) == 0)
+        return false;
+    if (found) {
+        found->id = db.ReadInt(row.handle, 1);
+        found->bh = db.ReadText(row.handle, 2);
+        found->mc = db.ReadText(row.handle, 3);
+        found->lx = db.ReadText(row.handle, 4);
+        found->fz = db.ReadText(row.handle, 5);
+        found->scsj = db.ReadText(row.handle, 6);
+    }
+    return true;
+}
+
+InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredContents& given,
+                        const QString& nextNumber, const QString& operatorName, const QString& stamp, qint64* newId)
+{
+    const StoredContents contents = measured(given);
+    if (contents.size < 0)
+        return InsertResult::InsertFailed;
+    if (!db.BeginTrans())
+        return InsertResult::InsertFailed;
+    qint64 xh = 1;
+    {
+        FirstRow row(db, QStringLiteral("select xh from wj order by id desc"));
+        if (row.there())
+            xh = db.ReadInt(row.handle, 1) + 1;
+    }
+    QString sql = QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,"
+                                 "b14,b15,scr,scsj,bz,lj,wj) values (")
+                  + QString::number(xh) + QStringLiteral(",'") + Sq(f.bh) + QStringLiteral("','") + Sq(f.mc)
+                  + QStringLiteral("','") + Sq(f.fz) + QStringLiteral("','") + Sq(f.lx) + QStringLiteral("','")
+                  + Sq(f.dx) + QStringLiteral("',") + QString::number(contents.size);
+    for (int i = 0; i < 15; ++i)
+        sql += QStringLiteral(",'") + custom(f, i) + QLatin1Char('\'');
+    sql += QStringLiteral(",'") + Sq(operatorName) + QStringLiteral("','") + Sq(stamp) + QStringLiteral("','")
+           + Sq(f.bz) + QStringLiteral("','") + Sq(contents.lj) + QStringLiteral("',?)");
+    if (!db.ExecuteSql(sql, {contentsParam(contents)})) {
+        qWarning().noquote() << "[FileStore] insert failed:" << db.LastError();
+        db.RollbackTrans();
+        return InsertResult::InsertFailed;
+    }
+    const qint64 id = db.LastInsertId();
+    if (!streamInto(db, id, contents)) {
+        db.RollbackTrans();
+        return InsertResult::InsertFailed;
+    }
+    if (!db.ExecuteSql(QStringLiteral("update zdbh set nr='") + Sq(nextNumber) + QStringLiteral("' where xm='文件编号'"))) {
+        qWarning().noquote() << "[FileStore] counter update failed:" << db.LastError();
+        db.RollbackTrans();
+        return InsertResult::CounterFailed;
+    }
+    if (!db.CommitTrans()) {
+        qWarning().noquote() << "[FileStore] commit failed:" << db.LastError();
+        db.RollbackTrans();
+        return InsertResult::InsertFailed;
+    }
+    if (newId)
+        *newId = id;
+    return InsertResult::Stored;
+}
+
+bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const StoredContents& given,
+                const QString& operatorName, const QString& stamp, const std::function<bool()>& beforeCommit)
+{
+    const StoredContents contents = measured(given);
+    if (contents.size < 0)
+        return false;
+    QString sql = QStringLiteral("update wj set bh='") + Sq(f.bh) + QStringLiteral("',mc='") + Sq(f.mc)
+                  + QStringLiteral("',fz='") + Sq(f.fz) + QStringLiteral("',lx='") + Sq(f.lx) + QStringLiteral("',dx='")
+                  + Sq(f.dx) + QLatin1Char('\'');
+    if (!contents.keepStored)
+        sql += QStringLiteral(",dxsz=") + QString::number(contents.size);
+    for (int i = 0; i < 15; ++i)
+        sql += QStringLiteral(",b%1='").arg(i + 1) + custom(f, i) + QLatin1Char('\'');
+    sql += QStringLiteral(",xgr='") + Sq(operatorName) + QStringLiteral("',xgsj='") + Sq(stamp)
+           + QStringLiteral("',bz='") + Sq(f.bz) + QLatin1Char('\'');
+    std::vector<SqlParam> params;
+    if (!contents.keepStored) {
+        sql += QStringLiteral(",lj='") + Sq(contents.lj) + QStringLiteral("',wj=?");
+        params.push_back(contentsParam(contents));
+    }
+    sql += QStringLiteral(" where id=") + QString::number(id);
+    if (!db.BeginTrans())
+        return false;
+    bool ok = db.ExecuteSql(sql, params);
+    if (!ok)
+        qWarning().noquote() << "[FileStore] update failed:" << db.LastError();
+    if (ok && !contents.keepStored)
+        ok = streamInto(db, id, contents);
+    if (ok && beforeCommit)
+        ok = beforeCommit();
+    if (ok)
+        ok = db.CommitTrans();
+    if (!ok)
+        db.RollbackTrans();
+    return ok;
+}
+
+bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row)
+{
+    FirstRow r(db, QStringLiteral("select dxsz,bh,mc,fz,lx,dx,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,b14,b15,bz,"
+                                  "ylcs,lj from wj where id=")
+                       + QString::number(id));
+    if (!r.there())
+        return false;
+    const int h = r.handle;
+    row->id = id;
+    row->dxsz = db.ReadInt(h, 1);
+    row->fields.bh = db.ReadText(h, 2);
+    row->fields.mc = db.ReadText(h, 3);
+    row->fields.fz = db.ReadText(h, 4);
+    row->fields.lx = db.ReadText(h, 5);
+    row->fields.dx = db.ReadText(h, 6);
+    row->fields.b.clear();
+    for (int i = 0; i < 15; ++i)
+        row->fields.b.append(db.ReadText(h, 7 + i));
+    row->fields.bz = db.ReadText(h, 22);
+    row->ylcs = db.ReadInt(h, 23);
+    row->lj = db.ReadText(h, 24);
+    return true;
+}
+
+bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // Written beside the target and moved over it once complete, so a failure
+    // never leaves half a file under the target's name. A working copy is
+    // an extraction: it is not forced to the disk.
+    const QString part = path + QStringLiteral(".mx-part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning().noquote() << "[FileStore] cannot write" << part << out.errorString();
+        return false;
+    }
+    bool ok = db.ReadBlob(kTable, kContents, id, out);
+    if (!ok) {
+        // A row written without contents (NULL) holds an empty byte set.
+        FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
+        ok = empty.there() && db.ReadInt(empty.handle, 1) == 1;
+        if (!ok)
+            qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
+    }
+    ok = out.flush() && ok;
+    out.close();
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                                error);
+    if (!ok || error) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views)
+{
+    return db.ExecuteSql(QStringLiteral("update wj set ylcs=") + QString::number(views + 1) + QStringLiteral(" where id=")
+                         + QString::number(id));
+}
+
+bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh, QString* mc, QString* lx)
+{
+    FirstRow row(db, QStringLiteral("select lj,bh,mc,lx from wj where id=") + QString::number(id));
+    if (!row.there())
+        return false;
+    *lj = db.ReadText(row.handle, 1);
+    *bh = db.ReadText(row.handle, 2);
+    *mc = db.ReadText(row.handle, 3);
+    *lx = db.ReadText(row.handle, 4);
+    return true;
+}
+
+bool DeleteFileRow(DocumentDatabase& db, qint64 id)
+{
+    return db.ExecuteSql(QStringLiteral("delete * from wj where id=") + QString::number(id));
+}
+
+}  // namespace mx

@@ -1,0 +1,87 @@
+#pragma once
+// The statements on the file table wj and the numbering row of zdbh, without
+// any window: the record panel and the content routines call these and show
+// the messages themselves. Contents are streamed between files and the row
+// in chunks (incremental blob I/O), never held whole in memory.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace mx {
+
+class DocumentDatabase;
+
+// The texts of the record panel that a row stores.
+struct FileFields {
+    QString bh, mc, fz, lx, dx;
+    QStringList b;  // b1 ... b15 (missing entries count as empty)
+    QString bz;
+};
+
+// Where the contents of an insert or update come from.
+struct StoredContents {
+    QString lj;          // not empty: the outside copy, the row's bytes stay empty
+    QString sourcePath;  // the file whose bytes go into the row (lj empty)
+    qint64 size = 0;     // n, stored in dxsz
+    bool keepStored = false;  // update only: the row keeps its bytes, lj and dxsz
+};
+
+// The first row of the same name and type, for the duplicate question.
+struct DuplicateFile {
+    qint64 id = 0;
+    QString bh, mc, lx, fz, scsj;
+};
+
+// One row of wj as the record panel shows it (without its bytes).
+struct StoredRow {
+    qint64 id = 0;
+    qint64 dxsz = 0;
+    FileFields fields;
+    qint64 ylcs = 0;
+    QString lj;
+};
+
+enum class InsertResult { Stored, InsertFailed, CounterFailed };
+
+// "select nr from zdbh where xm='文件编号'" + 1 as decimal text (an empty or
+// missing nr counts as 0). Empty when the row cannot be read.
+QString NextFileNumberText(DocumentDatabase& db);
+// The number left-padded with "0" to ten characters (37 gives 0000000037).
+QString PaddedFileNumber(const QString& number);
+
+// The first file of the same name and type in any group; false when none.
+bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found);
+
+// Stores a new row in one transaction: the sequence number xh, the insert
+// with the bytes streamed from contents.sourcePath, and the counter update
+// to nextNumber. Nothing is kept when any step fails.
+InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const StoredContents& contents,
+                        const QString& nextNumber, const QString& operatorName, const QString& stamp,
+                        qint64* newId = nullptr);
+
+// Changes row id in one transaction (the bytes are streamed in before the
+// change is committed, so a failure keeps the stored contents). beforeCommit
+// runs after the statement succeeded; a false answer rolls everything back.
+bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const StoredContents& contents,
+                const QString& operatorName, const QString& stamp,
+                const std::function<bool()>& beforeCommit = {});
+
+// Reads the row as OpenCurrentFile shows it; false when there is no such row.
+bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row);
+
+// Writes the row's bytes to path (replacing a file of that name only once
+// every byte is written). False when the row or the file fails.
+bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path);
+
+// "update wj set ylcs=" + (views + 1) + " where id=" + id.
+bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views);
+
+// "select lj,bh,mc,lx from wj where id=" + id, for deleting the row with its
+// outside copy; false when there is no such row.
+bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh, QString* mc, QString* lx);
+
+// "delete * from wj where id=" + id.
+bool DeleteFileRow(DocumentDatabase& db, qint64 id);
+
+}  // namespace mx

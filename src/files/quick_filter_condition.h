@@ -1,0 +1,15 @@
+#pragma once
+// The condition of the quick filter: the chosen field contains the text,
+// and, for an operator who may not set passwords, the files of every
+// protected group are left out. No widgets.
+
+#include <QString>
+#include <QStringList>
+
+namespace mx {
+
+// " where " + field + " like '%" + text + "%'" (the text's single quotes
+// doubled), then " and fz <> '" + path + "' " for each excluded group path.
+QString QuickFilterCondition(const QString& field, const QString& text, const QStringList& excludedPaths);
+
+}  // namespace mx

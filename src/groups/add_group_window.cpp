@@ -1,0 +1,135 @@
+#include "groups/add_group_window.h"
+
+#include "app/session.h"
+#include "common/log_writer.h"
+#include "groups/group_edit.h"
+#include "groups/group_store.h"
+#include "groups/group_tree.h"
+#include "platform/dialogs.h"
+#include "platform/tree_box.h"
+#include "platform/ui_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mx {
+
+namespace {
+
+const QString kAdd = QStringLiteral("增加");
+const QString kTitle = QStringLiteral("提示");
+
+}  // namespace
+
+AddGroupWindow::AddGroupWindow(platform::TreeBox* tree, const QString& mode, QWidget* parent)
+    : QDialog(parent), tree_(tree), mode_(mode)
+{
+    setObjectName(QStringLiteral("AddGroupWindow"));
+    setModal(true);
+    标签1 = new QLabel(QStringLiteral("新增分组："), this);
+    标签1->setObjectName(QStringLiteral("标签1"));
+    编辑框1 = new QLineEdit(this);
+    编辑框1->setObjectName(QStringLiteral("编辑框1"));
+    platform::SetCaption(标签1, 编辑框1);
+    确定按钮 = new QPushButton(QStringLiteral("确定"), this);
+    确定按钮->setObjectName(QStringLiteral("确定按钮"));
+    确定按钮->setDefault(true);
+    取消按钮 = new QPushButton(QStringLiteral("取消"), this);
+    取消按钮->setObjectName(QStringLiteral("取消按钮"));
+    取消按钮->setAutoDefault(false);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(标签1);
+    row->addWidget(编辑框1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(确定按钮);
+    buttons->addWidget(取消按钮);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+
+    connect(确定按钮, &QPushButton::clicked, this, &AddGroupWindow::确定按钮_clicked);
+    connect(取消按钮, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (mode_ == kAdd) {
+        setWindowTitle(QStringLiteral("增加分组"));
+        标签1->setText(QStringLiteral("增加分组"));
+    } else {
+        setWindowTitle(QStringLiteral("修改分组"));
+        标签1->setText(QStringLiteral("修改分组"));
+        OldGroupPath = SelectedGroupPath(tree_);
+        const int slash = OldGroupPath.lastIndexOf(QLatin1Char('/'));
+        ParentPathPrefix = slash < 0 ? QString() : OldGroupPath.left(slash + 1);
+        编辑框1->setText(OldGroupPath.mid(slash + 1));
+    }
+    编辑框1->setFocus();
+}
+
+void AddGroupWindow::确定按钮_clicked()
+{
+    const QString name = 编辑框1->text();
+    if (name.isEmpty()) {
+        platform::MessageBox(QStringLiteral("分组名不能为空!"), kTitle);
+        return;
+    }
+    if (!IsValidGroupName(name)) {
+        platform::MessageBox(QStringLiteral("分组名不能包含字符 \"/\"，请重新输入!"), kTitle, platform::Icon::Warning);
+        return;
+    }
+    if (tree_->Selected() < 0)
+        return;
+    if (mode_ == kAdd)
+        addGroup(name);
+    else
+        renameGroup(name);
+}
+
+void AddGroupWindow::addGroup(const QString& name)
+{
+    const int parent = tree_->Selected();
+    {
+        platform::WaitCursor wait;
+        const qint64 largest = LargestGroupId();
+        if (largest < 0) {
+            platform::MessageBox(QStringLiteral("保存失败!"), kTitle);
+            return;
+        }
+        const int node = tree_->AddNode(parent, name, GroupImage, OpenGroupImage, largest + 1);
+        // The count first, so that the selection below already sees the new
+        // node as a group.
+        session().TreeLastItem = tree_->Count() - 1;
+        tree_->Expand(parent);
+        tree_->SetSelected(node);
+        tree_->setFocus();
+        SaveGroupTree(tree_);
+    }
+    accept();
+}
+
+void AddGroupWindow::renameGroup(const QString& name)
+{
+    const int node = tree_->Selected();
+    if (node < 1 || node > session().TreeLastItem || OldGroupPath.isEmpty())
+        return;
+    const QString newPath = ParentPathPrefix + name;
+    {
+        platform::WaitCursor wait;
+        if (!MoveGroupFiles(OldGroupPath, newPath)) {
+            platform::MessageBox(QStringLiteral("批量调整失败!"), kTitle, platform::Icon::Error);
+            return;
+        }
+        tree_->SetText(node, name);
+        SaveGroupTree(tree_);
+    }
+    platform::MessageBox(QStringLiteral("批量调整完成! 原分组: ") + OldGroupPath + QStringLiteral(" 新分组: ") + newPath,
+                         QStringLiteral("OK"), platform::Icon::Information);
+    LogWriter(QStringLiteral("修改文件：批量调整分组，原分组: ") + OldGroupPath + QStringLiteral(" 新分组: ") + newPath);
+    accept();
+}
+
+}  // namespace mx

@@ -1,0 +1,68 @@
+#pragma once
+// GroupPickerWindow "双击选择分组": its own copy of the group tree, in which
+// the operator chooses a group by double-clicking it. PickerMode, set by the
+// caller before the window opens, says what the choice does: "选择" puts the
+// group's path into the record panel's 分组编辑框, "调整" moves the files
+// selected in the file list into the group.
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+
+namespace mx {
+
+namespace platform {
+class TreeBox;
+}
+class RecordPanel;
+
+// The media player's part in the picker. Each stays empty until the media
+// player is built; it fills them in.
+struct GroupPickerHooks {
+    // True while MediaPlayerWindow is open: a choice then searches the group.
+    std::function<bool()> mediaPlayerOpen;
+    // Searches the media files of the condition "where fz like '%" + path + "%'".
+    std::function<void(const QString& condition)> mediaSearch;
+};
+GroupPickerHooks& groupPickerHooks();
+
+class GroupPickerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit GroupPickerWindow(QWidget* parent = nullptr);
+
+    QString PickerMode() const { return mode_; }
+    void SetPickerMode(const QString& mode) { mode_ = mode; }
+    // Mode "选择": the box the path goes into (unset: the main window's
+    // record panel's 分组编辑框).
+    void SetTargetBox(QLineEdit* box) { target_ = box; }
+
+    platform::TreeBox* tree() const { return 树型框1; }
+
+    // The operator double-clicked the node.
+    void NodeDoubleClicked(int node);
+    // Whether the window may close now: a non-administrator may not leave it
+    // on a closed group (the message says so).
+    bool MayClose();
+
+    void done(int result) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void chooseInto(const QString& path);
+    void regroupSelectedFiles(const QString& path);
+
+    QString mode_;
+    QLineEdit* target_ = nullptr;
+    platform::TreeBox* 树型框1 = nullptr;
+};
+
+// Opens the picker modally in mode "选择" for the record panel's group box.
+void PickGroupForPanel(RecordPanel* panel);
+// Lets the record panel's group buttons open the picker (once).
+void InstallGroupPickerForPanel();
+
+}  // namespace mx

@@ -1,0 +1,105 @@
+// The icon view: the entry's text and picture, an entry replaced also when
+// no icon can be drawn, the icon menu, double click and Enter.
+#include "test_record_fixture.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace mx;
+using mx::platform::DialogHook;
+using recordtest::Desk;
+
+class IconViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void entryText_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two dots") << "/x/y/report.final.doc" << "report.final.doc";
+        QTest::newRow("windows") << "C:\\mxtemp\\Admin\\0000000001\\报告.txt" << "报告.txt";
+        QTest::newRow("no type") << "/x/README" << "README";
+    }
+    void entryText()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        Desk desk;
+        desk.icons()->ShowFileIcon(path);
+        QCOMPARE(desk.icons()->count(), 1);
+        QCOMPARE(desk.icons()->EntryText(), text);
+        QVERIFY(!desk.icons()->item(0)->icon().isNull());
+        QVERIFY(!desk.icons()->pictureBox()->pixmap().isNull());
+        QCOMPARE(desk.icons()->currentRow(), -1);
+    }
+
+    void noIconStillReplacesTheEntry()
+    {
+        Desk desk;
+        desk.icons()->ShowFileIcon(QStringLiteral("/x/first.doc"));
+        IconViewPane::IconSource() = [](const QString&) { return QPixmap(); };
+        desk.icons()->ShowFileIcon(QStringLiteral("/x/second.xyz"));
+        QCOMPARE(desk.icons()->count(), 1);
+        QCOMPARE(desk.icons()->EntryText(), QStringLiteral("second.xyz"));
+        QVERIFY(desk.icons()->item(0)->icon().isNull());
+        QVERIFY(desk.icons()->pictureBox()->pixmap().isNull());
+    }
+
+    void menuFollowsTheEntry()
+    {
+        Desk desk;
+        QAction* open = desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("打开"));
+        QAction* saveAs = desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("另存为..."));
+        desk.icons()->PrepareIconMenu();
+        QVERIFY(!open->isEnabled() && !saveAs->isEnabled());
+        desk.icons()->ShowFileIcon(QStringLiteral("/x/a.txt"));
+        desk.icons()->PrepareIconMenu();
+        QVERIFY(!open->isEnabled() && !saveAs->isEnabled());
+        desk.icons()->setCurrentRow(0);
+        desk.icons()->PrepareIconMenu();
+        QVERIFY(open->isEnabled() && saveAs->isEnabled());
+    }
+
+    void doubleClickAndEnterLaunch()
+    {
+        Desk desk;
+        const qint64 first = desk.store(desk.source(QStringLiteral("a.txt"), 10));
+        const qint64 second = desk.store(desk.source(QStringLiteral("b.txt"), 10));
+        desk.loadList();
+        desk.open(first);
+        IconViewPane::IconSource() = [](const QString&) { return QPixmap(); };
+        desk.open(second);
+        const QString copy = desk.workingFolder(QStringLiteral("0000000002")) + QStringLiteral("b.txt");
+        platform::ShellHook::clear();
+        desk.icons()->doItemsLayout();
+        const QRect r = desk.icons()->visualItemRect(desk.icons()->item(0));
+        QVERIFY2(desk.icons()->viewport()->rect().contains(r.center()), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QTest::keyClick(desk.icons(), Qt::Key_Enter);
+        QCOMPARE(platform::ShellHook::opened(), QStringList{copy});
+        // A double click as the system delivers it: a click, then the double click.
+        QTest::mouseClick(desk.icons()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(desk.icons()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(platform::ShellHook::opened(), (QStringList{copy, copy}));
+    }
+
+    void clearingThePanelRemovesTheEntry()
+    {
+        Desk desk;
+        desk.icons()->ShowFileIcon(QStringLiteral("/x/a.txt"));
+        desk.panel()->ClearRecordPanel();
+        QCOMPARE(desk.icons()->count(), 0);
+        QCOMPARE(desk.icons()->EntryText(), QString());
+    }
+
+    void launchNeedsThePermission()
+    {
+        Desk desk(QStringLiteral("张三"), QStringLiteral("增加|"), false);
+        desk.icons()->ShowFileIcon(QStringLiteral("/x/a.txt"));
+        platform::ShellHook::clear();
+        LaunchCurrentFile();
+        QVERIFY(platform::ShellHook::opened().isEmpty());
+    }
+};
+
+QTEST_MAIN(IconViewTest)
+#include "test_icon_view.moc"

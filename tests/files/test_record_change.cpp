@@ -1,0 +1,234 @@
+// 修改 and storing a changed file: the record changed is always the one the
+// panel shows, fields and contents are stored, failures keep what was there.
+#include "test_record_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace mx;
+using mx::platform::DialogHook;
+using recordtest::Desk;
+
+namespace {
+
+QString field(Desk& desk, const char* column, qint64 id)
+{
+    return desk.folder.scalar(QStringLiteral("select %1 from wj where id=%2").arg(QString::fromUtf8(column)).arg(id));
+}
+
+}  // namespace
+
+class RecordChangeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void changeWithoutCurrentRow()
+    {
+        Desk desk;
+        DialogHook::clearShown();
+        desk.click("修改透明标签");
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("没有选择记录!")});
+        QCOMPARE(DialogHook::shown().first().buttons, platform::Buttons::Ok);
+        QCOMPARE(DialogHook::shown().first().icon, platform::Icon::None);
+        QVERIFY(!desk.panel()->HasUnsavedEdits());
+    }
+
+    void changeWithAnEmptyPanelOpensTheFileFirst()
+    {
+        Desk desk;
+        const QByteArray bytes = Desk::Bytes(2000, 5);
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), bytes));
+        QDir(desk.workingFolder(QStringLiteral("0000000001"))).removeRecursively();
+        desk.loadList();
+        desk.panel()->ClearRecordPanel();
+        desk.makeCurrent(id);
+        desk.click("修改透明标签");
+        QCOMPARE(desk.box("编号编辑框")->text(), QStringLiteral("0000000001"));
+        QCOMPARE(desk.panel()->EditMode(), QStringLiteral("修改"));
+        QVERIFY(desk.panel()->HasUnsavedEdits());
+        QCOMPARE(Desk::FileBytes(desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("a.txt")), bytes);
+        QCOMPARE(desk.logs().last(), QStringLiteral("阅览文件：0000000001，a.txt"));
+    }
+
+    // Another row made current with a single click does not reload the
+    // panel: 修改 opens that row, so its own fields are the ones changed.
+    void changeOpensTheCurrentRowWhenThePanelShowsAnother()
+    {
+        Desk desk;
+        const QByteArray a = Desk::Bytes(100, 1);
+        const QByteArray b = Desk::Bytes(200, 2);
+        const qint64 idA = desk.store(desk.source(QStringLiteral("a.txt"), a));
+        const qint64 idB = desk.store(desk.source(QStringLiteral("b.txt"), b));
+        desk.loadList();
+        desk.open(idA);
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("a"));
+        desk.makeCurrent(idB);
+        desk.click("修改透明标签");
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("b"));
+        desk.panel()->customBox(1)->setText(QStringLiteral("改过"));
+        desk.save();
+        QCOMPARE(field(desk, "b1", idB), QStringLiteral("改过"));
+        QCOMPARE(field(desk, "b1", idA), QString());
+        QCOMPARE(field(desk, "mc", idA), QStringLiteral("a"));
+        QCOMPARE(desk.storedBytes(idA), a);
+        QCOMPARE(desk.storedBytes(idB), b);
+    }
+
+    // The current row changes while the panel is being edited: 保存 stores
+    // into the file the panel shows and refreshes that file's row.
+    void saveStoresIntoTheShownFile()
+    {
+        Desk desk;
+        const QByteArray a = Desk::Bytes(100, 1);
+        const QByteArray b = Desk::Bytes(200, 2);
+        const qint64 idA = desk.store(desk.source(QStringLiteral("a.txt"), a));
+        const qint64 idB = desk.store(desk.source(QStringLiteral("b.txt"), b));
+        desk.loadList();
+        desk.makeCurrent(idA);
+        desk.click("修改透明标签");
+        desk.box("名称编辑框")->setText(QStringLiteral("a2"));
+        desk.makeCurrent(idB);
+        desk.save();
+        QCOMPARE(field(desk, "mc", idA), QStringLiteral("a2"));
+        QCOMPARE(field(desk, "mc", idB), QStringLiteral("b"));
+        QCOMPARE(desk.storedBytes(idA), a);
+        QCOMPARE(desk.storedBytes(idB), b);
+        QCOMPARE(desk.list()->cellText(desk.rowOf(idA), 1), QStringLiteral("a2"));
+        QCOMPARE(desk.list()->cellText(desk.rowOf(idB), 1), QStringLiteral("b"));
+    }
+
+    void changeStoresEveryField()
+    {
+        Desk desk;
+        const QByteArray bytes = Desk::Bytes(3000, 9);
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), bytes));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        desk.box("名称编辑框")->setText(QStringLiteral("O'Neil 计划"));
+        desk.panel()->customBox(2)->setText(QStringLiteral("x'y"));
+        desk.panel()->customBox(15)->setText(QStringLiteral("2021-03-05"));
+        desk.panel()->remarkEdit()->setPlainText(QStringLiteral("备注 'a'"));
+        DialogHook::clearShown();
+        desk.save();
+        QCOMPARE(DialogHook::shown().first().text, QStringLiteral("0000000001 O'Neil 计划.txt,已被修改,确定重新保存到数据库吗?"));
+        QCOMPARE(DialogHook::shown().first().icon, platform::Icon::Question);
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("0000000001 O'Neil 计划.txt 保存成功!"));
+        QCOMPARE(field(desk, "mc", id), QStringLiteral("O'Neil 计划"));
+        QCOMPARE(field(desk, "b2", id), QStringLiteral("x'y"));
+        QCOMPARE(field(desk, "b15", id), QStringLiteral("2021-03-05"));
+        QCOMPARE(field(desk, "bz", id), QStringLiteral("备注 'a'"));
+        QCOMPARE(field(desk, "xgr", id), QStringLiteral("Admin"));
+        QVERIFY(!field(desk, "xgsj", id).isEmpty());
+        QCOMPARE(field(desk, "dxsz", id), QStringLiteral("3000"));
+        QCOMPARE(desk.storedBytes(id), bytes);
+        QCOMPARE(desk.logs().last(), QStringLiteral("修改文件：0000000001，O'Neil 计划.txt"));
+        QCOMPARE(desk.list()->cellText(desk.rowOf(id), 1), QStringLiteral("O'Neil 计划"));
+        QVERIFY(!desk.panel()->HasUnsavedEdits());
+    }
+
+    // The working copy is what the associated program edited: storing the
+    // change takes it.
+    void changeStoresTheEditedWorkingCopy()
+    {
+        Desk desk;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), Desk::Bytes(100, 1)));
+        desk.loadList();
+        desk.open(id);
+        const QByteArray edited = Desk::Bytes(150, 4);
+        QFile copy(desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("a.txt"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(edited);
+        copy.close();
+        desk.click("修改透明标签");
+        desk.save();
+        QCOMPARE(desk.storedBytes(id), edited);
+        QCOMPARE(field(desk, "dxsz", id), QStringLiteral("150"));
+    }
+
+    void newSourceReplacesTheContents()
+    {
+        Desk desk;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), Desk::Bytes(100, 1)));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        const QByteArray fresh = Desk::Bytes(4096, 8);
+        DialogHook::queueFile(desk.source(QStringLiteral("新版.md"), fresh));
+        desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("新版"));
+        QCOMPARE(desk.box("大小编辑框")->text(), QStringLiteral("4KB"));
+        QCOMPARE(desk.icons()->EntryText(), QStringLiteral("新版.md"));
+        desk.save();
+        QCOMPARE(desk.storedBytes(id), fresh);
+        QCOMPARE(field(desk, "mc", id) + QLatin1Char('.') + field(desk, "lx", id), QStringLiteral("新版.md"));
+        QCOMPARE(field(desk, "dxsz", id), QStringLiteral("4096"));
+    }
+
+    void cancelledSourceDuringChangeKeepsTheBoxes()
+    {
+        Desk desk;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), Desk::Bytes(100, 1)));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        DialogHook::queueFile(QString());
+        desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
+        QCOMPARE(desk.box("编号编辑框")->text(), QStringLiteral("0000000001"));
+        QCOMPARE(desk.box("分组编辑框")->text(), QStringLiteral("人事/合同"));
+    }
+
+    void failedUpdateKeepsEverything()
+    {
+        Desk desk;
+        const QByteArray bytes = Desk::Bytes(100, 1);
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), bytes));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        DialogHook::queueFile(desk.source(QStringLiteral("b.txt"), Desk::Bytes(300, 2)));
+        desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
+        QVERIFY(desk.folder.exec(
+            QStringLiteral("create trigger refuse before update on wj begin select raise(abort,'locked'); end")));
+        const int logs = desk.logs().size();
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!"));
+        QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
+        QCOMPARE(desk.storedBytes(id), bytes);
+        QCOMPARE(field(desk, "mc", id), QStringLiteral("a"));
+        QVERIFY(desk.panel()->HasUnsavedEdits());
+        QCOMPARE(desk.logs().size(), logs);
+    }
+
+    void answeringNoStoresNothing()
+    {
+        Desk desk;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), Desk::Bytes(100, 1)));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        desk.box("名称编辑框")->setText(QStringLiteral("z"));
+        DialogHook::queueAnswer(platform::AnswerNo);
+        desk.click("保存透明标签");
+        QCOMPARE(field(desk, "mc", id), QStringLiteral("a"));
+        QVERIFY(desk.panel()->HasUnsavedEdits());
+    }
+
+    // The group tree asks about unsaved edits before it changes the list.
+    void unsavedEditsAreOfferedForSaving()
+    {
+        Desk desk;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.txt"), Desk::Bytes(100, 1)));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        desk.box("名称编辑框")->setText(QStringLiteral("saved"));
+        DialogHook::queueAnswer(platform::AnswerYes);  // 当前文件尚未保存! 是否立即保存 ?
+        DialogHook::queueAnswer(platform::AnswerYes);  // ,已被修改,确定重新保存到数据库吗?
+        desk.selectGroup(1);
+        QCOMPARE(field(desk, "mc", id), QStringLiteral("saved"));
+    }
+};
+
+QTEST_MAIN(RecordChangeTest)
+#include "test_record_change.moc"

@@ -1,0 +1,182 @@
+#pragma once
+// A main window on a fresh program folder for the record panel and content
+// tests: the panes built (without the start-up sequence), a few groups, the
+// list's columns, and helpers that drive the panel like an operator.
+
+#include "admin/field_titles.h"
+#include "app/main_window.h"
+#include "app/session.h"
+#include "db/document_database.h"
+#include "files/file_contents.h"
+#include "files/file_list_pane.h"
+#include "files/icon_view_pane.h"
+#include "files/record_panel.h"
+#include "groups/group_tree_pane.h"
+#include "platform/click_label.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTest>
+#include <memory>
+
+namespace recordtest {
+
+using mx::platform::DialogHook;
+
+// Node order of the sample tree: 0 文件服务器, 1 人事, 2 合同 (人事/合同),
+// 3 档案 (protected, closed).
+class Desk {
+public:
+    explicit Desk(const QString& operatorName = QStringLiteral("Admin"), const QString& rights = QString(),
+                  bool allRights = true)
+    {
+        mxtest::InstallHooks();
+        mx::IconViewPane::IconSource() = {};
+        mx::RecordPanel::GroupPickerHook() = {};
+        ok_ = folder.valid() && folder.openSession(operatorName, rights, allRights);
+        folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事',1,2,'')"));
+        folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (1,'合同',1,2,'')"));
+        folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'档案',1,2,'x')"));
+        window = std::make_unique<mx::MainWindow>();
+        panel()->ConnectPanes();
+        mx::session().TreeLastItem = window->groupTree()->LoadGroupTree(QStringLiteral("wjfz"));
+        mx::BuildListColumns(list(), QStringLiteral("wj"));
+        mx::LoadFieldTitles(panel());
+        panel()->ShowViewState();
+        window->resize(1280, 1000);
+        window->show();
+        ok_ = ok_ && QTest::qWaitForWindowExposed(window.get());
+        DialogHook::clearShown();
+    }
+    ~Desk()
+    {
+        window.reset();
+        mx::IconViewPane::IconSource() = {};
+        mx::RecordPanel::GroupPickerHook() = {};
+    }
+    bool ok() const { return ok_; }
+
+    mx::RecordPanel* panel() const { return window->recordPanel(); }
+    mx::FileListPane* list() const { return window->fileList(); }
+    mx::IconViewPane* icons() const { return window->iconView(); }
+    mx::GroupTreePane* tree() const { return window->groupTree(); }
+    mx::DocumentDatabase& db() { return folder.db(); }
+
+    QLineEdit* box(const char* name) const { return window->findChild<QLineEdit*>(QString::fromUtf8(name)); }
+    mx::platform::ClickLabel* label(const char* name) const
+    {
+        return window->findChild<mx::platform::ClickLabel*>(QString::fromUtf8(name));
+    }
+    // A left click on a toolbar label (nothing happens when it is disabled).
+    void click(const char* labelName) const { QTest::mouseClick(label(labelName), Qt::LeftButton); }
+
+    // A source file outside the program folder.
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        const QString dir = folder.path() + QStringLiteral("/sources/");
+        QDir().mkpath(dir);
+        QFile f(dir + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return f.fileName();
+    }
+    QString source(const QString& name, qint64 size, quint32 seed = 1)
+    {
+        return source(name, Bytes(size, seed));
+    }
+    static QByteArray Bytes(qint64 size, quint32 seed)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator random(seed);
+        for (qint64 i = 0; i < size; ++i)
+            bytes[i] = char(random.bounded(256));
+        return bytes;
+    }
+
+    // Selects a node of the group tree (as the program does, by index).
+    void selectGroup(int node) { tree()->SetSelected(node); }
+
+    // 增加 with the source and the answers to the save questions; returns
+    // true when the panel went into its editing state.
+    bool add(const QString& path)
+    {
+        DialogHook::queueFile(path);
+        click("增加透明标签");
+        return panel()->EditMode() == QStringLiteral("增加") && label("保存透明标签")->isEnabled();
+    }
+    // 保存 answering Yes to every question of the list.
+    void save(int yesAnswers = 1)
+    {
+        for (int i = 0; i < yesAnswers; ++i)
+            DialogHook::queueAnswer(mx::platform::AnswerYes);
+        click("保存透明标签");
+    }
+    // Adds and stores a file in the group 人事/合同; returns its id.
+    qint64 store(const QString& path)
+    {
+        selectGroup(2);
+        if (!add(path))
+            return 0;
+        save();
+        return folder.scalar(QStringLiteral("select max(id) from wj")).toLongLong();
+    }
+
+    void loadList() { mx::LoadFileList(list(), QStringLiteral("wj"), QString(), 0); }
+    int rowOf(qint64 id) const
+    {
+        for (int r = 0; r < list()->rowCountNow(); ++r)
+            if (list()->rowId(r) == id)
+                return r;
+        return -1;
+    }
+    void makeCurrent(qint64 id) { list()->setCurrentRow(rowOf(id)); }
+    // The file menu "打开" for the row of id.
+    void open(qint64 id)
+    {
+        makeCurrent(id);
+        window->menuAction(QStringLiteral("文件"), QStringLiteral("打开"))->trigger();
+    }
+
+    QByteArray storedBytes(qint64 id)
+    {
+        const int h = db().OpenTable(QStringLiteral("select wj from wj where id=%1").arg(id));
+        db().MoveFirst(h);
+        const QByteArray bytes = db().ReadBytes(h, 1);
+        db().CloseTable(h);
+        return bytes;
+    }
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString largeFolder(const QString& bh) const { return folder.path() + QStringLiteral("/Data/Lf/") + bh; }
+    QString workingFolder(const QString& bh) const
+    {
+        return mx::platform::TempFolder() + mx::session().OperatorName + QLatin1Char('/') + bh + QLatin1Char('/');
+    }
+    QStringList logs() { return column(QStringLiteral("select nr from rz order by id")); }
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        const int h = db().OpenTable(sql);
+        for (db().MoveFirst(h); h && !db().IsEOF(h); db().MoveNext(h))
+            out.append(db().ReadText(h, 1));
+        db().CloseTable(h);
+        return out;
+    }
+
+    mxtest::ProgramFolder folder;
+    std::unique_ptr<mx::MainWindow> window;
+
+private:
+    bool ok_ = false;
+};
+
+}  // namespace recordtest
