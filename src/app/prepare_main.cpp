@@ -64,6 +64,10 @@ int main(int argc, char* argv[])
         }
         QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner);
     }
+    // The skins shipped in Hf/ beside the program.
+    if (mx::platform::ReadConfig(QStringLiteral("HF"), QStringLiteral("hf")).isEmpty()
+        && QFileInfo::exists(folder + QStringLiteral("/Hf/pixos.she")))
+        mx::platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"), folder + QStringLiteral("/Hf/pixos.she"));
     const QString envDbPassword = qEnvironmentVariable("MX_DB_PASSWORD");
     if (!envDbPassword.isEmpty())
         mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), envDbPassword);

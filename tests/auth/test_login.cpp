@@ -151,6 +151,38 @@ private Q_SLOTS:
         QVERIFY(platform::DialogHook::shown().last().text.contains(QStringLiteral("后再试")));
     }
 
+    void cancelAndCloseBoxEndTheProgram()
+    {
+        {
+            LoginWindow w;
+            w.show();
+            w.findChild<QPushButton*>(QStringLiteral("取消按钮"))->click();
+            QVERIFY(w.endProgram());
+            QVERIFY(w.result() != QDialog::Accepted);
+        }
+        LoginWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+        QVERIFY(w.endProgram());
+        QVERIFY(!folder_->db().IsOpen());
+    }
+
+    void enterInThePasswordBoxSignsIn()
+    {
+        LoginWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* box = w.findChild<QComboBox*>(QStringLiteral("组合框1"));
+        box->setCurrentIndex(box->findText(QStringLiteral("张三")));
+        auto* password = w.findChild<QLineEdit*>(QStringLiteral("密码编辑框"));
+        password->setText(QStringLiteral("zs-1"));
+        password->setFocus();
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(session().OperatorName, QStringLiteral("张三"));
+    }
+
     void loginDelayGrows_data()
     {
         QTest::addColumn<int>("failures");
