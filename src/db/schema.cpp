@@ -57,7 +57,7 @@ struct ListField {
 // (xgsj) are dates, bh 6 to 20 are the custom fields b1 to b15, and the
 // third entry is the file name.
 const ListField kListFields[] = {
-    {1, "id", "ID", false, 60},          {2, "bh", "文件编号", true, 100},
+    {1, "id", "ID", false, 60},          {2, "bh", "文件编号", true, 120},
     {3, "mc", "文件名称", true, 220},    {4, "lx", "文件类型", true, 70},
     {5, "dx", "文件大小", true, 80},     {21, "fz", "文件分组", true, 160},
     {22, "bz", "备注", false, 160},      {23, "scr", "上传人", true, 80},

@@ -2,6 +2,9 @@
 // With MX_SCREENSHOT_DIR set, the pictures are saved there (docs/screenshots/).
 #include "app/main_window.h"
 #include "app/session.h"
+#include "groups/group_tree_pane.h"
+#include "platform/ini_file.h"
+#include "platform/skin.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
 
@@ -36,9 +39,19 @@ private Q_SLOTS:
                     .arg(12 * 1024 * (i + 1)),
                 {QString::fromUtf8(names[i]), QString::fromUtf8(types[i]), QByteArray("x")}));
         }
+        QVERIFY(folder.exec(QStringLiteral("update lbsz set btm='密级' where bh=6")));
+        QVERIFY(folder.exec(QStringLiteral("update lbsz set btm='责任人' where bh=7")));
+        // The default skin, as the program folder ships it.
+        platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"),
+                              qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/skins/pixos.she"));
         auto w = mxtest::StartMainWindow(folder);
         QVERIFY(w);
         w->resize(1280, 1024);
+        QTest::qWait(50);
+        // A mouse click on the first group lists its files.
+        GroupTreePane* tree = w->groupTree();
+        const QRect node = tree->NodeRect(1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.center());
         QTest::qWait(50);
         const QString dir = qEnvironmentVariable("MX_SCREENSHOT_DIR");
         for (int mode : {1, 2}) {
@@ -52,6 +65,7 @@ private Q_SLOTS:
                 QVERIFY(shot.save(dir + QStringLiteral("/main_window_mode%1.png").arg(mode)));
             }
         }
+        platform::SkinH_Detach();
     }
 };
 
