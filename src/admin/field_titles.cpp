@@ -5,6 +5,7 @@
 #include "files/record_panel.h"
 #include "platform/ui_helpers.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,11 @@ void LoadFieldTitles(RecordPanel* panel)
             label->setText(QString());
         }
         platform::SetCaption(label, panel->customBox(i));
+        // The field's button and date box are told by its title too.
+        const QString title = label->text();
+        panel->customButton(i)->setAccessibleName(title + (i <= 12 ? QStringLiteral("选择") : QStringLiteral("日期选择")));
+        if (QDateEdit* date = i > 12 ? panel->dateBox(i - 12) : nullptr)
+            date->setAccessibleName(title);
         if (label->text().isEmpty()) {
             panel->customBox(i)->hide();
             panel->customButton(i)->hide();

@@ -1,6 +1,7 @@
 #include "batch/batch_modify_window.h"
 
 #include "files/file_list_pane.h"
+#include "groups/window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/ui_helpers.h"
 
@@ -20,13 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示");
 
-QLabel* label(const char* name, const char* text, QWidget* parent)
-{
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(QString::fromUtf8(name));
-    return l;
-}
-
 }  // namespace
 
 BatchModifyWindow::BatchModifyWindow(FileListPane* list, QWidget* parent) : QDialog(parent), list_(list)
@@ -35,16 +29,16 @@ BatchModifyWindow::BatchModifyWindow(FileListPane* list, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("批量修改"));
     setModal(true);
 
-    QLabel* 标签3 = label("标签3", "修改范围：", this);
+    QLabel* 标签3 = NamedLabel("标签3", QStringLiteral("修改范围："), this);
     单选框1 = new QRadioButton(QStringLiteral("选中记录"), this);
     单选框1->setObjectName(QStringLiteral("单选框1"));
     单选框1->setChecked(true);
     单选框2 = new QRadioButton(QStringLiteral("全部记录"), this);
     单选框2->setObjectName(QStringLiteral("单选框2"));
-    QLabel* 标签1 = label("标签1", "选择字段：", this);
+    QLabel* 标签1 = NamedLabel("标签1", QStringLiteral("选择字段："), this);
     组合框1 = new QComboBox(this);
     组合框1->setObjectName(QStringLiteral("组合框1"));
-    QLabel* 标签2 = label("标签2", "修改值：", this);
+    标签2 = NamedLabel("标签2", QStringLiteral("修改值："), this);
     修改值组合框 = new QComboBox(this);
     修改值组合框->setObjectName(QStringLiteral("修改值组合框"));
     修改值组合框->setEditable(true);
@@ -55,13 +49,12 @@ BatchModifyWindow::BatchModifyWindow(FileListPane* list, QWidget* parent) : QDia
     日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     日期框1->hide();
     platform::SetCaption(标签1, 组合框1);
+    // Both value inputs answer to the caption; the one shown is its buddy.
+    platform::SetCaption(标签2, 日期框1);
     platform::SetCaption(标签2, 修改值组合框);
-    确定按钮 = new QPushButton(QStringLiteral("确定"), this);
-    确定按钮->setObjectName(QStringLiteral("确定按钮"));
-    确定按钮->setDefault(true);
-    取消按钮 = new QPushButton(QStringLiteral("取消"), this);
-    取消按钮->setObjectName(QStringLiteral("取消按钮"));
-    取消按钮->setAutoDefault(false);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    确定按钮 = buttons.ok;
+    取消按钮 = buttons.cancel;
     进度条1 = new QProgressBar(this);
     进度条1->setObjectName(QStringLiteral("进度条1"));
     进度条1->setRange(0, 1);
@@ -80,14 +73,10 @@ BatchModifyWindow::BatchModifyWindow(FileListPane* list, QWidget* parent) : QDia
     form->addWidget(修改值组合框, 1, 1);
     form->addWidget(日期框1, 1, 1);
     form->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(确定按钮);
-    buttons->addWidget(取消按钮);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(scope);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->addWidget(进度条1);
     setMinimumWidth(380);
 
@@ -102,7 +91,6 @@ BatchModifyWindow::BatchModifyWindow(FileListPane* list, QWidget* parent) : QDia
 
     connect(组合框1, &QComboBox::currentIndexChanged, this, &BatchModifyWindow::组合框1_changed);
     connect(确定按钮, &QPushButton::clicked, this, &BatchModifyWindow::确定按钮_clicked);
-    connect(取消按钮, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool BatchModifyWindow::IsDateField(int position)
@@ -117,10 +105,12 @@ void BatchModifyWindow::组合框1_changed(int position)
     if (IsDateField(position)) {
         日期框1->show();
         修改值组合框->hide();
+        标签2->setBuddy(日期框1);
         return;
     }
     日期框1->hide();
     修改值组合框->show();
+    标签2->setBuddy(修改值组合框);
     修改值组合框->clear();
     const QStringList options = ReadFieldOptions(fields_[size_t(position)].number);
     修改值组合框->addItems(options);

@@ -47,6 +47,7 @@ private:
     std::vector<BatchField> fields_;
     QRadioButton* 单选框1 = nullptr;
     QRadioButton* 单选框2 = nullptr;
+    QLabel* 标签2 = nullptr;  // the caption of the value input
     QComboBox* 组合框1 = nullptr;
     QComboBox* 修改值组合框 = nullptr;
     QDateEdit* 日期框1 = nullptr;

@@ -59,21 +59,22 @@ using namespace db_detail;
 
 // Opens an existing file for reading and writing (read-only when the file is
 // write-protected), with the connection's settings and functions. An
-// immutable open reads the file without any locking or WAL index.
+// immutable open reads the file without any locking or WAL index. Only the
+// user-interface thread uses the connection, so its calls take no mutex.
 sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
 {
     sqlite3* db = nullptr;
     int rc;
     if (immutable) {
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     } else {
         const QByteArray name = QFile::encodeName(path);
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_CANTOPEN) {
             sqlite3_close_v2(db);
             db = nullptr;
-            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         }
     }
     if (rc != SQLITE_OK) {

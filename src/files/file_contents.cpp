@@ -154,8 +154,10 @@ int PrepareUpload(const QString& source)
     shown.source = source;
     shown.sourceLarge = large;
     shown.sourcePicked = true;
+    // The entry names the file the later steps take: the working copy, or
+    // the large source itself.
     if (IconViewPane* icons = RecordPanel::iconView())
-        icons->ShowFileIcon(source);
+        icons->ShowFileIcon(large ? source : shown.workingCopy);
     return 1;
 }
 
@@ -250,7 +252,9 @@ std::optional<ChangedContents> PlaceChangedContents(const QString& bh, const QSt
             MessageBox(QStringLiteral("编号为空，禁止删除！"), QString());
             return std::nullopt;
         }
-        placed.removeAfter = ownFolder;
+        // The folder goes with the copy, unless another row keeps its copy there too.
+        const bool shared = session().db && OtherRowsUseFolder(*session().db, shown.id, bh);
+        placed.removeAfter = shared ? oldOutside : ownFolder;
     }
     c.sourcePath = copy;
     c.size = FileSizeOf(copy);
@@ -262,14 +266,37 @@ bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents
     Session& s = session();
     if (!s.db)
         return false;
-    auto moveStaged = [&placed] {
-        return placed.stagedCopy.isEmpty() || moveInto(placed.stagedCopy, placed.contents.lj);
+    // The new outside copy takes its place just before the change is
+    // committed; a copy of the same name is set aside meanwhile, so a failed
+    // commit puts it back and the row still finds its own bytes.
+    const QString& lj = placed.contents.lj;
+    QString setAside;
+    bool movedIn = false;
+    auto moveStaged = [&] {
+        if (placed.stagedCopy.isEmpty())
+            return true;
+        if (FileThere(lj)) {
+            setAside = QFileInfo(lj).absolutePath() + QStringLiteral("/.") + QFileInfo(lj).fileName()
+                       + QStringLiteral(".mx-old");
+            QFile::remove(setAside);
+            if (!moveInto(lj, setAside)) {
+                setAside.clear();
+                return false;
+            }
+        }
+        movedIn = moveInto(placed.stagedCopy, lj);
+        if (!movedIn && !setAside.isEmpty() && moveInto(setAside, lj))
+            setAside.clear();
+        return movedIn;
     };
     if (!UpdateFile(*s.db, id, fields, placed.contents, s.OperatorName, stamp, moveStaged)) {
-        if (!placed.stagedCopy.isEmpty())
-            QFile::remove(placed.stagedCopy);
+        QFile::remove(movedIn ? lj : placed.stagedCopy);
+        if (!setAside.isEmpty())
+            moveInto(setAside, lj);
         return false;
     }
+    if (!setAside.isEmpty())
+        QFile::remove(setAside);
     // Only now that the new contents are stored does the old copy go.
     if (!placed.removeAfter.isEmpty()) {
         if (placed.removeAfter.endsWith(QLatin1Char('/')))

@@ -52,12 +52,14 @@ void removePath(const QString& path)
 // row stays, removed when the row has gone.
 class SetAside {
 public:
-    // Moves the folder Data/Lf/<bh>/ (or, for a copy kept elsewhere, the copy
-    // itself) to a name of its own beside it. False when it cannot be moved.
-    bool take(const QString& outside, const QString& bh)
+    // Moves the folder Data/Lf/<bh>/ (or, when the folder is not this row's
+    // alone, the copy itself) to a name of its own beside it. False when it
+    // cannot be moved.
+    bool take(const QString& outside, const QString& bh, bool wholeFolder)
     {
         const QString folder = LargeFileFolder(bh);
-        const bool inFolder = !folder.isEmpty() && QFileInfo(outside).absolutePath() + QLatin1Char('/') == folder;
+        const bool inFolder = wholeFolder && !folder.isEmpty()
+                              && QFileInfo(outside).absolutePath() + QLatin1Char('/') == folder;
         original_ = inFolder ? folder.chopped(1) : outside;
         const QFileInfo info(original_);
         aside_ = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".mx-deleting");
@@ -185,7 +187,7 @@ void DeleteSelectedFiles()
                 fail(QStringLiteral("编号为空，禁止删除!"), Icon::Information);
                 return;
             }
-            if (isArchiveCopy(outside, bh) && !aside.take(outside, bh)) {
+            if (isArchiveCopy(outside, bh) && !aside.take(outside, bh, !OtherRowsUseFolder(db, id, bh))) {
                 fail(QStringLiteral("删除失败! 01"), Icon::Error);
                 return;
             }

@@ -164,7 +164,10 @@ void SaveCurrentFileAs()
     QString target = platform::GetSaveFileName(panel, QStringLiteral("请选择保存位置"), SafeFileName(mc), filter);
     if (target.isEmpty())
         return;
-    if (!lx.isEmpty() && QFileInfo(target).suffix().isEmpty())
+    // The type is added as the dialog's default extension, only when it is
+    // a plain one: a stored type never leads the target out of its folder.
+    if (!lx.isEmpty() && QFileInfo(target).suffix().isEmpty()
+        && IsSafePathPart(StoredFileName(FileNameOfPath(target), lx)))
         target += QLatin1Char('.') + lx;
     const QString source = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry();
     if (!source.isEmpty() && platform::ShellCopy(source, target, parentWindow()))

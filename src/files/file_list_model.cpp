@@ -74,6 +74,16 @@ void FileListRows::insertRow(int row, qint64 id, const QStringList& texts)
     }
 }
 
+void FileListRows::removeRows(int row, int count)
+{
+    // The texts stay in the buffers unused until the next assignment.
+    const auto first = std::ptrdiff_t(row);
+    const auto last = std::ptrdiff_t(row) + count;
+    ids_.erase(ids_.begin() + first, ids_.begin() + last);
+    for (Column& c : columns_)
+        c.cells.erase(c.cells.begin() + first, c.cells.begin() + last);
+}
+
 qint64 FileListRows::memoryBytes() const
 {
     qint64 bytes = qint64(ids_.capacity() * sizeof(qint64)) + qint64(columns_.capacity() * sizeof(Column));
@@ -149,6 +159,16 @@ void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
     beginInsertRows({}, row, row);
     rows_.insertRow(row, id, texts);
     endInsertRows();
+}
+
+bool FileListModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || count > rows_.rowCount() - row)
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    rows_.removeRows(row, count);
+    endRemoveRows();
+    return true;
 }
 
 void FileListModel::setRowTexts(int row, const QStringList& texts)

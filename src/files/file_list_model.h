@@ -56,6 +56,7 @@ private:
     };
     void setCell(int row, int column, QStringView text);
     void insertRow(int row, qint64 id, const QStringList& texts);
+    void removeRows(int row, int count);
 
     std::vector<Column> columns_;
     std::vector<qint64> ids_;
@@ -85,6 +86,10 @@ public:
     // Row k receives the texts and item data row order[k] had (order is a
     // permutation of the rows).
     void reorderRows(const std::vector<std::uint32_t>& order);
+    // Takes count rows out from row on (the rows below move up). The view
+    // keeps its place, its selection of the other rows and its current row
+    // when that stays; no row is copied.
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
     qint64 rowId(int row) const;
     void setRowId(int row, qint64 id);

@@ -154,6 +154,13 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredC
         db.RollbackTrans();
         return InsertResult::CounterFailed;
     }
+    // A database without the counter row would hand out the same number
+    // again and again: the file is stored only when its number is kept.
+    if (nextNumber.toLongLong() <= 0 || NextFileNumberText(db) != QString::number(nextNumber.toLongLong() + 1)) {
+        qWarning().noquote() << "[FileStore] the counter row of zdbh is missing or was not changed";
+        db.RollbackTrans();
+        return InsertResult::CounterFailed;
+    }
     if (!db.CommitTrans()) {
         qWarning().noquote() << "[FileStore] commit failed:" << db.LastError();
         db.RollbackTrans();
@@ -275,6 +282,15 @@ bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh,
     *mc = db.ReadText(row.handle, 3);
     *lx = db.ReadText(row.handle, 4);
     return true;
+}
+
+bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
+{
+    FirstRow row(db, QStringLiteral("select count(*) from wj where lj<>'' and bh='") + Sq(bh) + QStringLiteral("' and id<>")
+                         + QString::number(id));
+    // When the rows cannot be counted the folder counts as shared: only the
+    // row's own copy is then removed.
+    return !row.there() || db.ReadInt(row.handle, 1) > 0;
 }
 
 bool DeleteFileRow(DocumentDatabase& db, qint64 id)

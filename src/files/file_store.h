@@ -81,6 +81,11 @@ bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views);
 // outside copy; false when there is no such row.
 bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh, QString* mc, QString* lx);
 
+// True when another row of the same file number names an outside copy, so
+// the folder Data/Lf/<bh>/ holds more than this row's copy (numbers handed
+// out twice in an older archive). Unknown counts as true.
+bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh);
+
 // "delete * from wj where id=" + id.
 bool DeleteFileRow(DocumentDatabase& db, qint64 id);
 

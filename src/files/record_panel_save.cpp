@@ -80,6 +80,12 @@ void RecordPanel::SaveRecord()
     const QString mode = EditMode();
     if (mode != QStringLiteral("增加") && mode != QStringLiteral("修改"))
         return;
+    // A new file whose choice was abandoned with "…" has no number any more:
+    // it is not stored without one.
+    if (mode == QStringLiteral("增加") && 编号编辑框->text().isEmpty()) {
+        MessageBox(QStringLiteral("文件编号为空，请重新选择要增加的文件!"), QStringLiteral("提示"), Icon::Information);
+        return;
+    }
     if (!checkNames())
         return;
     const FileFields fields = Fields();

@@ -5,6 +5,7 @@
 #include "groups/group_edit.h"
 #include "groups/group_store.h"
 #include "groups/group_tree.h"
+#include "groups/window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/tree_box.h"
 #include "platform/ui_helpers.h"
@@ -29,32 +30,22 @@ AddGroupWindow::AddGroupWindow(platform::TreeBox* tree, const QString& mode, QWi
 {
     setObjectName(QStringLiteral("AddGroupWindow"));
     setModal(true);
-    标签1 = new QLabel(QStringLiteral("新增分组："), this);
-    标签1->setObjectName(QStringLiteral("标签1"));
+    标签1 = NamedLabel("标签1", QStringLiteral("新增分组："), this);
     编辑框1 = new QLineEdit(this);
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
-    platform::SetCaption(标签1, 编辑框1);
-    确定按钮 = new QPushButton(QStringLiteral("确定"), this);
-    确定按钮->setObjectName(QStringLiteral("确定按钮"));
-    确定按钮->setDefault(true);
-    取消按钮 = new QPushButton(QStringLiteral("取消"), this);
-    取消按钮->setObjectName(QStringLiteral("取消按钮"));
-    取消按钮->setAutoDefault(false);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    确定按钮 = buttons.ok;
+    取消按钮 = buttons.cancel;
 
     auto* row = new QHBoxLayout;
     row->addWidget(标签1);
     row->addWidget(编辑框1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(确定按钮);
-    buttons->addWidget(取消按钮);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumWidth(320);
 
     connect(确定按钮, &QPushButton::clicked, this, &AddGroupWindow::确定按钮_clicked);
-    connect(取消按钮, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode_ == kAdd) {
         setWindowTitle(QStringLiteral("增加分组"));
@@ -67,6 +58,8 @@ AddGroupWindow::AddGroupWindow(platform::TreeBox* tree, const QString& mode, QWi
         ParentPathPrefix = slash < 0 ? QString() : OldGroupPath.left(slash + 1);
         编辑框1->setText(OldGroupPath.mid(slash + 1));
     }
+    // Named by the caption the mode gave it.
+    platform::SetCaption(标签1, 编辑框1);
     编辑框1->setFocus();
 }
 

@@ -4,12 +4,11 @@
 #include "groups/group_password.h"
 #include "groups/group_store.h"
 #include "groups/group_tree.h"
+#include "groups/window_parts.h"
 #include "platform/dialogs.h"
 #include "platform/tree_box.h"
-#include "platform/ui_helpers.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,31 +23,16 @@ GroupPasswordWindow::GroupPasswordWindow(platform::TreeBox* tree, int node, QWid
     setWindowTitle(QStringLiteral("设置分组密码"));
     setModal(true);
 
-    auto* 标签3 = new QLabel(QStringLiteral("当前分组名："), this);
-    标签3->setObjectName(QStringLiteral("标签3"));
-    分组名编辑框 = new QLineEdit(this);
-    分组名编辑框->setObjectName(QStringLiteral("分组名编辑框"));
+    QLabel* 标签3 = NamedLabel("标签3", QStringLiteral("当前分组名："), this);
+    分组名编辑框 = CaptionedEdit("分组名编辑框", 标签3, this);
     分组名编辑框->setReadOnly(true);
-    auto* 标签1 = new QLabel(QStringLiteral("输入旧密码："), this);
-    标签1->setObjectName(QStringLiteral("标签1"));
-    编辑框1 = new QLineEdit(this);
-    编辑框1->setObjectName(QStringLiteral("编辑框1"));
-    编辑框1->setEchoMode(QLineEdit::Password);
-    auto* 标签2 = new QLabel(QStringLiteral("输入新密码："), this);
-    标签2->setObjectName(QStringLiteral("标签2"));
-    编辑框2 = new QLineEdit(this);
-    编辑框2->setObjectName(QStringLiteral("编辑框2"));
-    编辑框2->setEchoMode(QLineEdit::Password);
-    platform::SetCaption(标签3, 分组名编辑框);
-    platform::SetCaption(标签1, 编辑框1);
-    platform::SetCaption(标签2, 编辑框2);
-
-    确定按钮 = new QPushButton(QStringLiteral("确定"), this);
-    确定按钮->setObjectName(QStringLiteral("确定按钮"));
-    确定按钮->setDefault(true);
-    取消按钮 = new QPushButton(QStringLiteral("取消"), this);
-    取消按钮->setObjectName(QStringLiteral("取消按钮"));
-    取消按钮->setAutoDefault(false);
+    QLabel* 标签1 = NamedLabel("标签1", QStringLiteral("输入旧密码："), this);
+    编辑框1 = CaptionedEdit("编辑框1", 标签1, this, true);
+    QLabel* 标签2 = NamedLabel("标签2", QStringLiteral("输入新密码："), this);
+    编辑框2 = CaptionedEdit("编辑框2", 标签2, this, true);
+    const OkCancelRow buttons = MakeOkCancelRow(this);
+    确定按钮 = buttons.ok;
+    取消按钮 = buttons.cancel;
 
     auto* form = new QGridLayout;
     form->addWidget(标签3, 0, 0);
@@ -57,17 +41,12 @@ GroupPasswordWindow::GroupPasswordWindow(platform::TreeBox* tree, int node, QWid
     form->addWidget(编辑框1, 1, 1);
     form->addWidget(标签2, 2, 0);
     form->addWidget(编辑框2, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(确定按钮);
-    buttons->addWidget(取消按钮);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setMinimumWidth(320);
 
     connect(确定按钮, &QPushButton::clicked, this, &GroupPasswordWindow::确定按钮_clicked);
-    connect(取消按钮, &QPushButton::clicked, this, &QDialog::reject);
 
     QString name;
     loaded_ = ReadGroupPasswordAndName(value_, &GroupOldPassword, &name);

@@ -43,6 +43,7 @@ GroupPickerWindow::GroupPickerWindow(QWidget* parent) : QDialog(parent)
     resize(260, 360);
     树型框1 = new platform::TreeBox(this);
     树型框1->setObjectName(QStringLiteral("树型框1"));
+    树型框1->setAccessibleName(windowTitle());
     树型框1->setGeometry(rect());
     树型框1->SetWillExpand([this](int node) { return MayExpandGroup(树型框1, node); });
     connect(树型框1, &platform::TreeBox::nodeDoubleClicked, this, &GroupPickerWindow::NodeDoubleClicked);
@@ -98,7 +99,7 @@ void GroupPickerWindow::NodeDoubleClicked(int node)
                                  kTitle, platform::Icon::Question, platform::Buttons::YesNo)
                 == platform::AnswerYes
             && hooks.mediaSearch)
-            hooks.mediaSearch(QStringLiteral("where fz like '%") + path + QStringLiteral("%'"));
+            hooks.mediaSearch(GroupContainsCondition(path));
         return;
     }
     if (树型框1->Selected() <= 0)
@@ -137,10 +138,11 @@ void GroupPickerWindow::regroupSelectedFiles(const QString& path)
                              kTitle, platform::Icon::Question, platform::Buttons::YesNo)
         != platform::AnswerYes)
         return;
-    // The ids first: nothing below may change which rows are meant.
+    // The ids first: nothing below may change which rows are meant. The rows
+    // are handled from the last to the first.
     QList<qint64> ids;
-    for (int row : rows)
-        ids.append(list->rowId(row));
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        ids.append(list->rowId(*row));
     for (qint64 id : ids) {
         // The log names the file and the group it really came from (the
         // list may show a search result spanning many groups).
@@ -154,6 +156,8 @@ void GroupPickerWindow::regroupSelectedFiles(const QString& path)
         LogWriter(QStringLiteral("修改文件：调整分组") + name + QStringLiteral("，原分组:") + former
                   + QStringLiteral(" 到 新分组:") + path);
     }
+    // Shown again by the list's own condition: every file would bring in the
+    // files of protected groups, which the root refuses to list.
     LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
     ShowFileCounts();
     platform::MessageBox(QStringLiteral("调整完成!"), QStringLiteral("OK"), platform::Icon::Information);

@@ -22,7 +22,7 @@ class RecordPanel;
 struct GroupPickerHooks {
     // True while MediaPlayerWindow is open: a choice then searches the group.
     std::function<bool()> mediaPlayerOpen;
-    // Searches the media files of the condition "where fz like '%" + path + "%'".
+    // Searches the media files of the condition GroupContainsCondition(path).
     std::function<void(const QString& condition)> mediaSearch;
 };
 GroupPickerHooks& groupPickerHooks();

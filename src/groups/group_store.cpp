@@ -13,7 +13,61 @@ QString idText(qint64 id)
     return QString::number(id);
 }
 
+// Runs the statement and hands its first row to read (not called when the
+// result is empty). False when the statement fails.
+template <typename Read>
+bool readFirstRow(const QString& sql, Read read)
+{
+    DocumentDatabase& db = Db();
+    const int h = db.OpenTable(sql);
+    if (!h)
+        return false;
+    db.MoveFirst(h);
+    if (!db.IsEOF(h))
+        read(db, h);
+    db.CloseTable(h);
+    return true;
+}
+
+// The first column of the first row as a number: 0 for an empty result, -1
+// when the statement fails.
+qint64 firstNumber(const QString& sql)
+{
+    qint64 value = 0;
+    if (!readFirstRow(sql, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
+        return -1;
+    return value;
+}
+
 }  // namespace
+
+namespace {
+
+bool holdsWildcard(const QString& text)
+{
+    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
+}
+
+}  // namespace
+
+QString LikeText(const QString& text)
+{
+    if (!holdsWildcard(text))
+        return Sq(text);
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return Sq(out);
+}
+
+QString LikeEscape(const QString& text)
+{
+    return holdsWildcard(text) ? QStringLiteral(" escape '\\'") : QString();
+}
 
 bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows)
 {
@@ -41,57 +95,32 @@ bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows)
 bool ReadGroupPassword(qint64 id, QString* stored)
 {
     stored->clear();
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select mm from wjfz where id=") + idText(id));
-    if (!h)
-        return false;
-    db.MoveFirst(h);
-    if (!db.IsEOF(h))
-        *stored = db.ReadText(h, 1);
-    db.CloseTable(h);
-    return true;
+    return readFirstRow(QStringLiteral("select mm from wjfz where id=") + idText(id),
+                        [&](DocumentDatabase& db, int h) { *stored = db.ReadText(h, 1); });
 }
 
 bool ReadGroupPasswordAndName(qint64 id, QString* stored, QString* name)
 {
     stored->clear();
     name->clear();
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select mm,xmmc from wjfz where id=") + idText(id));
-    if (!h)
-        return false;
-    db.MoveFirst(h);
-    const bool found = !db.IsEOF(h);
-    if (found) {
-        *stored = db.ReadText(h, 1);
-        *name = db.ReadText(h, 2);
-    }
-    db.CloseTable(h);
-    return found;
+    bool found = false;
+    const bool read = readFirstRow(QStringLiteral("select mm,xmmc from wjfz where id=") + idText(id),
+                                   [&](DocumentDatabase& db, int h) {
+                                       *stored = db.ReadText(h, 1);
+                                       *name = db.ReadText(h, 2);
+                                       found = true;
+                                   });
+    return read && found;
 }
 
 qint64 ProtectedGroupCount()
 {
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select count(id) from wjfz where mm<>''"));
-    if (!h)
-        return -1;
-    db.MoveFirst(h);
-    const qint64 count = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
-    db.CloseTable(h);
-    return count;
+    return firstNumber(QStringLiteral("select count(id) from wjfz where mm<>''"));
 }
 
 qint64 LargestGroupId()
 {
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select id from wjfz order by id desc"));
-    if (!h)
-        return -1;
-    db.MoveFirst(h);
-    const qint64 id = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
-    db.CloseTable(h);
-    return id;
+    return firstNumber(QStringLiteral("select id from wjfz order by id desc"));
 }
 
 RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* error)
@@ -133,15 +162,8 @@ bool StoreGroupPassword(qint64 id, const QString& storedForm)
 
 qint64 GroupFileCount(const QString& path)
 {
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select count(id) from wj where fz like '") + Sq(path)
-                               + QStringLiteral("%'"));
-    if (!h)
-        return -1;
-    db.MoveFirst(h);
-    const qint64 count = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
-    db.CloseTable(h);
-    return count;
+    return firstNumber(QStringLiteral("select count(id) from wj where fz like '") + LikeText(path)
+                       + QStringLiteral("%'") + LikeEscape(path));
 }
 
 bool MoveGroupFiles(const QString& oldPath, const QString& newPath)
@@ -167,18 +189,14 @@ bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group)
 {
     name->clear();
     group->clear();
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select mc,fz from wj where id=") + idText(id));
-    if (!h)
-        return false;
-    db.MoveFirst(h);
-    const bool found = !db.IsEOF(h);
-    if (found) {
-        *name = db.ReadText(h, 1);
-        *group = db.ReadText(h, 2);
-    }
-    db.CloseTable(h);
-    return found;
+    bool found = false;
+    const bool read = readFirstRow(QStringLiteral("select mc,fz from wj where id=") + idText(id),
+                                   [&](DocumentDatabase& db, int h) {
+                                       *name = db.ReadText(h, 1);
+                                       *group = db.ReadText(h, 2);
+                                       found = true;
+                                   });
+    return read && found;
 }
 
 bool MoveFileToGroup(qint64 id, const QString& path)

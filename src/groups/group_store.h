@@ -7,6 +7,14 @@
 
 namespace mx {
 
+// A text inside the quotes of a like pattern that stands for itself, single
+// quotes doubled. A text holding "%" or "_" has them and the escape
+// character (a backslash) escaped, and its pattern is followed by
+// LikeEscape(text); any other text keeps the plain form.
+QString LikeText(const QString& text);
+// " escape '\'" after a pattern whose text holds "%" or "_", else empty.
+QString LikeEscape(const QString& text);
+
 // One row of wjfz, in node order.
 struct GroupRow {
     int parent = -1;  // fxmid: node index of the parent, -1 for the root
@@ -49,9 +57,9 @@ bool StoreGroupPassword(qint64 id, const QString& storedForm);
 
 // --- the files of a group (table wj) -------------------------------------
 
-// "select count(id) from wj where fz like '" + path + "%'" (the path's
-// single quotes doubled): the files of the group by the prefix rule. -1
-// when the statement fails.
+// "select count(id) from wj where fz like '" + path + "%'" (the path taken
+// literally, LikeText and LikeEscape): the files of the group by the prefix
+// rule. -1 when the statement fails.
 qint64 GroupFileCount(const QString& path);
 
 // Moves the files of a renamed group in one transaction: the rows whose fz

@@ -1,7 +1,6 @@
 #include "groups/group_tree.h"
 
 #include "app/session.h"
-#include "common/sql_text.h"
 #include "groups/group_store.h"
 #include "platform/dialogs.h"
 #include "platform/ui_helpers.h"
@@ -87,7 +86,12 @@ bool MayExpandGroup(const platform::TreeBox* tree, int node)
 
 QString GroupListCondition(const QString& path)
 {
-    return QStringLiteral(" where fz like '") + Sq(path) + QStringLiteral("%'");
+    return QStringLiteral(" where fz like '") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+}
+
+QString GroupContainsCondition(const QString& path)
+{
+    return QStringLiteral("where fz like '%") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
 }
 
 }  // namespace mx

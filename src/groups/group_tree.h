@@ -41,9 +41,14 @@ bool IsClosedGroup(const platform::TreeBox* tree, int node);
 // The will-expand answer of both trees: a closed group stays collapsed.
 bool MayExpandGroup(const platform::TreeBox* tree, int node);
 
-// The list condition of a group: " where fz like '" + path + "%'", the
-// path's single quotes doubled (the files of the group and of every group
-// whose path begins with the same characters).
+// The list condition of a group: " where fz like '" + path + "%'", the path
+// taken literally (LikeText and LikeEscape). These are the files of the
+// group and of every group whose path begins with the same characters; a
+// "%" or "_" in a name matches only itself.
 QString GroupListCondition(const QString& path);
+
+// The condition of the files whose group path contains the path:
+// "where fz like '%" + path + "%'" (LikeText and LikeEscape).
+QString GroupContainsCondition(const QString& path);
 
 }  // namespace mx

@@ -72,6 +72,7 @@ GroupSelectionHooks& groupSelectionHooks()
 GroupTreePane::GroupTreePane(QWidget* parent) : platform::TreeBox(parent)
 {
     setObjectName(QStringLiteral("树型框1"));
+    setAccessibleName(QStringLiteral("文件分组"));
     SetWillExpand([this](int node) { return MayExpandGroup(this, node); });
     connect(this, &TreeBox::selectionChangedBy, this, &GroupTreePane::SelectionSteps);
     // Clicking the node already selected, or double-clicking a node, runs

@@ -267,7 +267,7 @@ private Q_SLOTS:
         list->horizontalHeader()->resizeSection(ColumnOf(list, QStringLiteral("文件名称")), 333);
         window->menuAction(QStringLiteral("文件"), QStringLiteral("保存列宽"))->trigger();
         QCOMPARE(folder.scalar(QStringLiteral("select lk from lbsz where zdm='mc' and bm='wj'")), QStringLiteral("333"));
-        QCOMPARE(folder.scalar(QStringLiteral("select lk from lbsz where zdm='bh' and bm='wj'")), QStringLiteral("100"));
+        QCOMPARE(folder.scalar(QStringLiteral("select lk from lbsz where zdm='bh' and bm='wj'")), QStringLiteral("120"));
         QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("保存列宽成功!")});
         QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("OK"));
         QCOMPARE(platform::DialogHook::shown().first().icon, platform::Icon::Information);

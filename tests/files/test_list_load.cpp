@@ -30,7 +30,7 @@ private Q_SLOTS:
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(list->columnTitle(c), titles[c]);
         QCOMPARE(list->columnWidth(1), 220);
-        QCOMPARE(list->columnWidth(0), 100);
+        QCOMPARE(list->columnWidth(0), 120);
         AddFile(folder, {1, QStringLiteral("0000000001"), QStringLiteral("报告"), QStringLiteral("人事"), 10});
         LoadFileList(list, QStringLiteral("wj"), QString(), 0);
         // A load keeps the widths (and a width changed by the operator).

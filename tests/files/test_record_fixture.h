@@ -77,15 +77,7 @@ public:
     void click(const char* labelName) const { QTest::mouseClick(label(labelName), Qt::LeftButton); }
 
     // A source file outside the program folder.
-    QString source(const QString& name, const QByteArray& bytes)
-    {
-        const QString dir = folder.path() + QStringLiteral("/sources/");
-        QDir().mkpath(dir);
-        QFile f(dir + name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return f.fileName();
-    }
+    QString source(const QString& name, const QByteArray& bytes) { return folder.writeSource(name, bytes); }
     QString source(const QString& name, qint64 size, quint32 seed = 1)
     {
         return source(name, Bytes(size, seed));

@@ -329,6 +329,33 @@ private Q_SLOTS:
         }
     }
 
+    // A "_" or "%" in a name is no wildcard: 50% lists its own files, not
+    // those of 500, and a_b is empty, whatever axb holds.
+    void wildcardNamesListAndDeleteByTheirOwnFiles()
+    {
+        GroupScreen s;
+        const std::vector<grouptest::Group> groups{{-1, QStringLiteral("文件服务器"), {}},
+                                                   {0, QStringLiteral("50%"), {}},
+                                                   {0, QStringLiteral("500"), {}},
+                                                   {0, QStringLiteral("a_b"), {}},
+                                                   {0, QStringLiteral("axb"), {}}};
+        QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("文件分组|"), false, groups));
+        addSampleFiles(s, {QStringLiteral("50%"), QStringLiteral("500"), QStringLiteral("500"), QStringLiteral("axb")});
+        s.tree->SetSelected(1);
+        QCOMPARE(s.list->rowCountNow(), 1);
+        QCOMPARE(s.list->model()->index(0, 0).data().toString(), QStringLiteral("f:50%"));
+        s.tree->SetSelected(3);
+        QCOMPARE(s.list->rowCountNow(), 0);
+        Hook::clearShown();
+        Hook::queueAnswer(platform::AnswerYes);
+        s.trigger("树", "删除分组");
+        QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("确认删除 'a_b' 分组吗?")});
+        QCOMPARE(s.shape(), (QStringList{QStringLiteral("文件服务器<"), QStringLiteral("50%<文件服务器"),
+                                         QStringLiteral("500<文件服务器"), QStringLiteral("axb<文件服务器")}));
+        QCOMPARE(s.tableMismatch(), QString());
+        QCOMPARE(s.folder.count(QStringLiteral("select count(id) from wj")), 4);
+    }
+
     void deleteAnsweredNoKeepsTheGroup()
     {
         GroupScreen s;

@@ -278,10 +278,11 @@ private Q_SLOTS:
                                         {QStringLiteral("丁.doc"), QStringLiteral("合同书")},
                                         {QStringLiteral("戊.doc"), QStringLiteral("档案")}};
         QCOMPARE(s.groupsOfFiles(), expected);
-        // Each log line names the row's own former group.
+        // Each log line names the row's own former group; the rows go from
+        // the last selected to the first.
         QCOMPARE(logsSince(s, logs),
-                 (QStringList{QStringLiteral("修改文件：调整分组甲.doc，原分组:合同/2020 到 新分组:合同书"),
-                              QStringLiteral("修改文件：调整分组丙'.doc，原分组:人事/O'Brien 到 新分组:合同书")}));
+                 (QStringList{QStringLiteral("修改文件：调整分组丙'.doc，原分组:人事/O'Brien 到 新分组:合同书"),
+                              QStringLiteral("修改文件：调整分组甲.doc，原分组:合同/2020 到 新分组:合同书")}));
         // The list is shown again by its condition: the moved rows left it.
         QCOMPARE(session().ListCondition, condition);
         QCOMPARE(s.list->rowCountNow(), 1);
@@ -338,11 +339,12 @@ private Q_SLOTS:
                                                   QStringLiteral("调整失败!")}));
         QCOMPARE(Hook::shown().last().icon, platform::Icon::Error);
         QCOMPARE(Hook::shown().last().title, QStringLiteral("提示"));
-        // The rows before the failure stay moved, the rest keep their groups.
-        QCOMPARE(s.groupsOfFiles(), (QMap<QString, QString>{{QStringLiteral("甲.doc"), QStringLiteral("合同书")},
+        // The rows go from the last to the first: those handled before the
+        // failure stay moved, the rest keep their groups.
+        QCOMPARE(s.groupsOfFiles(), (QMap<QString, QString>{{QStringLiteral("甲.doc"), QStringLiteral("合同")},
                                                             {QStringLiteral("乙.doc"), QStringLiteral("人事")},
-                                                            {QStringLiteral("丙.doc"), QStringLiteral("档案")}}));
-        QCOMPARE(logsSince(s, logs), QStringList{QStringLiteral("修改文件：调整分组甲.doc，原分组:合同 到 新分组:合同书")});
+                                                            {QStringLiteral("丙.doc"), QStringLiteral("合同书")}}));
+        QCOMPARE(logsSince(s, logs), QStringList{QStringLiteral("修改文件：调整分组丙.doc，原分组:档案 到 新分组:合同书")});
         QVERIFY(picker.isVisible());
     }
 

@@ -286,6 +286,41 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("合同书")), 2);
         QCOMPARE(count(QStringLiteral("人事")), 1);
     }
+
+    // "%", "_" and the escape character in a name stand for themselves in
+    // the list condition, the delete check's count and the media search's
+    // condition; the prefix rule itself stays.
+    void wildcardsInANameStandForThemselves_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("prefixed");   // files whose fz begins with path
+        QTest::addColumn<int>("containing"); // files whose fz contains path
+        QTest::newRow("percent") << QStringLiteral("50%") << 2 << 2;
+        QTest::newRow("prefix rule still holds") << QStringLiteral("5") << 3 << 3;
+        QTest::newRow("a lone percent") << QStringLiteral("%") << 0 << 2;
+        QTest::newRow("underscore") << QStringLiteral("a_b") << 2 << 2;
+        QTest::newRow("a lone underscore") << QStringLiteral("_") << 0 << 3;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << 2 << 2;
+        QTest::newRow("quote and underscore") << QStringLiteral("O'Brien_1") << 1 << 1;
+    }
+
+    void wildcardsInANameStandForThemselves()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, prefixed);
+        QFETCH(int, containing);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(grouptest::AddFiles(folder, {QStringLiteral("50%"), QStringLiteral("50%/上"), QStringLiteral("500"),
+                                             QStringLiteral("a_b"), QStringLiteral("a_b/c"), QStringLiteral("axb"),
+                                             QStringLiteral("a\\b"), QStringLiteral("a\\bc"), QStringLiteral("ab"),
+                                             QStringLiteral("O'Brien_1"), QStringLiteral("O'Brienx1")}));
+        const QString all = QStringLiteral("select count(id) from wj");
+        QCOMPARE(folder.count(all + GroupListCondition(path)), qint64(prefixed));
+        QCOMPARE(GroupFileCount(path), qint64(prefixed));
+        QCOMPARE(folder.count(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
+        QCOMPARE(folder.count(all), qint64(11));
+    }
 };
 
 QTEST_MAIN(GroupTreeTest)

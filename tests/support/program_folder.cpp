@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -122,6 +123,16 @@ QString ProgramFolder::scalar(const QString& sql)
 bool ProgramFolder::exec(const QString& sql)
 {
     return db().ExecuteSql(sql);
+}
+
+QString ProgramFolder::writeSource(const QString& name, const QByteArray& bytes) const
+{
+    const QString dir = path() + QStringLiteral("/sources/");
+    QDir().mkpath(dir);
+    QFile f(dir + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return f.fileName();
 }
 
 void InstallHooks()

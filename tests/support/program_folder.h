@@ -5,6 +5,7 @@
 
 #include "db/document_database.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -38,6 +39,10 @@ public:
     QString scalar(const QString& sql);
     qint64 count(const QString& sql) { return scalar(sql).toLongLong(); }
     bool exec(const QString& sql);
+
+    // A source file outside the program folder's Data (in sources/), holding
+    // bytes; its path, or "" when it cannot be written.
+    QString writeSource(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir dir_;
