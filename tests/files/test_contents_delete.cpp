@@ -173,6 +173,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(foreign));
     }
 
+    // Two rows of one number (handed out twice in an older archive) share
+    // the folder Data/Lf/<bh>/: deleting one keeps the other's copy.
+    void aSharedLargeFileFolderKeepsTheOtherCopy()
+    {
+        Desk desk;
+        session().SizeLimitMB = 0;
+        const qint64 first = desk.store(desk.source(QStringLiteral("a.bin"), 10));
+        const qint64 second = desk.store(desk.source(QStringLiteral("b.bin"), 20));
+        const QString shared = desk.largeFolder(QStringLiteral("0000000001")) + QStringLiteral("/b.bin");
+        QVERIFY(QFile::rename(desk.largeFolder(QStringLiteral("0000000002")) + QStringLiteral("/b.bin"), shared));
+        QVERIFY(desk.db().ExecuteSql(QStringLiteral("update wj set bh='0000000001', lj=? where id=") + QString::number(second),
+                                     {shared}));
+        desk.loadList();
+        selectRows(desk, {desk.rowOf(first)});
+        deleteSelected(desk);
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 1);
+        QVERIFY(!QFileInfo::exists(desk.largeFolder(QStringLiteral("0000000001")) + QStringLiteral("/a.bin")));
+        QCOMPARE(Desk::FileBytes(shared).size(), 20);
+        selectRows(desk, {0});
+        deleteSelected(desk);
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QVERIFY(!QFileInfo::exists(desk.largeFolder(QStringLiteral("0000000001"))));
+    }
+
     void notPermitted()
     {
         Desk desk(QStringLiteral("张三"), QStringLiteral("增加|"), false);

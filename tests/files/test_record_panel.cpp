@@ -149,6 +149,20 @@ private Q_SLOTS:
         QVERIFY(desk.logs().isEmpty());
     }
 
+    // Without its counter row the number would be handed out again and
+    // again: nothing is stored.
+    void aMissingCounterRowStoresNothing()
+    {
+        Desk desk;
+        QVERIFY(desk.folder.exec(QStringLiteral("delete * from zdbh where xm='文件编号'")));
+        desk.selectGroup(2);
+        QVERIFY(desk.add(desk.source(QStringLiteral("a.txt"), 100)));
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("更换编号失败!"));
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QVERIFY(desk.logs().isEmpty());
+    }
+
     void duplicateQuestionNamesTheFirstFile()
     {
         Desk desk;
