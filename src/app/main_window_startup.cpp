@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "admin/field_titles.h"
 #include "auth/login_window.h"
+#include "common/size_text.h"
 #include "files/file_list_pane.h"
 #include "files/icon_view_pane.h"
 #include "files/quick_filter_bar.h"
@@ -55,7 +56,7 @@ void readSettings(MainWindow* window)
     if (h) {
         db.MoveFirst(h);
         if (!db.IsEOF(h))
-            s.SizeLimitMB = qint64(db.ReadText(h, 1).trimmed().toDouble());
+            s.SizeLimitMB = TruncatedNumber(db.ReadText(h, 1));
         db.CloseTable(h);
     }
 }

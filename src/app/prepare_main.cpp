@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sodium.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +39,20 @@ QString askPassword()
     if (!isatty(STDIN_FILENO))
         return {};
     std::cout << "Admin 的口令（留空则自动生成）: " << std::flush;
+    // What is typed is not shown on the terminal.
+    termios shown{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &shown) == 0;
+    if (quiet) {
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
     std::string line;
     std::getline(std::cin, line);
+    if (quiet) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+        std::cout << std::endl;
+    }
     return QString::fromStdString(line).trimmed();
 }
 

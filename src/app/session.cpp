@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <cstdlib>
+
 namespace mx {
 
 Session& session()
@@ -11,6 +13,15 @@ Session& session()
 void ResetSession()
 {
     session() = Session{};
+}
+
+// The state is made before the handler is registered: handlers run before
+// the destruction of what was made ahead of them, so the clean-up never
+// touches a state that is gone.
+void RegisterExitCleanup()
+{
+    session();
+    std::atexit([] { ResetSession(); });
 }
 
 }  // namespace mx

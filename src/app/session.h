@@ -34,6 +34,9 @@ struct Session {
 Session& session();
 // Back to the empty state (texts "", numbers 0, no elements).
 void ResetSession();
+// Registers the exit clean-up of the program entry: the session is released
+// when the process ends.
+void RegisterExitCleanup();
 
 // Shortcut for the one connection.
 inline DocumentDatabase& Db() { return *session().db; }

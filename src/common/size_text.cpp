@@ -1,6 +1,7 @@
 #include "common/size_text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mx {
 
@@ -8,6 +9,22 @@ QString NumberText(double value)
 {
     // 'g' with enough digits gives the shortest form without trailing zeros.
     return QString::number(value, 'g', 15);
+}
+
+qint64 TruncatedNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || std::isnan(value))
+        return 0;
+    // 2^63: the first double that no longer fits (a plain cast would be
+    // undefined there).
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
 }
 
 QString SizeText(qint64 bytes)

@@ -10,4 +10,8 @@ QString SizeText(qint64 bytes);
 // A number in its shortest decimal form (no trailing zeros).
 QString NumberText(double value);
 
+// A text converted to a number and truncated to an integer: a text that is
+// no number gives 0, a number beyond the range of qint64 the nearest end.
+qint64 TruncatedNumber(const QString& text);
+
 }  // namespace mx

@@ -159,7 +159,7 @@ int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& passwo
     }
     if (rc != SQLITE_ROW || stored.isEmpty()) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        setError(rc == SQLITE_DONE || why.contains(QLatin1String("no such table"))
+        setError(rc == SQLITE_DONE || rc == SQLITE_ROW || why.contains(QLatin1String("no such table"))
                      ? QStringLiteral("the database file holds no database password")
                      : QStringLiteral("cannot read %1: %2").arg(path, why));
         sqlite3_close_v2(db);

@@ -126,11 +126,19 @@ bool PrepareDatabase(const PrepareOptions& options, QString* error)
 {
     if (!DocumentDatabase::CreateDatabaseFile(options.databasePath, options.databasePassword, error))
         return false;
+    // A file that is not wholly prepared goes again, with its journal files,
+    // so that the next run prepares it anew instead of finding it there.
+    auto discard = [&options] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(options.databasePath + QLatin1String(suffix));
+        return false;
+    };
     DocumentDatabase db;
     if (db.NewOpenDatabase(options.databasePath, options.databasePassword) != 1) {
         if (error)
             *error = db.LastError();
-        return false;
+        db.CloseDatabase();
+        return discard();
     }
     db.BeginTrans();
     if (!fill(db, options)) {
@@ -138,14 +146,17 @@ bool PrepareDatabase(const PrepareOptions& options, QString* error)
             *error = db.LastError();
         db.RollbackTrans();
         db.CloseDatabase();
-        QFile::remove(options.databasePath);
-        return false;
+        return discard();
     }
-    const bool ok = db.CommitTrans();
-    if (!ok && error)
-        *error = db.LastError();
+    if (!db.CommitTrans()) {
+        if (error)
+            *error = db.LastError();
+        db.RollbackTrans();
+        db.CloseDatabase();
+        return discard();
+    }
     db.CloseDatabase();
-    return ok;
+    return true;
 }
 
 }  // namespace mx

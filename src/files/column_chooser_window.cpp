@@ -17,6 +17,8 @@ namespace mx {
 namespace {
 
 constexpr int kNumberRole = Qt::UserRole;
+// The width of 分组框1, the button box at the right of the list.
+constexpr int kButtonBoxWidth = 130;
 
 QString TableOfTag(const QString& tag)
 {
@@ -38,6 +40,9 @@ ColumnChooserWindow::ColumnChooserWindow(FileListPane* list, const QString& tag,
     选择列表框1->setAccessibleName(QStringLiteral("显示列"));
     分组框1 = new QGroupBox(this);
     分组框1->setObjectName(QStringLiteral("分组框1"));
+    // Its width is known before the first resize lays the window out, so
+    // that the list leaves room for the whole box.
+    分组框1->resize(kButtonBoxWidth, 260);
     auto button = [this](const char* name, const char* text, int top) {
         auto* b = new QPushButton(QString::fromUtf8(text), 分组框1);
         b->setObjectName(QString::fromUtf8(name));
@@ -77,7 +82,7 @@ void ColumnChooserWindow::resizeEvent(QResizeEvent* event)
     const int h = height();
     标签1->setGeometry(0, 0, w, 36);
     选择列表框1->setGeometry(8, 40, qMax(0, w - 分组框1->width() - 24), qMax(0, h - 56));
-    分组框1->setGeometry(选择列表框1->x() + 选择列表框1->width() + 8, 34, 130, qMax(260, h - 50));
+    分组框1->setGeometry(选择列表框1->x() + 选择列表框1->width() + 8, 34, kButtonBoxWidth, qMax(260, h - 50));
 }
 
 void ColumnChooserWindow::填充列表(const QString& orderColumn)

@@ -1,5 +1,6 @@
 #include "files/file_properties_window.h"
 
+#include "files/file_list_model.h"
 #include "files/file_list_pane.h"
 #include "files/list_layout_store.h"
 #include "platform/paths.h"
@@ -61,6 +62,10 @@ FilePropertiesWindow::FilePropertiesWindow(FileListPane* list, QWidget* parent) 
     connect(打印按钮, &QAction::triggered, this, &FilePropertiesWindow::PrintPreview);
     connect(精简属性单选框, &QRadioButton::clicked, this, &FilePropertiesWindow::ShowBriefProperties);
     connect(详细属性单选框, &QRadioButton::clicked, this, &FilePropertiesWindow::ShowDetailedProperties);
+    // A full load of the list leaves it without a current row, and gives no
+    // change of the current row: the window follows it all the same.
+    if (list)
+        connect(list->listModel(), &QAbstractItemModel::modelReset, this, &FilePropertiesWindow::Refresh);
 
     // The bottom right corner of the screen, 48 pixels above its bottom edge.
     move(platform::ScreenWidth() - width(), platform::ScreenHeight() - height() - 48);

@@ -144,6 +144,11 @@ std::optional<QStringList> ReadDetailValues(const QStringList& fields, qint64 id
         return std::nullopt;
     DocumentDatabase& db = Db();
     db.MoveFirst(h);
+    if (db.IsEOF(h)) {
+        // No such file (no current row, or the row is gone): no values, not zeros.
+        db.CloseTable(h);
+        return std::nullopt;
+    }
     QStringList values;
     for (int c = 1; c <= fields.size(); ++c)
         values.append(ValueText(db.ReadColByIndex(h, c)));

@@ -53,7 +53,8 @@ QList<DetailField> ReadDetailFields();
 // "select btm,zdm from lbsz where bm='wj' order by bh asc".
 QList<DetailField> ReadQuickSearchFields();
 // "select " + fields + " from wj where id=" + id: the text form of each
-// column of the first row; empty when the database gives no result set.
+// column of the first row; empty when the database gives no result set or
+// no row.
 std::optional<QStringList> ReadDetailValues(const QStringList& fields, qint64 id);
 
 }  // namespace mx

@@ -26,6 +26,9 @@ PositionWindow::PositionWindow(FileListPane* list, QWidget* parent) : QDialog(pa
     // Without a current row there is nothing to move: the buttons wait.
     if (list) {
         connect(list, &FileListPane::currentRowChanged, this, &PositionWindow::currentRowChanged);
+        // A full load ends without a current row and without telling so.
+        connect(list->listModel(), &QAbstractItemModel::modelReset, this,
+                [this] { currentRowChanged(list_ ? list_->currentRow() : -1); });
         currentRowChanged(list->currentRow());
     }
 }

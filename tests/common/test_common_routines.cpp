@@ -97,6 +97,27 @@ private Q_SLOTS:
         QCOMPARE(SizeText(bytes), expected);
     }
 
+    void truncatedNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("decimal") << "25.7" << qint64(25);
+        QTest::newRow("negative") << "-3.9" << qint64(-3);
+        QTest::newRow("blanks") << " 7 " << qint64(7);
+        QTest::newRow("no number") << "abc" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("not a number") << "nan" << qint64(0);
+        QTest::newRow("twenty nines") << "99999999999999999999" << std::numeric_limits<qint64>::max();
+        QTest::newRow("huge") << "1e30" << std::numeric_limits<qint64>::max();
+        QTest::newRow("huge negative") << "-1e30" << std::numeric_limits<qint64>::min();
+    }
+    void truncatedNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        QCOMPARE(TruncatedNumber(text), expected);
+    }
+
     void permissionCheck_data()
     {
         QTest::addColumn<QString>("rights");

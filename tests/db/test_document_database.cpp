@@ -344,6 +344,16 @@ private slots:
         sqlite3_close(raw);
         QCOMPARE(db.NewOpenDatabase(bare, QStringLiteral("pw")), 0);
         QCOMPARE(db.NewOpenDatabase(bare, QString()), 0);
+        QCOMPARE(db.LastError(), QStringLiteral("the database file holds no database password"));
+        // A gate row with an empty value holds no password either.
+        QCOMPARE(sqlite3_open(QFile::encodeName(bare).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "create table mx_gate(k text primary key, v text);"
+                                   "insert into mx_gate values ('dbpwd','');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        QCOMPARE(db.NewOpenDatabase(bare, QString()), 0);
+        QCOMPARE(db.LastError(), QStringLiteral("the database file holds no database password"));
         QVERIFY(!db.IsOpen());
         QVERIFY(!db.ExecuteSql(QStringLiteral("select 1")));
         QCOMPARE(db.OpenTable(QStringLiteral("select 1")), 0);

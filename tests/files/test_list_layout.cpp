@@ -233,11 +233,17 @@ private Q_SLOTS:
         auto window = listtest::WindowWithFiles(folder, 1);
         ColumnChooserWindow chooser(window->fileList(), QStringLiteral("文件"), window.get());
         chooser.show();
-        for (const QSize size : {QSize(500, 400), QSize(700, 560), QSize(200, 60)}) {
+        QApplication::processEvents();
+        // As first shown, the buttons stand wholly inside the window.
+        for (auto* button : chooser.findChildren<QPushButton*>())
+            QVERIFY2(chooser.rect().contains(QRect(button->mapTo(&chooser, QPoint(0, 0)), button->size())),
+                     qPrintable(button->objectName()));
+        for (const QSize size : {QSize(440, 330), QSize(500, 400), QSize(700, 560), QSize(200, 60)}) {
             chooser.resize(size);
             QApplication::processEvents();
             QListWidget* entries = chooser.checkList();
             auto* box = chooser.findChild<QGroupBox*>(QStringLiteral("分组框1"));
+            QCOMPARE(box->width(), 130);
             QCOMPARE(entries->pos(), QPoint(8, 40));
             QCOMPARE(entries->width(), qMax(0, chooser.width() - box->width() - 24));
             QCOMPARE(entries->height(), qMax(0, chooser.height() - 56));
@@ -402,6 +408,11 @@ private Q_SLOTS:
                  QStringLiteral("1,2,3"));
         list->setCurrentRow(1);
         QVERIFY(Button(&mover, "向下超级按钮")->isEnabled());
+        // A full load ends without a current row: the buttons wait again.
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(list->currentRow(), -1);
+        QVERIFY(!Button(&mover, "向下超级按钮")->isEnabled());
+        QVERIFY(!Button(&mover, "向上超级按钮")->isEnabled());
     }
 
     void positionFailures_data()

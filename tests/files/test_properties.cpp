@@ -119,11 +119,18 @@ private Q_SLOTS:
         const QStringList titles = Column(grid, 0);
         QCOMPARE(grid->item(titles.indexOf(QStringLiteral("文件名称")), 1)->text(), QStringLiteral("f2"));
         QCOMPARE(grid->item(titles.indexOf(QStringLiteral("ID")), 1)->text(), QStringLiteral("2"));
+        // A full load leaves no current row: no file's values, in either form.
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(list->currentRow(), -1);
+        QCOMPARE(Column(grid, 0), titles);
+        QCOMPARE(Column(grid, 1), QStringList(titles.size(), QString()));
         // The menu entry again: the same window, refreshed.
         props->briefButton()->click();
         list->setCurrentRow(0);
         QCOMPARE(OpenFromMenu(window.get()), props);
         QCOMPARE(grid->item(name, 1)->text(), QStringLiteral("f1"));
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(Column(grid, 1), QStringList(list->columnCountNow(), QString()));
         props->close();
     }
 
