@@ -1,5 +1,6 @@
 #include "batch/batch_store.h"
 
+#include "admin/field_titles.h"
 #include "app/session.h"
 #include "db/document_database.h"
 
@@ -29,9 +30,7 @@ QStringList ReadFieldOptions(int number)
     db.MoveFirst(h);
     const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
     db.CloseTable(h);
-    if (nr.isEmpty())
-        return {};
-    return nr.split(QLatin1Char('|'));
+    return SplitFieldOptions(nr);
 }
 
 bool IsBatchColumn(const QString& column)

@@ -19,8 +19,9 @@ struct BatchField {
 bool ReadBatchFields(std::vector<BatchField>* fields);
 
 // The options of a field: the nr of the first row of
-// "select nr from xx where bh=" + number, split at "|". Empty for no row or
-// an empty nr.
+// "select nr from xx where bh=" + number, read as the options window stores
+// it ("A|B|C|": the empty piece after the last "|" is no option). Empty for
+// no row or an empty nr.
 QStringList ReadFieldOptions(int number);
 
 // Whether the column is one batch modify may set (b1 ... b15); the column

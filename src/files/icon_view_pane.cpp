@@ -77,7 +77,9 @@ void IconViewPane::PrepareIconMenu()
     MainWindow* window = session().mainWindow;
     if (!window)
         return;
-    const bool current = currentRow() == 0;
+    // The entry counts as chosen only while it is selected: Qt keeps it
+    // current after ctrl+click has taken the selection off.
+    const bool current = currentRow() == 0 && item(0)->isSelected();
     for (const char* entry : {"打开", "另存为..."}) {
         if (QAction* a = window->menuAction(QStringLiteral("图标菜单"), QString::fromUtf8(entry)))
             a->setEnabled(current);

@@ -32,7 +32,7 @@ public:
     // puts another source in (one that may give no picture at all).
     static std::function<QPixmap(const QString& path)>& IconSource();
     // Enables "打开" and "另存为..." of the icon menu when the entry is the
-    // current item, disables them otherwise.
+    // current, selected item, disables them otherwise.
     void PrepareIconMenu();
     // PrepareIconMenu, then the menu at the position (right button).
     void PopUpIconMenu(const QPoint& globalPos);

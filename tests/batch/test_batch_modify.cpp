@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -93,6 +94,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<bool>("date");
         QTest::newRow("three options") << 0 << QStringLiteral("甲|乙|丙") << QStringList{"甲", "乙", "丙"} << false;
+        QTest::newRow("as the options window stores them")
+            << 2 << QStringLiteral("甲|乙|丙|") << QStringList{"甲", "乙", "丙"} << false;
+        QTest::newRow("an empty option in the middle")
+            << 3 << QStringLiteral("甲||丙|") << QStringList{"甲", "", "丙"} << false;
         QTest::newRow("no options") << 1 << QString() << QStringList{} << false;
         QTest::newRow("one option with a quote") << 4 << QStringLiteral("O'Reilly") << QStringList{"O'Reilly"} << false;
         QTest::newRow("b12 takes a text") << 11 << QStringLiteral("x|y") << QStringList{"x", "y"} << false;
@@ -120,6 +125,11 @@ private Q_SLOTS:
         w.fieldBox()->setCurrentIndex(position);
         QCOMPARE(w.dateBox()->isVisible(), date);
         QCOMPARE(w.valueBox()->isVisible(), !date);
+        // The caption "修改值：" names the input shown.
+        auto* caption = w.findChild<QLabel*>(QStringLiteral("标签2"));
+        QCOMPARE(caption->buddy(), date ? static_cast<QWidget*>(w.dateBox()) : w.valueBox());
+        QCOMPARE(w.dateBox()->accessibleName(), QStringLiteral("修改值"));
+        QCOMPARE(w.valueBox()->accessibleName(), QStringLiteral("修改值"));
         if (date)
             return;
         QStringList shown;

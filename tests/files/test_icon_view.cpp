@@ -45,19 +45,38 @@ private Q_SLOTS:
         QVERIFY(desk.icons()->pictureBox()->pixmap().isNull());
     }
 
+    void menuFollowsTheEntry_data()
+    {
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("deselected");  // ctrl+click on the current entry
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no entry") << false << false << false << false;
+        QTest::newRow("entry not selected") << true << false << false << false;
+        QTest::newRow("entry selected") << true << true << false << true;
+        QTest::newRow("entry current, selection taken off") << true << true << true << false;
+    }
     void menuFollowsTheEntry()
     {
+        QFETCH(bool, entry);
+        QFETCH(bool, current);
+        QFETCH(bool, deselected);
+        QFETCH(bool, enabled);
         Desk desk;
         QAction* open = desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("打开"));
         QAction* saveAs = desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("另存为..."));
-        desk.icons()->PrepareIconMenu();
-        QVERIFY(!open->isEnabled() && !saveAs->isEnabled());
-        desk.icons()->ShowFileIcon(QStringLiteral("/x/a.txt"));
-        desk.icons()->PrepareIconMenu();
-        QVERIFY(!open->isEnabled() && !saveAs->isEnabled());
-        desk.icons()->setCurrentRow(0);
-        desk.icons()->PrepareIconMenu();
-        QVERIFY(open->isEnabled() && saveAs->isEnabled());
+        IconViewPane* icons = desk.icons();
+        if (entry)
+            icons->ShowFileIcon(QStringLiteral("/x/a.txt"));
+        icons->doItemsLayout();
+        const QPoint at = entry ? icons->visualItemRect(icons->item(0)).center() : QPoint();
+        if (current)
+            QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, at);
+        if (deselected)
+            QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        icons->PrepareIconMenu();
+        QCOMPARE(open->isEnabled(), enabled);
+        QCOMPARE(saveAs->isEnabled(), enabled);
     }
 
     void doubleClickAndEnterLaunch()
