@@ -59,7 +59,10 @@ void MainWindow::buildBanner()
     banner->resize(1024, 56);
     图片框1 = banner;
     connect(banner, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
-        if (b == Qt::RightButton)
+        // A release on a label of the banner that the label leaves unhandled
+        // travels on to the banner: only the banner's own area counts here
+        // (透明标签1 pops the menu up itself, the toolbar labels do not).
+        if (b == Qt::RightButton && !图片框1->childAt(图片框1->mapFromGlobal(pos)))
             menu(QStringLiteral("界面"))->popup(pos);
     });
     透明标签1 = new platform::ClickLabel(图片框1);
@@ -122,6 +125,7 @@ void MainWindow::buildPanes()
     外形框2 = new QuickFilterBar(client_);
     外形框2->resize(外形框2->width(), 24);
     文件超级列表框 = new FileListPane(client_);
+    文件超级列表框->setAccessibleName(QStringLiteral("文件列表"));
     左竖分隔条 = new Splitter(Qt::Vertical, false, client_);
     左竖分隔条->setObjectName(QStringLiteral("左竖分隔条"));
     右竖分隔条 = new Splitter(Qt::Vertical, false, client_);

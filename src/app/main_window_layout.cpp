@@ -39,6 +39,13 @@ void placeFilterUnits(QuickFilterBar* bar)
     check->move(std::max(0, bar->width() - checkWidth - 8), check->y());
 }
 
+// The remark box reaches down to 8 pixels above the record panel's bottom.
+void fitRemarkBox(RecordPanel* panel)
+{
+    if (QWidget* remark = panel->remarkBox())
+        place(remark, remark->x(), remark->y(), remark->width(), panel->height() - remark->y() - 8);
+}
+
 }  // namespace
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -83,6 +90,8 @@ void MainWindow::ApplyDisplayMode()
         const int treeHeight = 树型框1->height();
         place(左竖分隔条, treeWidth, T, 左竖分隔条->width(), treeHeight);
         place(外形框1, 左竖分隔条->x() + 左竖分隔条->width(), T, panelWidth, treeHeight);
+        // The panel may come back from a splitter move: its remark box follows.
+        fitRemarkBox(外形框1);
         place(横分隔条, 0, T + treeHeight, W, 横分隔条->height());
         place(右竖分隔条, 外形框1->x() + 外形框1->width(), T, 右竖分隔条->width(), treeHeight);
         place(图标超级列表框, 右竖分隔条->x() + 右竖分隔条->width(), T,
@@ -106,8 +115,10 @@ void MainWindow::ApplyDisplayMode()
         place(外形框2, rightLeft, 横分隔条->y() + 横分隔条->height(), W - treeWidth - 左竖分隔条->width(),
               外形框2->height());
         placeFilterUnits(外形框2);
+        // The splitter's own height is taken off as in mode 1, so that the
+        // list ends where the tree does, on the status bar's top.
         place(文件超级列表框, rightLeft, 外形框2->y() + 外形框2->height(), W - treeWidth - 左竖分隔条->width(),
-              左竖分隔条->height() - 外形框1->height() - 外形框2->height());
+              左竖分隔条->height() - 外形框1->height() - 横分隔条->height() - 外形框2->height());
     }
 }
 
@@ -122,9 +133,7 @@ void MainWindow::SplitterMoved(int oldTop, int newTop)
         return;
     横分隔条->move(横分隔条->x(), newTop);
     place(外形框1, 外形框1->x(), 外形框1->y(), 外形框1->width(), 外形框1->height() + delta);
-    QWidget* remark = 外形框1->remarkBox();
-    if (remark)
-        place(remark, remark->x(), remark->y(), remark->width(), 外形框1->height() - remark->y() - 8);
+    fitRemarkBox(外形框1);
     外形框2->move(外形框2->x(), newTop + 横分隔条->height());
     place(文件超级列表框, 文件超级列表框->x(), newTop + 横分隔条->height() + 外形框2->height(),
           文件超级列表框->width(), 文件超级列表框->height() - delta);
