@@ -123,6 +123,14 @@ int PrepareUpload(const QString& source)
     SplitSourceName(QFileInfo(source).fileName(), &mc, &lx);
     panel->nameBox()->setText(mc);
     panel->typeBox()->setText(lx);
+    // From here on the boxes show the chosen file: storing takes that file
+    // or nothing, never the working copy of a file chosen before.
+    ShownFile& shown = ShownFileState();
+    const bool large = IsLargeSize(n, s.SizeLimitMB);
+    shown.source = source;
+    shown.sourceLarge = large;
+    shown.sourcePicked = true;
+    shown.workingCopy.clear();
     const QString fileName = StoredFileName(mc, lx);
     QString why;
     if (!IsSafePathPart(fileName, &why)) {
@@ -136,8 +144,6 @@ int PrepareUpload(const QString& source)
         stop(QStringLiteral("创建目录失败!"));
         return 0;
     }
-    ShownFile& shown = ShownFileState();
-    const bool large = IsLargeSize(n, s.SizeLimitMB);
     if (!large) {
         OutsidePath().clear();
         const QString copy = folder + fileName;
@@ -151,9 +157,6 @@ int PrepareUpload(const QString& source)
         shown.workingCopy.clear();
     }
     shown.bh = bh;
-    shown.source = source;
-    shown.sourceLarge = large;
-    shown.sourcePicked = true;
     // The entry names the file the later steps take: the working copy, or
     // the large source itself.
     if (IconViewPane* icons = RecordPanel::iconView())

@@ -87,12 +87,27 @@ private:
     QString aside_;
 };
 
-// An outside copy of the archive lies in a folder Data/Lf/<bh>/; a stored
-// path that names any other file is not deleted with the row.
+// An outside copy of this archive lies in the folder Data/Lf/<bh>/ under the
+// program folder; a stored path that names any other file (another
+// program folder's Data/Lf/<bh>/ among them) is not deleted with the row.
 bool isArchiveCopy(const QString& path, const QString& bh)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
-    return IsSafePathPart(bh) && folder.endsWith(QStringLiteral("/Data/Lf/") + bh);
+    const QString own = LargeFileFolder(bh);
+    if (own.isEmpty())
+        return false;
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(own).canonicalFilePath();
+}
+
+// The row's outside copy that goes with it: the copy of the same name in
+// this archive's Data/Lf/<bh>/ when there is one, else what lj names.
+QString outsideCopyOf(const QString& lj, const QString& bh)
+{
+    const QString found = ResolveOutsidePath(lj, bh);
+    if (lj.isEmpty() || isArchiveCopy(found, bh))
+        return found;
+    const QString own = LargeFilePath(bh, FileNameOfPath(lj));
+    return FileThere(own) ? own : found;
 }
 
 // Takes the deleted rows out of the list. The model removes a row itself
@@ -181,7 +196,7 @@ void DeleteSelectedFiles()
         QString lx;
         ReadFileIdentity(db, id, &lj, &bh, &mc, &lx);
         SetAside aside;
-        const QString outside = ResolveOutsidePath(lj, bh);
+        const QString outside = outsideCopyOf(lj, bh);
         if (FileThere(outside)) {
             if (bh.isEmpty()) {
                 fail(QStringLiteral("编号为空，禁止删除!"), Icon::Information);

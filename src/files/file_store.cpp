@@ -197,6 +197,13 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const Stor
     bool ok = db.ExecuteSql(sql, params);
     if (!ok)
         qWarning().noquote() << "[FileStore] update failed:" << db.LastError();
+    // An update of a row that has gone changes nothing: that is no success.
+    if (ok) {
+        FirstRow row(db, QStringLiteral("select count(*) from wj where id=") + QString::number(id));
+        ok = row.there() && db.ReadInt(row.handle, 1) == 1;
+        if (!ok)
+            qWarning().noquote() << "[FileStore] the row to change is not there:" << id;
+    }
     if (ok && !contents.keepStored)
         ok = streamInto(db, id, contents);
     if (ok && beforeCommit)

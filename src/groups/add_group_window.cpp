@@ -116,8 +116,15 @@ void AddGroupWindow::renameGroup(const QString& name)
             platform::MessageBox(QStringLiteral("批量调整失败!"), kTitle, platform::Icon::Error);
             return;
         }
+        const QString oldName = tree_->Text(node);
         tree_->SetText(node, name);
-        SaveGroupTree(tree_);
+        if (!SaveGroupTree(tree_)) {
+            // The table keeps the old name (the rewrite was rolled back and
+            // has said so): the files go back under it, and the tree too.
+            MoveGroupFiles(newPath, OldGroupPath);
+            tree_->SetText(node, oldName);
+            return;
+        }
     }
     platform::MessageBox(QStringLiteral("批量调整完成! 原分组: ") + OldGroupPath + QStringLiteral(" 新分组: ") + newPath,
                          QStringLiteral("OK"), platform::Icon::Information);

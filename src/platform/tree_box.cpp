@@ -383,6 +383,13 @@ void TreeBox::mousePressEvent(QMouseEvent* event)
 
 void TreeBox::mouseMoveEvent(QMouseEvent* event)
 {
+    // A move with a button held selects nothing: only the press does, so
+    // dragging across the nodes neither refills the list nor asks at every
+    // closed group on the way.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
     CauseScope scope(&cause_, SelectionCause::Mouse);
     QTreeWidget::mouseMoveEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "files/deleting_window.h"
 
 #include <QItemSelectionModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mx;
@@ -171,6 +172,40 @@ private Q_SLOTS:
         deleteSelected(desk);
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
         QVERIFY(QFileInfo::exists(foreign));
+    }
+
+    // A row of an archive restored into another program folder may still
+    // name the old folder's copy: deleting it removes this archive's copy
+    // only, never the other folder's.
+    void anotherProgramFoldersCopyIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("ownCopy");
+        QTest::newRow("both copies") << true;
+        QTest::newRow("only the other folder's") << false;
+    }
+    void anotherProgramFoldersCopyIsLeftAlone()
+    {
+        QFETCH(bool, ownCopy);
+        Desk desk;
+        QTemporaryDir other;
+        const QString otherCopy = other.path() + QStringLiteral("/Data/Lf/0000000001/a.bin");
+        const QString here = desk.largeFolder(QStringLiteral("0000000001")) + QStringLiteral("/a.bin");
+        QVERIFY(QDir().mkpath(QFileInfo(otherCopy).absolutePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(here).absolutePath()));
+        for (const QString& path : ownCopy ? QStringList{otherCopy, here} : QStringList{otherCopy}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0123456789");
+        }
+        QVERIFY(desk.db().ExecuteSql(
+            QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','a','bin',10,?,?)"),
+            {otherCopy, QByteArray()}));
+        desk.loadList();
+        selectRows(desk, {0});
+        deleteSelected(desk);
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QCOMPARE(Desk::FileBytes(otherCopy), QByteArray("0123456789"));
+        QVERIFY(!QFileInfo::exists(here));
     }
 
     // Two rows of one number (handed out twice in an older archive) share

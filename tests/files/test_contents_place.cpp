@@ -277,6 +277,52 @@ private Q_SLOTS:
         QCOMPARE(desk.storedBytes(idB), b);
     }
 
+    // A second source that cannot be prepared leaves its name in the boxes:
+    // storing then takes that file or nothing, never the bytes of the file
+    // chosen or opened before.
+    void aSourceThatCannotBePreparedIsNotStoredAsAnother_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("增加") << true;
+        QTest::newRow("修改") << false;
+    }
+    void aSourceThatCannotBePreparedIsNotStoredAsAnother()
+    {
+        QFETCH(bool, adding);
+        Desk desk;
+        const QByteArray a = Desk::Bytes(300, 3);
+        const QByteArray b = Desk::Bytes(400, 4);
+        const QString sourceA = desk.source(QStringLiteral("a.txt"), a);
+        const QString sourceB = desk.source(QStringLiteral("b.txt"), b);
+        qint64 id = 0;
+        if (adding) {
+            desk.selectGroup(2);
+            QVERIFY(desk.add(sourceA));
+        } else {
+            id = desk.store(sourceA);
+            changeWithSource(desk, id, QString());
+        }
+        // The working copy of b.txt cannot be written.
+        QVERIFY(QDir().mkpath(desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("b.txt")));
+        DialogHook::clearShown();
+        DialogHook::queueFile(sourceB);
+        desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("准备上传失败! 错误代码: 02")});
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("b"));
+        desk.save();
+        if (adding) {
+            QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 1);
+            id = desk.folder.count(QStringLiteral("select max(id) from wj"));
+            QCOMPARE(desk.folder.scalar(QStringLiteral("select mc from wj where id=%1").arg(id)), QStringLiteral("b"));
+            QCOMPARE(desk.storedBytes(id), b);
+        } else {
+            QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("找不到所选文件的工作副本，文件内容未保存!"));
+            QCOMPARE(desk.folder.scalar(QStringLiteral("select mc from wj where id=%1").arg(id)), QStringLiteral("a"));
+            QCOMPARE(desk.storedBytes(id), a);
+            QVERIFY(desk.panel()->HasUnsavedEdits());
+        }
+    }
+
     void outsideCopyOfANewFileCannotBeMade()
     {
         Desk desk;

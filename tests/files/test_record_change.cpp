@@ -200,6 +200,25 @@ private Q_SLOTS:
         QCOMPARE(desk.logs().size(), logs);
     }
 
+    // The row of a file kept outside went while it was being changed
+    // (deleted from another place): storing its change is a failure, not a
+    // success.
+    void changeOfARowThatHasGone()
+    {
+        Desk desk;
+        session().SizeLimitMB = 0;
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.bin"), 100));
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        QVERIFY(desk.folder.exec(QStringLiteral("delete from wj where id=%1").arg(id)));
+        const int logs = desk.logs().size();
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!"));
+        QCOMPARE(desk.logs().size(), logs);
+        QVERIFY(desk.panel()->HasUnsavedEdits());
+    }
+
     void answeringNoStoresNothing()
     {
         Desk desk;

@@ -224,17 +224,25 @@ private Q_SLOTS:
     void renameFailureChangesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("every update refused") << QStringLiteral(
-            "create trigger no_move before update on wj begin select raise(abort,'refused'); end");
+        QTest::addColumn<QString>("message");
+        const QString moveFailed = QStringLiteral("批量调整失败!");
+        QTest::newRow("every update refused")
+            << QStringLiteral("create trigger no_move before update on wj begin select raise(abort,'refused'); end")
+            << moveFailed;
         // The group's own files move first; the sub-groups' refusal takes them back.
         QTest::newRow("sub-groups refused") << QStringLiteral(
             "create trigger no_move before update on wj when new.fz like '协议/%' "
-            "begin select raise(abort,'refused'); end");
+            "begin select raise(abort,'refused'); end") << moveFailed;
+        // The files have moved when the tree's rewrite fails: they go back.
+        QTest::newRow("tree rewrite refused")
+            << QStringLiteral("create trigger no_tree before insert on wjfz begin select raise(abort,'refused'); end")
+            << QStringLiteral("保存失败!");
     }
 
     void renameFailureChangesNothing()
     {
         QFETCH(QString, trigger);
+        QFETCH(QString, message);
         GroupScreen s;
         QVERIFY(s.open());
         addSampleFiles(s);
@@ -247,8 +255,9 @@ private Q_SLOTS:
         AddGroupWindow w(s.tree, QStringLiteral("修改"), s.window.get());
         w.nameBox()->setText(QStringLiteral("协议"));
         w.确定按钮_clicked();
-        QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("批量调整失败!")});
-        QCOMPARE(Hook::shown().first().icon, platform::Icon::Error);
+        QCOMPARE(Hook::shownTexts(), QStringList{message});
+        if (message == QStringLiteral("批量调整失败!"))
+            QCOMPARE(Hook::shown().first().icon, platform::Icon::Error);
         QCOMPARE(Hook::shown().first().title, QStringLiteral("提示"));
         QVERIFY(w.result() != QDialog::Accepted);
         QCOMPARE(s.tree->Text(1), QStringLiteral("合同"));

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest>
 
@@ -89,6 +90,25 @@ class GroupSelectionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { mxtest::InstallHooks(); }
+
+    // Dragging with the button held from 合同 across 合同书 selects only
+    // what the press selected.
+    void dragSelectsNothingOnTheWay()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        QTest::mousePress(s.tree->viewport(), Qt::LeftButton, {}, s.tree->NodeRect(1).center());
+        QCOMPARE(s.tree->Selected(), 1);
+        session().ListCondition = kUnchanged;
+        const QPoint over = s.tree->NodeRect(4).center();
+        QMouseEvent move(QEvent::MouseMove, over, s.tree->viewport()->mapToGlobal(over), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(s.tree->viewport(), &move);
+        QTest::mouseRelease(s.tree->viewport(), Qt::LeftButton, {}, over);
+        QCOMPARE(s.tree->Selected(), 1);
+        QCOMPARE(session().ListCondition, kUnchanged);
+        QVERIFY(Hook::shown().isEmpty());
+    }
 
     void keyboardMovesDoNotReload()
     {
