@@ -131,6 +131,10 @@ int PrepareUpload(const QString& source)
     shown.sourceLarge = large;
     shown.sourcePicked = true;
     shown.workingCopy.clear();
+    // Nor does the icon view keep the file chosen before: its entry is the
+    // prepared file's, or none when preparing stops.
+    if (IconViewPane* icons = RecordPanel::iconView())
+        icons->RemoveEntry();
     const QString fileName = StoredFileName(mc, lx);
     QString why;
     if (!IsSafePathPart(fileName, &why)) {

@@ -194,7 +194,8 @@ void DeleteSelectedFiles()
         QString bh;
         QString mc;
         QString lx;
-        ReadFileIdentity(db, id, &lj, &bh, &mc, &lx);
+        // A row already gone is deleted again as a no-op, without a log line.
+        const bool known = ReadFileIdentity(db, id, &lj, &bh, &mc, &lx);
         SetAside aside;
         const QString outside = outsideCopyOf(lj, bh);
         if (FileThere(outside)) {
@@ -216,7 +217,8 @@ void DeleteSelectedFiles()
         ++done;
         progress.SetDone(done);
         removal.remove(row);
-        LogWriter(QStringLiteral("删除文件：") + bh + QStringLiteral("，") + mc + QLatin1Char('.') + lx);
+        if (known)
+            LogWriter(QStringLiteral("删除文件：") + bh + QStringLiteral("，") + mc + QLatin1Char('.') + lx);
     }
     progress.close();
     removal.finish();

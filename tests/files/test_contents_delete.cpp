@@ -232,6 +232,23 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(desk.largeFolder(QStringLiteral("0000000001"))));
     }
 
+    // A row deleted behind the list's back goes from the list without a log
+    // line of empty names; the others are deleted and logged as usual.
+    void aRowAlreadyGoneIsNotLogged()
+    {
+        Desk desk;
+        desk.store(desk.source(QStringLiteral("a.txt"), 10));
+        const qint64 gone = desk.store(desk.source(QStringLiteral("b.txt"), 10));
+        desk.loadList();
+        QVERIFY(desk.folder.exec(QStringLiteral("delete * from wj where id=") + QString::number(gone)));
+        selectRows(desk, {0, 1});
+        const int before = desk.logs().size();
+        deleteSelected(desk);
+        QCOMPARE(desk.logs().mid(before), QStringList{QStringLiteral("删除文件：0000000001，a.txt")});
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QCOMPARE(desk.list()->rowCountNow(), 0);
+    }
+
     void notPermitted()
     {
         Desk desk(QStringLiteral("张三"), QStringLiteral("增加|"), false);

@@ -309,6 +309,7 @@ private Q_SLOTS:
         desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
         QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("准备上传失败! 错误代码: 02")});
         QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("b"));
+        QCOMPARE(desk.icons()->count(), 0);  // a.txt's entry went with its choice
         desk.save();
         if (adding) {
             QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 1);
