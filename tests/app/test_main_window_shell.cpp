@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "platform/dialogs.h"
 #include "program_folder.h"
+#include "window_captions.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -78,31 +79,6 @@ void release(QWidget* w, Qt::MouseButton button)
     QApplication::sendEvent(w, &e);
 }
 
-// Every edit box, combo box and list of the window that no caption names.
-QStringList unnamedFields(QWidget* window)
-{
-    QList<QWidget*> fields;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
-            || qobject_cast<QAbstractItemView*>(w))
-            fields << w;
-    }
-    QStringList out;
-    for (QWidget* field : fields) {
-        // Qt's own inner parts (of combo and date boxes) are named by their box.
-        bool inner = field->objectName().startsWith(QLatin1String("qt_"));
-        for (QWidget* p = field->parentWidget(); p && p != window; p = p->parentWidget())
-            inner = inner || qobject_cast<QComboBox*>(p) || fields.contains(p);
-        if (inner || qobject_cast<QComboBox*>(field->parentWidget()))
-            continue;
-        bool named = !field->accessibleName().isEmpty();
-        for (QLabel* label : window->findChildren<QLabel*>())
-            named = named || (label->buddy() == field && !label->text().isEmpty());
-        if (!named)
-            out << field->objectName();
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -469,7 +445,7 @@ private Q_SLOTS:
         auto* slogan = about.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
         QVERIFY(slogan->isReadOnly());
         QVERIFY(slogan->toPlainText().contains(QStringLiteral("机关企事业信息化首选，文件资源管理更科学、更规范、更安全！")));
-        QCOMPARE(unnamedFields(&about), QStringList());
+        QCOMPARE(mxtest::UnnamedFields(&about), QStringList());
     }
 
     void gettingStartedFromMenu()
@@ -546,7 +522,7 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         auto w = mxtest::StartMainWindow(folder);
         QVERIFY(w);
-        QCOMPARE(unnamedFields(w.get()), QStringList());
+        QCOMPARE(mxtest::UnnamedFields(w.get()), QStringList());
     }
 
     void noPermissionWindowClosesItself()

@@ -1,0 +1,81 @@
+// Every window's edit boxes, combo boxes and lists are named for a screen
+// reader by their captions.
+#include "admin/field_options_window.h"
+#include "app/about_window.h"
+#include "app/getting_started_window.h"
+#include "app/main_window.h"
+#include "app/session.h"
+#include "auth/login_window.h"
+#include "batch/batch_modify_window.h"
+#include "files/column_chooser_window.h"
+#include "files/deleting_window.h"
+#include "files/file_properties_window.h"
+#include "files/position_window.h"
+#include "files/record_panel.h"
+#include "files/sort_order_window.h"
+#include "groups/add_group_window.h"
+#include "groups/group_password_window.h"
+#include "groups/group_picker_window.h"
+#include "groups/group_tree_pane.h"
+#include "main_window_fixture.h"
+#include "program_folder.h"
+#include "window_captions.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace mx;
+
+namespace {
+using Make = std::function<std::unique_ptr<QWidget>(MainWindow&)>;
+}  // namespace
+
+class WindowCaptionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { mxtest::InstallHooks(); }
+
+    void fieldsHaveCaptions_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::newRow("LoginWindow") << Make([](MainWindow& w) { return std::make_unique<LoginWindow>(&w); });
+        QTest::newRow("AboutWindow") << Make([](MainWindow& w) { return std::make_unique<AboutWindow>(&w); });
+        QTest::newRow("GettingStartedWindow")
+            << Make([](MainWindow& w) { return std::make_unique<GettingStartedWindow>(&w); });
+        QTest::newRow("AddGroupWindow") << Make([](MainWindow& w) {
+            return std::make_unique<AddGroupWindow>(w.groupTree(), QStringLiteral("增加"), &w);
+        });
+        QTest::newRow("GroupPasswordWindow")
+            << Make([](MainWindow& w) { return std::make_unique<GroupPasswordWindow>(w.groupTree(), 0, &w); });
+        QTest::newRow("GroupPickerWindow") << Make([](MainWindow& w) { return std::make_unique<GroupPickerWindow>(&w); });
+        QTest::newRow("ColumnChooserWindow") << Make([](MainWindow& w) {
+            return std::make_unique<ColumnChooserWindow>(w.fileList(), QStringLiteral("文件"), &w);
+        });
+        QTest::newRow("SortOrderWindow") << Make([](MainWindow& w) { return std::make_unique<SortOrderWindow>(w.fileList(), &w); });
+        QTest::newRow("PositionWindow") << Make([](MainWindow& w) { return std::make_unique<PositionWindow>(w.fileList(), &w); });
+        QTest::newRow("FilePropertiesWindow")
+            << Make([](MainWindow& w) { return std::make_unique<FilePropertiesWindow>(w.fileList(), &w); });
+        QTest::newRow("BatchModifyWindow")
+            << Make([](MainWindow& w) { return std::make_unique<BatchModifyWindow>(w.fileList(), &w); });
+        QTest::newRow("FieldOptionsWindow") << Make([](MainWindow& w) {
+            return std::make_unique<FieldOptionsWindow>(&w, QString(), RecordPanel::current());
+        });
+        QTest::newRow("DeletingWindow") << Make([](MainWindow& w) { return std::make_unique<DeletingWindow>(&w); });
+    }
+
+    void fieldsHaveCaptions()
+    {
+        QFETCH(Make, make);
+        mxtest::ProgramFolder folder;
+        auto window = mxtest::StartMainWindow(folder);
+        QVERIFY(window);
+        std::unique_ptr<QWidget> shown = make(*window);
+        QVERIFY(shown);
+        QCOMPARE(mxtest::UnnamedFields(shown.get()), QStringList());
+    }
+};
+
+QTEST_MAIN(WindowCaptionsTest)
+#include "test_window_captions.moc"
