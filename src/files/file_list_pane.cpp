@@ -46,6 +46,7 @@ int& HeaderSortFlag()
 FileListPane::FileListPane(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("文件超级列表框"));
+    setAccessibleName(QStringLiteral("文件列表"));
     model_ = new FileListModel(this);
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);

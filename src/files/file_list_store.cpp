@@ -6,6 +6,8 @@
 #include "common/sql_text.h"
 #include "db/document_database.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace mx {
@@ -22,6 +24,22 @@ int Open(const QString& sql)
     const int h = Db().OpenTable(sql);
     session().CurrentResultSet = h;
     return h;
+}
+
+// " where a or  b" as " where (a or  b)", so that a filter joined with
+// " and " after it holds for every row of the condition and not only for
+// its last "or" part; a comment left open in the condition then swallows
+// the ")" and the statement is rejected instead of losing the filter. A
+// condition that does not begin with "where" is left as it is.
+QString GroupedCondition(const QString& condition)
+{
+    static const QRegularExpression where(QStringLiteral("^\\s*where\\b\\s*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = where.match(condition);
+    if (!m.hasMatch())
+        return condition;
+    const qsizetype end = m.capturedEnd();
+    return condition.left(end) + QLatin1Char('(') + condition.mid(end) + QLatin1Char(')');
 }
 
 QStringList RowTexts(int h, int columnCount)
@@ -84,8 +102,12 @@ QString ListOrder()
 
 QString FullListStatement(const QString& table, const QString& fields, const QString& condition)
 {
-    return QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ')
-           + ListConditionText(condition) + OwnerFilter() + ListOrder();
+    const QString owner = OwnerFilter();
+    QString where = ListConditionText(condition);
+    if (owner != QLatin1String(" ") && !condition.isEmpty())
+        where = GroupedCondition(where);
+    return QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where + owner
+           + ListOrder();
 }
 
 QString ValueText(const QVariant& value)

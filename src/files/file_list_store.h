@@ -26,7 +26,9 @@ QString ListConditionText(const QString& condition);
 QString OwnerFilter();
 // SortExpression, or "order by xh asc" when it is empty.
 QString ListOrder();
-// "select  id," + fields + " from " + table + " " + condition + owner + order.
+// "select  id," + fields + " from " + table + " " + condition + owner + order;
+// with an owner filter a condition " where c" is given as " where (c)", so
+// that the filter holds for all of it (c may join its parts with "or").
 QString FullListStatement(const QString& table, const QString& fields, const QString& condition);
 
 // The text form of a value read from the database: texts as stored,

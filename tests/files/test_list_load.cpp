@@ -71,7 +71,9 @@ private Q_SLOTS:
                                                 << "select  id,bh,mc from wj  where 1=1  and scr='O''Neil'order by xh asc";
         QTest::newRow("group, owner, sorted")
             << " where fz like '人事%'" << " order by mc asc" << false
-            << "select  id,bh,mc from wj  where fz like '人事%' and scr='O''Neil' order by mc asc";
+            << "select  id,bh,mc from wj  where (fz like '人事%') and scr='O''Neil' order by mc asc";
+        QTest::newRow("or parts, owner") << "where mc='a' or  mc='b'" << QString() << false
+                                         << "select  id,bh,mc from wj where (mc='a' or  mc='b') and scr='O''Neil'order by xh asc";
         QTest::newRow("group, global, sorted") << " where fz like '人事%'" << " order by mc asc" << true
                                                << "select  id,bh,mc from wj  where fz like '人事%'  order by mc asc";
     }
@@ -104,6 +106,17 @@ private Q_SLOTS:
         ShowFileCounts();
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("丙")}));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：3份  共：600BYTE"));
+
+        // The filter holds for the whole condition: for every "or" part, and
+        // a comment in the condition cannot cut it off.
+        const QString other = QStringLiteral("李四");
+        for (const QString& condition : {QStringLiteral(" where scr='李四' or  mc='甲'"),
+                                         QStringLiteral(" where scr='李四' --"), QStringLiteral(" where scr='李四' /*")}) {
+            LoadFileList(list, QStringLiteral("wj"), condition, 0);
+            QVERIFY2(!ColumnTexts(list, 5).contains(other), qPrintable(condition));
+        }
+        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where mc='甲' or  mc='丁'"), 0);
+        QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("丁")}));
 
         // With "全局参数" every row of the condition is shown.
         session().OperatorRights = QStringLiteral("全局参数|");
@@ -274,6 +287,12 @@ private Q_SLOTS:
         session().ListCondition = QString();
         ShowFileCounts();
         QCOMPARE(window->StatusPart(2), expected);
+    }
+
+    void paneNamesItself()
+    {
+        FileListPane list;
+        QCOMPARE(list.accessibleName(), QStringLiteral("文件列表"));
     }
 
     void listLookAndSelection()
