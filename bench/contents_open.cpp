@@ -3,17 +3,11 @@
 // view count raised), for a 5 MB file and a 100 KB one, against a plain copy
 // of the same bytes from one file to another in the same run.
 
-#include "bench_util.h"
+#include "bench_archive.h"
 
-#include "app/session.h"
-#include "db/document_database.h"
-#include "db/password_hash.h"
-#include "db/schema.h"
 #include "files/file_contents.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
-#include "platform/dialogs.h"
-#include "platform/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,36 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace mx::bench;
+
 namespace {
 
 constexpr int kRounds = 9;
-
-[[noreturn]] void Fail(const char* what, const QString& why)
-{
-    std::fprintf(stderr, "contents_open: %s: %s\n", what, qPrintable(why));
-    std::exit(1);
-}
-
-QString MakeSource(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        Fail("source", f.errorString());
-    QByteArray piece(1024 * 1024, Qt::Uninitialized);
-    quint32 x = 88172645u;
-    for (qint64 done = 0; done < size;) {
-        for (char& c : piece) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            c = char(x);
-        }
-        const qint64 n = qMin<qint64>(piece.size(), size - done);
-        f.write(piece.constData(), n);
-        done += n;
-    }
-    return path;
-}
+// The sources' contents.
+constexpr quint32 kSeed = 88172645u;
 
 qint64 StoreFile(mx::DocumentDatabase& db, const QString& source, int number)
 {
@@ -86,15 +57,6 @@ double TimeOpen(mx::DocumentDatabase& db, qint64 id)
     });
 }
 
-double TimeCopy(const QString& source, const QString& target)
-{
-    QFile::remove(target);
-    const double s = mx::bench::TimeSeconds([&] {
-        if (!QFile::copy(source, target))
-            Fail("copy", target);
-    });
-    return s;
-}
 
 }  // namespace
 
@@ -103,28 +65,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString root = dir.path();
-    mx::platform::SetProgramFolder(root);
-    mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
-    mx::platform::DialogHook::install();
-    QDir().mkpath(root + QStringLiteral("/Data/Lf"));
-    mx::UseFastPasswordHashing(true);
-    mx::PrepareOptions options;
-    options.databasePath = root + QStringLiteral("/Data/files.dat");
-    options.databasePassword = QStringLiteral("pw");
-    options.adminPassword = QStringLiteral("admin");
-    QString error;
-    if (!mx::PrepareDatabase(options, &error))
-        Fail("prepare", error);
     mx::DocumentDatabase db;
-    if (db.NewOpenDatabase(options.databasePath, options.databasePassword) != 1)
-        Fail("open", db.LastError());
+    SetUpProgramFolder(root, db);
     mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.SizeLimitMB = 10;
 
-    const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024);
-    const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024);
+    const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024, kSeed);
+    const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024, kSeed);
     const qint64 bigId = StoreFile(db, big, 1);
     const qint64 smallId = StoreFile(db, small, 2);
     const QString target = root + QStringLiteral("/copy.bin");

@@ -4,16 +4,10 @@
 // same run. peak_x is the memory the process gained while storing a file of
 // the size limit (10 MB), divided by the file's size.
 
-#include "bench_util.h"
+#include "bench_archive.h"
 
-#include "app/session.h"
-#include "db/document_database.h"
-#include "db/password_hash.h"
-#include "db/schema.h"
 #include "files/file_contents.h"
 #include "files/file_store.h"
-#include "platform/dialogs.h"
-#include "platform/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,37 +18,13 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+using namespace mx::bench;
+
 namespace {
 
 constexpr int kRounds = 7;
-
-[[noreturn]] void Fail(const char* what, const QString& why)
-{
-    std::fprintf(stderr, "contents_store: %s: %s\n", what, qPrintable(why));
-    std::exit(1);
-}
-
-// Writes size bytes of varied contents in 1 MB pieces (never the whole in memory).
-QString MakeSource(const QString& path, qint64 size)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        Fail("source", f.errorString());
-    QByteArray piece(1024 * 1024, Qt::Uninitialized);
-    quint32 x = 2463534242u;
-    for (qint64 done = 0; done < size;) {
-        for (char& c : piece) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            c = char(x);
-        }
-        const qint64 n = qMin<qint64>(piece.size(), size - done);
-        f.write(piece.constData(), n);
-        done += n;
-    }
-    return path;
-}
+// The sources' contents.
+constexpr quint32 kSeed = 2463534242u;
 
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unknown.
 long StatusKb(const char* key)
@@ -113,17 +83,6 @@ double TimeStore(mx::DocumentDatabase& db, const QString& source)
     return mx::bench::TimeSeconds([&] { Store(db, source); });
 }
 
-double TimeCopy(const QString& source, const QString& target)
-{
-    QFile::remove(target);
-    const double s = mx::bench::TimeSeconds([&] {
-        if (!QFile::copy(source, target))
-            Fail("copy", target);
-    });
-    QFile::remove(target);
-    return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,30 +90,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString root = dir.path();
-    mx::platform::SetProgramFolder(root);
-    mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
-    mx::platform::DialogHook::install();
-    QDir().mkpath(root + QStringLiteral("/Data/Lf"));
-    mx::UseFastPasswordHashing(true);
-    mx::PrepareOptions options;
-    options.databasePath = root + QStringLiteral("/Data/files.dat");
-    options.databasePassword = QStringLiteral("pw");
-    options.adminPassword = QStringLiteral("admin");
-    QString error;
-    if (!mx::PrepareDatabase(options, &error))
-        Fail("prepare", error);
     mx::DocumentDatabase db;
-    if (db.NewOpenDatabase(options.databasePath, options.databasePassword) != 1)
-        Fail("open", db.LastError());
+    SetUpProgramFolder(root, db);
     mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.SizeLimitMB = 10;
 
     // The memory figure first, before anything large was ever held.
     const qint64 limitBytes = s.SizeLimitMB * 1048576;
-    const QString atLimit = MakeSource(root + QStringLiteral("/limit.bin"), limitBytes);
-    Store(db, MakeSource(root + QStringLiteral("/warm.bin"), 4096));
+    const QString atLimit = MakeSource(root + QStringLiteral("/limit.bin"), limitBytes, kSeed);
+    Store(db, MakeSource(root + QStringLiteral("/warm.bin"), 4096, kSeed));
     const bool reset = ResetPeak();
     const long before = StatusKb("VmRSS");
     const long peakBefore = PeakRssKb();
@@ -164,8 +107,8 @@ int main(int argc, char** argv)
     const double grown = double(qMax(0L, peak - (reset ? before : qMax(before, peakBefore)))) * 1024.0;
     const double peakX = grown / double(limitBytes);
 
-    const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024);
-    const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024);
+    const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024, kSeed);
+    const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024, kSeed);
     const QString target = root + QStringLiteral("/copy.bin");
     const auto [ours, base] = mx::bench::Alternate(
         kRounds, [&] { return TimeStore(db, big); }, [&] { return TimeCopy(big, target); });

@@ -2,7 +2,7 @@
 // through DocumentDatabase against the same work on the bare SQLite C API
 // (same settings, same statement text prepared for every row).
 
-#include "bench_util.h"
+#include "bench_archive.h"
 
 #include "db/document_database.h"
 #include "db/password_hash.h"
@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace mx::bench;
 
 namespace {
 
@@ -33,12 +35,6 @@ QString InsertText(int i)
         .arg(i)
         .arg(i, 10, 10, QLatin1Char('0'))
         .arg(kBytes);
-}
-
-[[noreturn]] void Fail(const char* what, const QString& why)
-{
-    std::fprintf(stderr, "db_insert: %s: %s\n", what, qPrintable(why));
-    std::exit(1);
 }
 
 void RemoveDatabase(const QString& path)

@@ -98,8 +98,7 @@ void FieldOptionsWindow::FillFieldChooser()
     if (!s.db)
         return;
     DocumentDatabase& db = *s.db;
-    const int h = db.OpenTable(QStringLiteral("select xm,bh from xx order by id asc"));
-    s.CurrentResultSet = h;
+    const int h = OpenCurrentResultSet(QStringLiteral("select xm,bh from xx order by id asc"));
     if (!h)
         return;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -116,8 +115,8 @@ void FieldOptionsWindow::fillOptions(const QString& bh)
     if (!s.db || bh.toLongLong() <= 0)
         return;
     DocumentDatabase& db = *s.db;
-    const int h = db.OpenTable(QStringLiteral("select nr from xx where bh=") + QString::number(bh.toLongLong()));
-    s.CurrentResultSet = h;
+    const int h = OpenCurrentResultSet(
+        QStringLiteral("select nr from xx where bh=") + QString::number(bh.toLongLong()));
     if (!h)
         return;
     db.MoveFirst(h);

@@ -23,8 +23,7 @@ void LoadFieldTitles(RecordPanel* panel)
         return;
     DocumentDatabase& db = *s.db;
     std::vector<std::pair<qint64, QString>> rows;  // bh, btm
-    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
-    s.CurrentResultSet = h;
+    const int h = OpenCurrentResultSet(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
     if (h) {
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
             rows.emplace_back(db.ReadInt(h, 2), db.ReadText(h, 1));

@@ -30,8 +30,7 @@ void readSettings(MainWindow* window)
 {
     Session& s = session();
     DocumentDatabase& db = *s.db;
-    int h = db.OpenTable(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));
-    s.CurrentResultSet = h;
+    int h = OpenCurrentResultSet(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));
     if (h) {
         db.MoveFirst(h);
         if (!db.IsEOF(h)) {
@@ -42,8 +41,7 @@ void readSettings(MainWindow* window)
         }
         db.CloseTable(h);
     }
-    h = db.OpenTable(QStringLiteral("select nr from zdbh where xm='文件类型'"));
-    s.CurrentResultSet = h;
+    h = OpenCurrentResultSet(QStringLiteral("select nr from zdbh where xm='文件类型'"));
     if (h) {
         db.MoveFirst(h);
         const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
@@ -51,8 +49,7 @@ void readSettings(MainWindow* window)
             s.UploadFilter = nr.mid(1);
         db.CloseTable(h);
     }
-    h = db.OpenTable(QStringLiteral("select nr from zdbh where xm='文件尺寸'"));
-    s.CurrentResultSet = h;
+    h = OpenCurrentResultSet(QStringLiteral("select nr from zdbh where xm='文件尺寸'"));
     if (h) {
         db.MoveFirst(h);
         if (!db.IsEOF(h))

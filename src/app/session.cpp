@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "db/document_database.h"
+
 #include <cstdlib>
 
 namespace mx {
@@ -13,6 +15,13 @@ Session& session()
 void ResetSession()
 {
     session() = Session{};
+}
+
+int OpenCurrentResultSet(const QString& sql)
+{
+    Session& s = session();
+    s.CurrentResultSet = s.db ? s.db->OpenTable(sql) : 0;
+    return s.CurrentResultSet;
 }
 
 // The state is made before the handler is registered: handlers run before

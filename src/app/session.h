@@ -38,6 +38,10 @@ void ResetSession();
 // when the process ends.
 void RegisterExitCleanup();
 
+// Opens sql on the one connection and keeps its handle as CurrentResultSet;
+// 0 when there is no connection or the statement fails.
+int OpenCurrentResultSet(const QString& sql);
+
 // Shortcut for the one connection.
 inline DocumentDatabase& Db() { return *session().db; }
 

@@ -126,8 +126,7 @@ void LoginWindow::fillNames()
     DocumentDatabase* db = session().db;
     if (!db)
         return;
-    const int h = db->OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用'"));
-    session().CurrentResultSet = h;
+    const int h = OpenCurrentResultSet(QStringLiteral("select yhm,mm from czygl where zt='可用'"));
     if (!h)
         return;
     for (db->MoveFirst(h); !db->IsEOF(h); db->MoveNext(h))
@@ -151,8 +150,8 @@ void LoginWindow::登录按钮_clicked()
     }
     const QString name = 组合框1->currentText();
     DocumentDatabase& db = *session().db;
-    const int h = db.OpenTable(QStringLiteral("select mm,qx from czygl where yhm='") + Sq(name) + QStringLiteral("'"));
-    session().CurrentResultSet = h;
+    const int h = OpenCurrentResultSet(
+        QStringLiteral("select mm,qx from czygl where yhm='") + Sq(name) + QStringLiteral("'"));
     bool found = false;
     QString stored, rights;
     if (h) {

@@ -17,15 +17,6 @@ namespace {
 // The text form of an empty date value; such a cell is shown empty.
 constexpr QStringView kEmptyDate = u"100年1月1日";
 
-int Open(const QString& sql)
-{
-    if (!session().db)
-        return 0;
-    const int h = Db().OpenTable(sql);
-    session().CurrentResultSet = h;
-    return h;
-}
-
 // " where a or  b" as " where (a or  b)", so that a filter joined with
 // " and " after it holds for every row of the condition and not only for
 // its last "or" part; a comment left open in the condition then swallows
@@ -56,7 +47,7 @@ QStringList RowTexts(int h, int columnCount)
 QList<ListColumn> ReadListColumns(const QString& table)
 {
     QList<ListColumn> columns;
-    const int h = Open(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
+    const int h = OpenCurrentResultSet(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
                        + QStringLiteral("'order by wz"));
     if (!h)
         return columns;
@@ -131,7 +122,7 @@ QString ValueText(const QVariant& value)
 
 bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
 {
-    const int h = Open(sql);
+    const int h = OpenCurrentResultSet(sql);
     if (!h)
         return false;
     DocumentDatabase& db = Db();
@@ -162,7 +153,7 @@ bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
 
 std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount)
 {
-    const int h = Open(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+    const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
                        + QStringLiteral(" order by id asc"));
     if (!h)
         return std::nullopt;
@@ -181,7 +172,7 @@ std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fi
 
 std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount)
 {
-    const int h = Open(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+    const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
                        + QStringLiteral(" where id=") + QString::number(id));
     if (!h)
         return std::nullopt;
@@ -194,7 +185,7 @@ std::optional<ListRow> ReadListRowById(const QString& table, const QString& fiel
 
 std::optional<FileCounts> ReadFileCounts(const QString& condition)
 {
-    const int h = Open(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    const int h = OpenCurrentResultSet(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
     if (!h)
         return std::nullopt;
     DocumentDatabase& db = Db();

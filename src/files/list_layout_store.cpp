@@ -9,18 +9,23 @@ namespace mx {
 
 namespace {
 
-int Open(const QString& sql)
-{
-    if (!session().db)
-        return 0;
-    const int h = Db().OpenTable(sql);
-    session().CurrentResultSet = h;
-    return h;
-}
-
 bool Execute(const QString& sql)
 {
     return session().db && Db().ExecuteSql(sql);
+}
+
+// The (btm, zdm) pairs of the statement, in its order.
+QList<DetailField> readTitledFields(const QString& sql)
+{
+    QList<DetailField> fields;
+    const int h = OpenCurrentResultSet(sql);
+    if (!h)
+        return fields;
+    DocumentDatabase& db = Db();
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
+    db.CloseTable(h);
+    return fields;
 }
 
 }  // namespace
@@ -28,8 +33,9 @@ bool Execute(const QString& sql)
 QList<ChooserEntry> ReadChooserEntries(const QString& table, const QString& orderColumn)
 {
     QList<ChooserEntry> entries;
-    const int h = Open(QStringLiteral("select btm,xs,bh from lbsz where bm='") + Sq(table) + QStringLiteral("' order by ")
-                       + orderColumn);
+    const int h = OpenCurrentResultSet(
+        QStringLiteral("select btm,xs,bh from lbsz where bm='") + Sq(table) + QStringLiteral("' order by ")
+        + orderColumn);
     if (!h)
         return entries;
     DocumentDatabase& db = Db();
@@ -63,7 +69,8 @@ bool StoreColumnChoice(const QString& table, int position, int number, bool show
 QList<SortField> ReadSortFields()
 {
     QList<SortField> fields;
-    const int h = Open(QStringLiteral("select btm,zdm,px,bh from lbsz where bm='wj' and xs=true order by bh"));
+    const int h = OpenCurrentResultSet(
+        QStringLiteral("select btm,zdm,px,bh from lbsz where bm='wj' and xs=true order by bh"));
     if (!h)
         return fields;
     DocumentDatabase& db = Db();
@@ -94,7 +101,7 @@ bool StoreSortExpression(const QString& expression)
 
 qint64 ReadSequenceNumber(qint64 id)
 {
-    const int h = Open(QStringLiteral("select xh from wj where id=") + QString::number(id));
+    const int h = OpenCurrentResultSet(QStringLiteral("select xh from wj where id=") + QString::number(id));
     if (!h)
         return 0;
     DocumentDatabase& db = Db();
@@ -112,34 +119,20 @@ bool StoreSequenceNumber(qint64 id, qint64 xh)
 
 QList<DetailField> ReadDetailFields()
 {
-    QList<DetailField> fields;
-    const int h = Open(QStringLiteral("select btm,zdm from lbsz where bm='wj' and btm<>'备用字段' and btm<>'' order by bh"));
-    if (!h)
-        return fields;
-    DocumentDatabase& db = Db();
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
-    db.CloseTable(h);
-    return fields;
+    return readTitledFields(
+        QStringLiteral("select btm,zdm from lbsz where bm='wj' and btm<>'备用字段' and btm<>'' order by bh"));
 }
 
 QList<DetailField> ReadQuickSearchFields()
 {
-    QList<DetailField> fields;
-    const int h = Open(QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
-    if (!h)
-        return fields;
-    DocumentDatabase& db = Db();
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
-    db.CloseTable(h);
-    return fields;
+    return readTitledFields(QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
 }
 
 std::optional<QStringList> ReadDetailValues(const QStringList& fields, qint64 id)
 {
-    const int h = Open(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from wj where id=")
-                       + QString::number(id));
+    const int h = OpenCurrentResultSet(
+        QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from wj where id=")
+        + QString::number(id));
     if (!h)
         return std::nullopt;
     DocumentDatabase& db = Db();
