@@ -48,7 +48,7 @@ QList<ListColumn> ReadListColumns(const QString& table)
 {
     QList<ListColumn> columns;
     const int h = OpenCurrentResultSet(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
-                       + QStringLiteral("'order by wz"));
+                                       + QStringLiteral("'order by wz"));
     if (!h)
         return columns;
     DocumentDatabase& db = Db();
@@ -154,7 +154,7 @@ bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
 std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount)
 {
     const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
-                       + QStringLiteral(" order by id asc"));
+                                       + QStringLiteral(" order by id asc"));
     if (!h)
         return std::nullopt;
     DocumentDatabase& db = Db();
@@ -173,7 +173,7 @@ std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fi
 std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount)
 {
     const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
-                       + QStringLiteral(" where id=") + QString::number(id));
+                                       + QStringLiteral(" where id=") + QString::number(id));
     if (!h)
         return std::nullopt;
     ListRow row;
