@@ -10,6 +10,7 @@
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/schema.h"
+#include "db/sqlite/sqlite_access.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,7 +52,7 @@ inline void PrepareAndOpen(DocumentDatabase& db, const QString& path)
 // varied; with variedOwners a third are 张三's and the upload times differ.
 inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners)
 {
-    sqlite3* raw = db.RawHandle();
+    sqlite3* raw = SqliteHandle(db);
     const char* sql = "insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,ylcs) values (?,?,?,?,?,?,?,?,?,?)";
     sqlite3_stmt* stmt = nullptr;
     if (!db.BeginTrans() || sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK)

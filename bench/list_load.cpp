@@ -62,7 +62,7 @@ int main(int argc, char** argv)
                 list.repaint();  // the view shown with its first page of rows
             });
         },
-        [&] { return BareWalk(db.RawHandle(), sql, &cells); });
+        [&] { return BareWalk(SqliteHandle(db), sql, &cells); });
     if (list.rowCountNow() != kRows)
         Fail("rows", QStringLiteral("%1 rows loaded").arg(list.rowCountNow()));
 

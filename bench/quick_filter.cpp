@@ -75,7 +75,7 @@ int main(int argc, char** argv)
             });
             const QString condition = QStringLiteral(" where mc like '%") + text + QStringLiteral("%'");
             const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, condition).toUtf8();
-            const double b = BareWalk(db.RawHandle(), sql);
+            const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {  // the first round warms up
                 ours.add(o);
                 bare.add(b);

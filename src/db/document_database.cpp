@@ -1,114 +1,12 @@
-#include "db/document_database_p.h"
+#include "db/document_database.h"
 
-#include "db/dialect.h"
-#include "db/password_hash.h"
+#include "db/sqlite/sqlite_backend.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+
+#include <climits>
 
 namespace mx {
-
-namespace db_detail {
-
-namespace {
-
-bool OnlyBlanks(const char* p, const char* end)
-{
-    for (; p < end; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-sqlite3_stmt* PrepareOne(sqlite3* db, const QString& sql, QString* error)
-{
-    const QByteArray utf8 = TranslateJetSql(sql).toUtf8();
-    const char* end = utf8.constData() + utf8.size();
-    const char* tail = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()) + 1, &stmt, &tail) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return nullptr;
-    }
-    if (!stmt) {
-        *error = QStringLiteral("empty statement");
-        return nullptr;
-    }
-    if (tail && !OnlyBlanks(tail, end)) {
-        sqlite3_stmt* extra = nullptr;
-        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &extra, nullptr);
-        if (rc != SQLITE_OK || extra) {
-            sqlite3_finalize(extra);
-            sqlite3_finalize(stmt);
-            *error = QStringLiteral("only one statement may be run at a time");
-            return nullptr;
-        }
-    }
-    return stmt;
-}
-
-}  // namespace db_detail
-
-namespace {
-
-using namespace db_detail;
-
-// Opens an existing file for reading and writing (read-only when the file is
-// write-protected), with the connection's settings and functions. An
-// immutable open reads the file without any locking or WAL index. Only the
-// user-interface thread uses the connection, so its calls take no mutex.
-sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
-{
-    sqlite3* db = nullptr;
-    int rc;
-    if (immutable) {
-        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    } else {
-        const QByteArray name = QFile::encodeName(path);
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_CANTOPEN) {
-            sqlite3_close_v2(db);
-            db = nullptr;
-            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        }
-    }
-    if (rc != SQLITE_OK) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") != 1)
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // A 20 MB page cache: rows hold stored files, and the view-count update
-    // after opening one would otherwise read its pages again from disk.
-    sqlite3_exec(db, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
-    RegisterJetFunctions(db);
-    return db;
-}
-
-// Reads the password gate, the salted digest of the database password:
-// SQLITE_ROW with *stored set, SQLITE_DONE when there is none, or an error.
-int ReadGate(sqlite3* db, QString* stored)
-{
-    sqlite3_stmt* gate = nullptr;
-    int rc = sqlite3_prepare_v2(db, "select v from mx_gate where k='dbpwd'", -1, &gate, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(gate);
-        if (rc == SQLITE_ROW)
-            *stored = TextAt(gate, 0);
-    }
-    sqlite3_finalize(gate);
-    return rc;
-}
-
-}  // namespace
 
 DocumentDatabase::DocumentDatabase() = default;
 
@@ -117,14 +15,15 @@ DocumentDatabase::~DocumentDatabase()
     CloseDatabase();
 }
 
-void DocumentDatabase::setError(const QString& text) const
+bool DocumentDatabase::fail(const QString& text) const
 {
     lastError_ = text;
+    return false;
 }
 
-void DocumentDatabase::setSqliteError() const
+bool DocumentDatabase::open() const
 {
-    lastError_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("the database is not open");
+    return backend_ ? true : fail(QStringLiteral("the database is not open"));
 }
 
 QString DocumentDatabase::LastError() const
@@ -139,46 +38,23 @@ int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& passwo
     Q_UNUSED(user);  // an SQLite file has no accounts; only the password counts
     CloseDatabase();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        setError(QStringLiteral("database file not found: %1").arg(path));
+        fail(QStringLiteral("database file not found: %1").arg(path));
         return 0;
     }
+    auto backend = std::make_unique<sqlite::SqliteBackend>();
     QString error;
-    sqlite3* db = OpenFile(path, false, &error);
-    QString stored;
-    int rc = db ? ReadGate(db, &stored) : SQLITE_CANTOPEN;
-    if (db && rc != SQLITE_ROW && rc != SQLITE_DONE && sqlite3_db_readonly(db, "main") == 1) {
-        // A read-only file in a folder where the WAL index cannot be made:
-        // read it as it is. Writes then fail, as they must.
-        sqlite3_close_v2(db);
-        db = OpenFile(path, true, &error);
-        rc = db ? ReadGate(db, &stored) : SQLITE_CANTOPEN;
-    }
-    if (!db) {
-        setError(error);
+    if (!backend->Open(path, password, &error)) {
+        fail(error);
         return 0;
     }
-    if (rc != SQLITE_ROW || stored.isEmpty()) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        setError(rc == SQLITE_DONE || rc == SQLITE_ROW || why.contains(QLatin1String("no such table"))
-                     ? QStringLiteral("the database file holds no database password")
-                     : QStringLiteral("cannot read %1: %2").arg(path, why));
-        sqlite3_close_v2(db);
-        return 0;
-    }
-    if (!PasswordMatches(password, stored)) {
-        setError(QStringLiteral("wrong database password"));
-        sqlite3_close_v2(db);
-        return 0;
-    }
-    db_ = db;
+    backend_ = std::move(backend);
     path_ = path;
-    inTransaction_ = false;
     return 1;
 }
 
 bool DocumentDatabase::IsOpen() const
 {
-    return db_ != nullptr;
+    return backend_ != nullptr;
 }
 
 void DocumentDatabase::CloseDatabase()
@@ -186,59 +62,13 @@ void DocumentDatabase::CloseDatabase()
     sets_.clear();
     lastHandle_ = 0;
     lastSet_ = nullptr;
-    if (db_)
-        sqlite3_close_v2(db_);
-    db_ = nullptr;
+    backend_.reset();
     path_.clear();
-    inTransaction_ = false;
 }
 
 bool DocumentDatabase::CreateDatabaseFile(const QString& path, const QString& password, QString* error)
 {
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return fail(QStringLiteral("the file exists already: %1").arg(path));
-    const QString digest = HashPassword(password);
-    if (digest.isEmpty())
-        return fail(QStringLiteral("the password could not be hashed"));
-    sqlite3* db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close_v2(db);
-        QFile::remove(path);
-        return fail(QStringLiteral("cannot create %1: %2").arg(path, why));
-    }
-    // The page size must be set before the first table makes the file.
-    bool ok = sqlite3_exec(db,
-                           "PRAGMA page_size=16384;"
-                           "PRAGMA journal_mode=WAL;"
-                           "PRAGMA synchronous=NORMAL;"
-                           "CREATE TABLE mx_gate(k TEXT PRIMARY KEY, v TEXT);",
-                           nullptr, nullptr, nullptr)
-              == SQLITE_OK;
-    if (ok) {
-        sqlite3_stmt* insert = nullptr;
-        const QByteArray value = digest.toUtf8();
-        ok = sqlite3_prepare_v2(db, "insert into mx_gate(k,v) values ('dbpwd',?)", -1, &insert, nullptr) == SQLITE_OK
-             && sqlite3_bind_text(insert, 1, value.constData(), int(value.size()), SQLITE_STATIC) == SQLITE_OK
-             && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_finalize(insert);
-    }
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-    if (sqlite3_close_v2(db) != SQLITE_OK)
-        ok = false;
-    if (!ok) {
-        QFile::remove(path);
-        QFile::remove(path + QLatin1String("-wal"));
-        QFile::remove(path + QLatin1String("-shm"));
-        return fail(QStringLiteral("cannot create %1: %2").arg(path, why));
-    }
-    return true;
+    return sqlite::SqliteBackend::CreateDatabaseFile(path, password, error);
 }
 
 QString DocumentDatabase::Path() const
@@ -246,106 +76,199 @@ QString DocumentDatabase::Path() const
     return path_;
 }
 
-sqlite3* DocumentDatabase::RawHandle() const
+DatabaseBackend* DocumentDatabase::Backend() const
 {
-    return db_;
+    return backend_.get();
+}
+
+// --- result sets -------------------------------------------------------------
+
+BackendResultSet* DocumentDatabase::find(int handle) const
+{
+    if (handle == lastHandle_ && lastSet_)
+        return lastSet_;
+    const auto it = sets_.find(handle);
+    if (it == sets_.end())
+        return nullptr;
+    lastHandle_ = handle;
+    lastSet_ = it->second.get();
+    return lastSet_;
+}
+
+int DocumentDatabase::OpenTable(const QString& sql)
+{
+    if (!open())
+        return 0;
+    QString error;
+    std::unique_ptr<BackendResultSet> set = backend_->Query(sql, &error);
+    if (!set) {
+        fail(error);
+        return 0;
+    }
+    if (nextHandle_ <= 0 || nextHandle_ == INT_MAX)
+        nextHandle_ = 1;
+    while (sets_.count(nextHandle_))
+        ++nextHandle_;
+    const int handle = nextHandle_++;
+    lastHandle_ = handle;
+    lastSet_ = set.get();
+    sets_.emplace(handle, std::move(set));
+    return handle;
+}
+
+void DocumentDatabase::MoveFirst(int handle)
+{
+    if (BackendResultSet* set = find(handle)) {
+        set->MoveFirst();
+        if (set->IsEOF() && !set->Error().isEmpty())
+            fail(set->Error());
+    }
+}
+
+void DocumentDatabase::MoveNext(int handle)
+{
+    if (BackendResultSet* set = find(handle)) {
+        set->MoveNext();
+        if (set->IsEOF() && !set->Error().isEmpty())
+            fail(set->Error());
+    }
+}
+
+void DocumentDatabase::MoveLast(int handle)
+{
+    if (BackendResultSet* set = find(handle)) {
+        set->MoveLast();
+        if (set->IsEOF() && !set->Error().isEmpty())
+            fail(set->Error());
+    }
+}
+
+bool DocumentDatabase::IsEOF(int handle) const
+{
+    const BackendResultSet* set = find(handle);
+    return !set || set->IsEOF();
+}
+
+void DocumentDatabase::CloseTable(int handle)
+{
+    if (handle == lastHandle_) {
+        lastHandle_ = 0;
+        lastSet_ = nullptr;
+    }
+    sets_.erase(handle);
+}
+
+QVariant DocumentDatabase::ReadColByIndex(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->Read(column) : QVariant(QString());
+}
+
+QString DocumentDatabase::ReadText(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->ReadText(column) : QString();
+}
+
+qint64 DocumentDatabase::ReadInt(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->ReadInt(column) : 0;
+}
+
+double DocumentDatabase::ReadReal(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->ReadReal(column) : 0;
+}
+
+bool DocumentDatabase::ReadBool(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set && set->ReadBool(column);
+}
+
+QByteArray DocumentDatabase::ReadBytes(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->ReadBytes(column) : QByteArray();
 }
 
 // --- statements and transactions ---------------------------------------------
 
 bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam>& params)
 {
-    if (!db_) {
-        setError(QStringLiteral("the database is not open"));
+    if (!open())
         return false;
-    }
     QString error;
-    sqlite3_stmt* stmt = PrepareOne(db_, sql, &error);
-    if (!stmt) {
-        setError(error);
-        return false;
-    }
-    const int marks = sqlite3_bind_parameter_count(stmt);
-    if (marks != int(params.size())) {
-        sqlite3_finalize(stmt);
-        setError(QStringLiteral("the statement has %1 parameters, %2 were given").arg(marks).arg(params.size()));
-        return false;
-    }
-    int rc = SQLITE_OK;
-    for (int k = 0; k < marks && rc == SQLITE_OK; ++k) {
-        const SqlParam& p = params[size_t(k)];
-        if (const auto* text = std::get_if<QString>(&p)) {
-            if (text->isEmpty())
-                rc = sqlite3_bind_text(stmt, k + 1, "", 0, SQLITE_STATIC);
-            else
-                rc = sqlite3_bind_text64(stmt, k + 1, reinterpret_cast<const char*>(text->utf16()),
-                                         sqlite3_uint64(text->size()) * 2, SQLITE_STATIC, SQLITE_UTF16);
-        } else if (const auto* bytes = std::get_if<QByteArray>(&p)) {
-            // A non-null pointer keeps an empty byte set a zero-length value.
-            const char* data = bytes->isEmpty() ? "" : bytes->constData();
-            rc = sqlite3_bind_blob64(stmt, k + 1, data, sqlite3_uint64(bytes->size()), SQLITE_STATIC);
-        } else {
-            const qint64 size = std::get<ZeroBlob>(p).size;
-            rc = size < 0 ? SQLITE_RANGE : sqlite3_bind_zeroblob64(stmt, k + 1, sqlite3_uint64(size));
-        }
-    }
-    if (rc == SQLITE_OK) {
-        do
-            rc = sqlite3_step(stmt);
-        while (rc == SQLITE_ROW);
-    }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        setError(rc == SQLITE_RANGE ? QStringLiteral("a parameter is out of range") : QString::fromUtf8(sqlite3_errmsg(db_)));
-    sqlite3_finalize(stmt);
-    inTransaction_ = sqlite3_get_autocommit(db_) == 0;
-    return ok;
-}
-
-bool DocumentDatabase::exec(const char* sql)
-{
-    if (!db_) {
-        setError(QStringLiteral("the database is not open"));
-        return false;
-    }
-    const bool ok = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok)
-        setSqliteError();
-    inTransaction_ = sqlite3_get_autocommit(db_) == 0;
-    return ok;
+    return backend_->Execute(sql, params, &error) || fail(error);
 }
 
 bool DocumentDatabase::BeginTrans()
 {
-    if (InTransaction()) {
-        setError(QStringLiteral("a transaction is open already"));
-        return false;
-    }
-    return exec("BEGIN");
+    if (InTransaction())
+        return fail(QStringLiteral("a transaction is open already"));
+    QString error;
+    return (open() && backend_->Begin(TransactionKind::Read, &error)) || (!error.isEmpty() && fail(error));
+}
+
+bool DocumentDatabase::BeginWriteTrans()
+{
+    if (InTransaction())
+        return fail(QStringLiteral("a transaction is open already"));
+    QString error;
+    return (open() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && fail(error));
 }
 
 bool DocumentDatabase::CommitTrans()
 {
-    return exec("COMMIT");
+    QString error;
+    return (open() && backend_->Commit(&error)) || (!error.isEmpty() && fail(error));
 }
 
-// Nothing to undo when no transaction is open (for example when SQLite
+// Nothing to undo when no transaction is open (for example when the engine
 // already rolled back after a failure of its own).
 bool DocumentDatabase::RollbackTrans()
 {
-    if (db_ && !InTransaction())
+    if (backend_ && !InTransaction())
         return true;
-    return exec("ROLLBACK");
+    QString error;
+    return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && fail(error));
 }
 
 bool DocumentDatabase::InTransaction() const
 {
-    return db_ && sqlite3_get_autocommit(db_) == 0;
+    return backend_ && backend_->InTransaction();
 }
 
 qint64 DocumentDatabase::LastInsertId() const
 {
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+    return backend_ ? backend_->LastInsertId() : 0;
+}
+
+// --- streaming of byte sets ----------------------------------------------------
+
+qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, qint64 rowid)
+{
+    if (!open())
+        return -1;
+    QString error;
+    const qint64 size = backend_->BlobSize(table, column, rowid, &error);
+    if (size < 0)
+        fail(error);
+    return size;
+}
+
+bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
+{
+    QString error;
+    return (open() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && fail(error));
+}
+
+bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target)
+{
+    QString error;
+    return (open() && backend_->ReadBlob(table, column, rowid, target, &error)) || (!error.isEmpty() && fail(error));
 }
 
 }  // namespace mx

@@ -3,29 +3,21 @@
 // operations keep the shapes the windows use: result sets are numbered
 // handles walked with MoveFirst / MoveNext / IsEOF and read by 1-based
 // column position; statements are texts in the Jet forms the windows build
-// (see dialect.h), with "?" parameters bound to texts or byte sets.
+// (the backend translates them into its own dialect), with "?" parameters
+// bound to texts or byte sets. The engine is behind DatabaseBackend; the
+// SQLite one is in db/sqlite/.
+
+#include "db/database_backend.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QVariant>
-#include <initializer_list>
 #include <memory>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
-struct sqlite3;
-
 namespace mx {
-
-// A byte set of the given size filled with zeros, bound without building it
-// in memory; the contents are then streamed in with WriteBlob.
-struct ZeroBlob {
-    qint64 size = 0;
-};
-
-using SqlParam = std::variant<QString, QByteArray, ZeroBlob>;
 
 class DocumentDatabase {
 public:
@@ -66,6 +58,10 @@ public:
     bool ExecuteSql(const QString& sql, const std::vector<SqlParam>& params = {});
 
     bool BeginTrans();
+    // A transaction that holds the write lock from its start, for a change
+    // that reads a value and writes it back (the file-number counter): no
+    // other connection can change what it read before it commits.
+    bool BeginWriteTrans();
     bool CommitTrans();
     bool RollbackTrans();
     bool InTransaction() const;
@@ -83,30 +79,28 @@ public:
 
     // The path of the open file.
     QString Path() const;
-    // The raw connection, for the schema preparation and benchmarks.
-    sqlite3* RawHandle() const;
+    // The engine behind the open connection (null when closed); for the
+    // schema preparation and for engine-specific accessors such as
+    // db/sqlite/sqlite_access.h.
+    DatabaseBackend* Backend() const;
 
     // Creates a new, empty database file protected by the password (the
     // tables are made by the schema preparation). Fails when the file exists.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
 
 private:
-    struct ResultSet;
-    void setError(const QString& text) const;
-    void setSqliteError() const;
-    ResultSet* find(int handle) const;
-    bool step(ResultSet* set);
-    bool exec(const char* sql);
+    bool fail(const QString& text) const;
+    bool open() const;
+    BackendResultSet* find(int handle) const;
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<DatabaseBackend> backend_;
     QString path_;
     mutable QString lastError_;
     int nextHandle_ = 1;
-    std::unordered_map<int, std::unique_ptr<ResultSet>> sets_;
-    bool inTransaction_ = false;
+    std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;
     // The set found last: the walk of a list reads many cells of one set.
     mutable int lastHandle_ = 0;
-    mutable ResultSet* lastSet_ = nullptr;
+    mutable BackendResultSet* lastSet_ = nullptr;
 };
 
 }  // namespace mx

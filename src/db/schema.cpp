@@ -12,38 +12,6 @@ namespace mx {
 
 namespace {
 
-// Texts default to "" and numbers to 0, so a column an insert leaves out
-// reads and compares as empty.
-const char* const kTables[] = {
-    "create table wj (id integer primary key autoincrement, xh integer default 0,"
-    " bh text default '', mc text default '', fz text default '', lx text default '',"
-    " dx text default '', dxsz integer default 0,"
-    " b1 text default '', b2 text default '', b3 text default '', b4 text default '', b5 text default '',"
-    " b6 text default '', b7 text default '', b8 text default '', b9 text default '', b10 text default '',"
-    " b11 text default '', b12 text default '', b13 text default '', b14 text default '', b15 text default '',"
-    " bz text default '', scr text default '', scsj text default '', xgr text default '', xgsj text default '',"
-    " ylcs integer default 0, lj text default '', wj blob default x'')",
-    "create index wj_fz on wj(fz)",
-    "create index wj_mc on wj(mc)",
-    "create table wjfz (id integer primary key autoincrement, fxmid integer default 0,"
-    " xmmc text default '', tpid integer default 0, xztp integer default 0, mm text default '')",
-    "create table lbsz (id integer primary key autoincrement, bm text default '', bh integer default 0,"
-    " zdm text default '', btm text default '', xs boolean default false, wz integer default 0,"
-    " lk integer default 0, px integer default 0)",
-    "create table xx (id integer primary key autoincrement, xm text default '', bh integer default 0,"
-    " nr text default '')",
-    "create table zdbh (xm text primary key, nr text default '')",
-    "create table zcbj (id integer primary key, pxfs text default '', ylcs integer default 0,"
-    " wz text default '', ms integer default 1, bjfs integer default 1, bjys integer default 0,"
-    " bjtp blob default x'')",
-    "create table czygl (id integer primary key autoincrement, yhm text default '', mm text default '',"
-    " qrmm text default '', zt text default '', ms text default '', qx text default '')",
-    "create table tj (id integer primary key autoincrement, syr text default '', cjr text default '',"
-    " mc text default '', nr text default '', sq text default '')",
-    "create table rz (id integer primary key autoincrement, sj text default '', czy text default '',"
-    " nr text default '')",
-};
-
 struct ListField {
     int bh;
     const char* zdm;
@@ -75,12 +43,11 @@ const char* const kDefaultFilter =
     "常用文档(*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf;*.txt)|*.doc;*.docx;*.xls;*.xlsx;*.ppt;*.pptx;*.pdf;*.txt"
     "|图片文件(*.jpg;*.jpeg;*.png;*.bmp;*.gif)|*.jpg;*.jpeg;*.png;*.bmp;*.gif|所有文件(*.*)|*.*";
 
-bool fill(DocumentDatabase& db, const PrepareOptions& options)
+// The tables are the backend's own; the fixed rows are the same for all.
+bool fill(DocumentDatabase& db, const PrepareOptions& options, QString* error)
 {
-    for (const char* sql : kTables) {
-        if (!db.ExecuteSql(QString::fromUtf8(sql)))
-            return false;
-    }
+    if (!db.Backend()->CreateTables(error))
+        return false;
     QList<ListField> fields(std::begin(kListFields), std::end(kListFields));
     for (int bh = 6; bh <= 20; ++bh)
         fields.append({bh, nullptr, "备用字段", false, 90});
@@ -141,9 +108,10 @@ bool PrepareDatabase(const PrepareOptions& options, QString* error)
         return discard();
     }
     db.BeginTrans();
-    if (!fill(db, options)) {
+    QString tableError;
+    if (!fill(db, options, &tableError)) {
         if (error)
-            *error = db.LastError();
+            *error = tableError.isEmpty() ? db.LastError() : tableError;
         db.RollbackTrans();
         db.CloseDatabase();
         return discard();

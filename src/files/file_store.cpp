@@ -122,8 +122,18 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredC
     const StoredContents contents = measured(given);
     if (contents.size < 0)
         return InsertResult::InsertFailed;
-    if (!db.BeginTrans())
+    // The write lock is taken at the start, so the counter read here and the
+    // xh of the newest row stay as read until the commit, whichever other
+    // connection writes meanwhile.
+    if (!db.BeginWriteTrans())
         return InsertResult::InsertFailed;
+    // The number handed out must still be the next one: another writer may
+    // have stored a file with it since.
+    if (nextNumber.toLongLong() <= 0 || NextFileNumberText(db) != QString::number(nextNumber.toLongLong())) {
+        qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
+        db.RollbackTrans();
+        return InsertResult::CounterFailed;
+    }
     qint64 xh = 1;
     {
         FirstRow row(db, QStringLiteral("select xh from wj order by id desc"));
@@ -156,7 +166,7 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredC
     }
     // A database without the counter row would hand out the same number
     // again and again: the file is stored only when its number is kept.
-    if (nextNumber.toLongLong() <= 0 || NextFileNumberText(db) != QString::number(nextNumber.toLongLong() + 1)) {
+    if (NextFileNumberText(db) != QString::number(nextNumber.toLongLong() + 1)) {
         qWarning().noquote() << "[FileStore] the counter row of zdbh is missing or was not changed";
         db.RollbackTrans();
         return InsertResult::CounterFailed;

@@ -53,9 +53,11 @@ QString PaddedFileNumber(const QString& number);
 // The first file of the same name and type in any group; false when none.
 bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found);
 
-// Stores a new row in one transaction: the sequence number xh, the insert
-// with the bytes streamed from contents.sourcePath, and the counter update
-// to nextNumber. Nothing is kept when any step fails.
+// Stores a new row in one write transaction: the counter is read again and
+// must still hand out nextNumber (CounterFailed when another writer took it),
+// then the sequence number xh, the insert with the bytes streamed from
+// contents.sourcePath, and the counter update to nextNumber. Nothing is kept
+// when any step fails.
 InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const StoredContents& contents,
                         const QString& nextNumber, const QString& operatorName, const QString& stamp,
                         qint64* newId = nullptr);

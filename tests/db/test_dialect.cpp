@@ -1,6 +1,6 @@
 // The Jet statement forms the windows build, translated and run on SQLite.
 
-#include "db/dialect.h"
+#include "db/sqlite/sqlite_dialect.h"
 #include "db/password_hash.h"
 #include "db_fixture.h"
 

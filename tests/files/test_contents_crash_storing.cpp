@@ -6,6 +6,7 @@
 // left without a row except the one of the number to be handed out next.
 #include "app/session.h"
 #include "db/document_database.h"
+#include "db/sqlite/sqlite_access.h"
 #include "files/file_contents.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace mx;
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
-        QCOMPARE(check(db.RawHandle()), QStringLiteral("ok"));
+        QCOMPARE(check(SqliteHandle(db)), QStringLiteral("ok"));
         const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
         QVERIFY(h);
         qint64 highest = 0;

@@ -271,6 +271,34 @@ private Q_SLOTS:
                  QStringLiteral("c5000B"));
     }
 
+    // Two workstations on one database: the number handed out to the slower
+    // one has been stored by the other meanwhile, so its add is refused
+    // with the counter untouched, and goes in with the number read again.
+    void aFileNumberIsNeverStoredTwice()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase other;
+        QCOMPARE(other.NewOpenDatabase(folder.dbPath(), QString::fromLatin1(mxtest::kDbPassword)), 1);
+        StoredContents c;
+        c.sourcePath = writeFile(folder.path() + QStringLiteral("/s.bin"), "abc");
+        c.size = 3;
+        const QString handedOut = NextFileNumberText(folder.db());
+        QCOMPARE(NextFileNumberText(other), handedOut);
+        QCOMPARE(InsertFile(other, fields(QStringLiteral("first")), c, handedOut, QStringLiteral("B"), QStringLiteral("t")),
+                 InsertResult::Stored);
+        QCOMPARE(InsertFile(folder.db(), fields(QStringLiteral("second")), c, handedOut, QStringLiteral("A"),
+                            QStringLiteral("t")),
+                 InsertResult::CounterFailed);
+        QVERIFY(!folder.db().InTransaction());
+        QCOMPARE(folder.scalar(QStringLiteral("select group_concat(mc) from wj")), QStringLiteral("first"));
+        QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), handedOut);
+        QCOMPARE(InsertFile(folder.db(), fields(QStringLiteral("second")), c, NextFileNumberText(folder.db()),
+                            QStringLiteral("A"), QStringLiteral("t")),
+                 InsertResult::Stored);
+        QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("2"));
+    }
+
     void aFailedWriteLeavesNoHalfFile()
     {
         mxtest::ProgramFolder folder;

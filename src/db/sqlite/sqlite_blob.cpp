@@ -1,6 +1,6 @@
-#include "db/document_database_p.h"
+#include "db/sqlite/sqlite_backend.h"
 
-namespace mx {
+namespace mx::sqlite {
 
 namespace {
 
@@ -8,18 +8,21 @@ constexpr int kBlobChunk = 1 << 20;
 
 }  // namespace
 
+// Opens the stored byte set; the contents column of wj is in its own table.
+static int OpenBlob(sqlite3* db, bool apart, const QString& table, const QString& column, qint64 rowid, int writing,
+                    sqlite3_blob** blob)
+{
+    Q_UNUSED(apart);
+    return sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, writing, blob);
+}
+
 // --- streaming of byte sets ----------------------------------------------------
 
-qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, qint64 rowid)
+qint64 SqliteBackend::BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error)
 {
-    if (!db_) {
-        setError(QStringLiteral("the database is not open"));
-        return -1;
-    }
     sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob)
-        != SQLITE_OK) {
-        setSqliteError();
+    if (OpenBlob(db_, contentsApart_, table, column, rowid, 0, &blob) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return -1;
     }
@@ -28,23 +31,19 @@ qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, q
     return size;
 }
 
-bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
+bool SqliteBackend::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
+                              QString* error)
 {
-    if (!db_) {
-        setError(QStringLiteral("the database is not open"));
-        return false;
-    }
     sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 1, &blob)
-        != SQLITE_OK) {
-        setSqliteError();
+    if (OpenBlob(db_, contentsApart_, table, column, rowid, 1, &blob) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return false;
     }
     const qint64 size = sqlite3_blob_bytes(blob);
     auto fail = [&](const QString& text) {
         sqlite3_blob_close(blob);
-        setError(text);
+        *error = text;
         return false;
     };
     if (!source.isSequential() && source.size() - source.pos() != size)
@@ -71,22 +70,18 @@ bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qi
             return fail(QStringLiteral("the source holds more than the stored %1 bytes").arg(size));
     }
     if (sqlite3_blob_close(blob) != SQLITE_OK) {
-        setSqliteError();
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
         return false;
     }
     return true;
 }
 
-bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target)
+bool SqliteBackend::ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
+                             QString* error)
 {
-    if (!db_) {
-        setError(QStringLiteral("the database is not open"));
-        return false;
-    }
     sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob)
-        != SQLITE_OK) {
-        setSqliteError();
+    if (OpenBlob(db_, contentsApart_, table, column, rowid, 0, &blob) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return false;
     }
@@ -96,10 +91,10 @@ bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qin
     for (qint64 offset = 0; ok && offset < size;) {
         const int n = int(qMin<qint64>(size - offset, buffer.size()));
         if (sqlite3_blob_read(blob, buffer.data(), n, int(offset)) != SQLITE_OK) {
-            setSqliteError();
+            *error = QString::fromUtf8(sqlite3_errmsg(db_));
             ok = false;
         } else if (target.write(buffer.constData(), n) != n) {
-            setError(QStringLiteral("the target cannot be written: %1").arg(target.errorString()));
+            *error = QStringLiteral("the target cannot be written: %1").arg(target.errorString());
             ok = false;
         }
         offset += n;
@@ -108,4 +103,4 @@ bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qin
     return ok;
 }
 
-}  // namespace mx
+}  // namespace mx::sqlite

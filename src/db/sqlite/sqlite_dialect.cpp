@@ -1,4 +1,4 @@
-#include "db/dialect.h"
+#include "db/sqlite/sqlite_dialect.h"
 
 #include <sqlite3.h>
 

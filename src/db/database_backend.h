@@ -1,0 +1,80 @@
+#pragma once
+// What DocumentDatabase asks of a database engine. DocumentDatabase keeps
+// the handles, the walk of a result set and the error text; a backend runs
+// the statements in the forms the windows build (translating them into its
+// own dialect), keeps each file's contents where it wants them, and knows
+// its own table definitions. db/sqlite/ holds the SQLite backend.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace mx {
+
+// A byte set of the given size filled with zeros, bound without building it
+// in memory; the contents are then streamed in with WriteBlob.
+struct ZeroBlob {
+    qint64 size = 0;
+};
+
+using SqlParam = std::variant<QString, QByteArray, ZeroBlob>;
+
+// An open result set, positioned on its first row (or at its end).
+class BackendResultSet {
+public:
+    virtual ~BackendResultSet() = default;
+    virtual void MoveFirst() = 0;
+    virtual void MoveNext() = 0;
+    virtual void MoveLast() = 0;
+    virtual bool IsEOF() const = 0;
+    // The readers of DocumentDatabase, by 1-based column position.
+    virtual QVariant Read(int column) const = 0;
+    virtual QString ReadText(int column) const = 0;
+    virtual qint64 ReadInt(int column) const = 0;
+    virtual double ReadReal(int column) const = 0;
+    virtual bool ReadBool(int column) const = 0;
+    virtual QByteArray ReadBytes(int column) const = 0;
+    // Whether the set stopped on an error; the text then says why.
+    virtual QString Error() const = 0;
+};
+
+enum class TransactionKind {
+    Read,   // takes the write lock at the first write
+    Write,  // holds the write lock from the start: what it reads stays current until the commit
+};
+
+class DatabaseBackend {
+public:
+    virtual ~DatabaseBackend() = default;
+
+    virtual bool Open(const QString& path, const QString& password, QString* error) = 0;
+    virtual void Close() = 0;
+
+    // One query; null with *error set when it is refused.
+    virtual std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) = 0;
+    virtual bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) = 0;
+
+    virtual bool Begin(TransactionKind kind, QString* error) = 0;
+    virtual bool Commit(QString* error) = 0;
+    virtual bool Rollback(QString* error) = 0;
+    virtual bool InTransaction() const = 0;
+    virtual qint64 LastInsertId() const = 0;
+
+    // Streaming of one stored byte set (see DocumentDatabase).
+    virtual qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) = 0;
+    virtual bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
+                           QString* error) = 0;
+    virtual bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
+                          QString* error) = 0;
+
+    // Makes every table of a prepared database in this backend's own types,
+    // with its indexes and triggers, inside the caller's transaction.
+    virtual bool CreateTables(QString* error) = 0;
+};
+
+}  // namespace mx

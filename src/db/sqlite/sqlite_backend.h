@@ -1,0 +1,95 @@
+#pragma once
+// The SQLite backend of DocumentDatabase: one connection to the database
+// file, the statements translated from the Jet forms (sqlite_dialect.h),
+// the contents of wj kept in a table of their own (sqlite_contents.h) and
+// the substring index (sqlite_substring.h).
+
+#include "db/database_backend.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace mx::sqlite {
+
+// What a column reads as, from its declared type; Unknown (an expression
+// such as count(*)) reads by the value's own storage class.
+enum class Kind : unsigned char { Unknown, Text, Integer, Real, Boolean, Blob };
+
+// The text of a column of the current row (any storage class).
+inline QString TextAt(sqlite3_stmt* stmt, int i)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+}
+
+// The bytes of a column of the current row; a zero-length value reads as an
+// empty, non-null byte set.
+inline QByteArray BytesAt(sqlite3_stmt* stmt, int i)
+{
+    const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+    const int size = sqlite3_column_bytes(stmt, i);
+    return data ? QByteArray(data, size) : QByteArray("", 0);
+}
+
+// Prepares one statement already in SQLite's dialect; a second statement in
+// the text is refused, so that a value spliced into the text can never add one.
+sqlite3_stmt* PrepareOne(sqlite3* db, const QString& sql, QString* error);
+
+// A result set over one prepared statement (sqlite_result_set.cpp).
+std::unique_ptr<BackendResultSet> MakeResultSet(sqlite3* db, sqlite3_stmt* stmt, QString* error);
+
+class SqliteBackend final : public DatabaseBackend {
+public:
+    SqliteBackend() = default;
+    ~SqliteBackend() override;
+
+    bool Open(const QString& path, const QString& password, QString* error) override;
+    void Close() override;
+
+    std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) override;
+    bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
+
+    bool Begin(TransactionKind kind, QString* error) override;
+    bool Commit(QString* error) override;
+    bool Rollback(QString* error) override;
+    bool InTransaction() const override;
+    qint64 LastInsertId() const override;
+
+    qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) override;
+    bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
+                   QString* error) override;
+    bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
+                  QString* error) override;
+
+    bool CreateTables(QString* error) override;
+
+    // Makes a new file protected by the password, with no tables yet.
+    static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
+
+    sqlite3* Handle() const { return db_; }
+    // Whether wj keeps its contents in wjnr (and its substring index wjsy).
+    bool ContentsApart() const { return contentsApart_; }
+
+    // The translation a statement goes through before it is prepared: the
+    // Jet forms, then the substring index, then the contents table (one
+    // statement may become several, each with its share of the parameters).
+    struct Step {
+        QString sql;
+        std::vector<int> params;  // indexes into the caller's parameters
+    };
+    std::vector<Step> Translate(const QString& sql, int paramCount) const;
+
+private:
+    bool exec(const char* sql, QString* error);
+    bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
+    // Reads the layout of the open file and brings an old one up to date.
+    bool adoptLayout(QString* error);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    bool contentsApart_ = false;
+};
+
+}  // namespace mx::sqlite
