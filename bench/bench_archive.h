@@ -6,13 +6,13 @@
 
 #include "bench_util.h"
 
-#include "app/session.h"
+#include "common/session.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/schema.h"
 #include "db/sqlite/sqlite_access.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/ui/dialogs.h"
 
 #include <QByteArray>
 #include <QDir>

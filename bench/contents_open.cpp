@@ -5,9 +5,9 @@
 
 #include "bench_archive.h"
 
-#include "files/file_contents.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "files/ui/file_contents.h"
 
 #include <QApplication>
 #include <QDir>

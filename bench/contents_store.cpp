@@ -6,8 +6,8 @@
 
 #include "bench_archive.h"
 
-#include "files/file_contents.h"
 #include "files/file_store.h"
+#include "files/ui/file_contents.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 
 #include "bench_util.h"
 
-#include "files/file_list_model.h"
-#include "files/file_list_pane.h"
 #include "files/list_sort.h"
+#include "files/ui/file_list_model.h"
+#include "files/ui/file_list_pane.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

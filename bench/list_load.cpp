@@ -5,9 +5,9 @@
 
 #include "bench_archive.h"
 
-#include "files/file_list_model.h"
-#include "files/file_list_pane.h"
 #include "files/file_list_store.h"
+#include "files/ui/file_list_model.h"
+#include "files/ui/file_list_pane.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
         Fail("columns", QStringLiteral("%1 columns shown").arg(list.columnCountNow()));
     app.processEvents();
 
-    const QString fields = mx::ListFieldText(mx::ReadListColumns(QStringLiteral("wj")));
-    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, QString()).toUtf8();
+    const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
+    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, QString(), mx::SessionListViewer()).toUtf8();
     long long cells = 0;
     const auto [ours, bare] = mx::bench::Alternate(
         kRounds,

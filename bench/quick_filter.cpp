@@ -7,9 +7,9 @@
 #include "bench_archive.h"
 
 #include "app/main_window.h"
-#include "files/file_list_pane.h"
 #include "files/file_list_store.h"
-#include "files/quick_filter_bar.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/quick_filter_bar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &press);
 
-    const QString fields = mx::ListFieldText(mx::ReadListColumns(QStringLiteral("wj")));
+    const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QString typed = QString::fromUtf8(kTyped);
     mx::bench::Samples ours;
     mx::bench::Samples bare;
@@ -74,7 +74,8 @@ int main(int argc, char** argv)
                 list->repaint();
             });
             const QString condition = QStringLiteral(" where mc like '%") + text + QStringLiteral("%'");
-            const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, condition).toUtf8();
+            const QByteArray sql =
+                mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()).toUtf8();
             const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {  // the first round warms up
                 ours.add(o);

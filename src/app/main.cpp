@@ -1,6 +1,6 @@
 // Program entry: the platform, the session, MainWindow and the message loop.
 #include "app/main_window.h"
-#include "app/session.h"
+#include "common/session.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -2,19 +2,19 @@
 
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
-#include "app/session.h"
 #include "app/splitter.h"
 #include "common/date_text.h"
+#include "common/session.h"
 #include "db/document_database.h"
-#include "files/file_list_pane.h"
-#include "files/icon_view_pane.h"
-#include "files/quick_filter_bar.h"
-#include "files/record_panel.h"
-#include "groups/group_tree_pane.h"
-#include "platform/click_label.h"
-#include "platform/dialogs.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/quick_filter_bar.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -30,7 +30,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("墨匣文件管理系统（单机版）"));
-    session().mainWindow = this;
+    workspace_.window = this;
+    SetActiveWorkspace(&workspace_);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("客户区"));
     setCentralWidget(client_);
@@ -47,8 +48,8 @@ MainWindow::~MainWindow()
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
         session().db = nullptr;
-    if (session().mainWindow == this)
-        session().mainWindow = nullptr;
+    if (ActiveWorkspace() == &workspace_)
+        SetActiveWorkspace(nullptr);
 }
 
 void MainWindow::buildBanner()
@@ -119,12 +120,17 @@ void MainWindow::buildBanner()
 void MainWindow::buildPanes()
 {
     树型框1 = new GroupTreePane(client_);
+    workspace_.groupTree = 树型框1;
     外形框1 = new RecordPanel(client_);
     外形框1->resize(640, 232);
+    workspace_.recordPanel = 外形框1;
     图标超级列表框 = new IconViewPane(client_, client_);
+    workspace_.iconView = 图标超级列表框;
     外形框2 = new QuickFilterBar(client_);
     外形框2->resize(外形框2->width(), 24);
+    workspace_.quickFilter = 外形框2;
     文件超级列表框 = new FileListPane(client_);
+    workspace_.fileList = 文件超级列表框;
     文件超级列表框->setAccessibleName(QStringLiteral("文件列表"));
     左竖分隔条 = new Splitter(Qt::Vertical, false, client_);
     左竖分隔条->setObjectName(QStringLiteral("左竖分隔条"));
@@ -150,13 +156,14 @@ void MainWindow::buildStatusBar()
         if (widths[i] > 0)
             part->setFixedWidth(widths[i]);
         状态条1->addWidget(part, widths[i] > 0 ? 0 : 1);
-        statusParts_.append(part);
+        workspace_.statusParts.append(part);
     }
-    statusParts_[3]->setText(QStringLiteral(" 文件资源管理更科学、更规范、更安全"));
+    workspace_.statusParts[3]->setText(QStringLiteral(" 文件资源管理更科学、更规范、更安全"));
     进度条1 = new QProgressBar(client_);
     进度条1->setObjectName(QStringLiteral("进度条1"));
     进度条1->setTextVisible(false);
     进度条1->setValue(0);
+    workspace_.progressBar = 进度条1;
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));
     时钟1->setInterval(1000);
@@ -177,13 +184,12 @@ QStatusBar* MainWindow::statusBarUnit() const
 
 void MainWindow::SetStatusPart(int index, const QString& text)
 {
-    if (index >= 0 && index < statusParts_.size())
-        statusParts_[index]->setText(text);
+    workspace_.SetStatusPart(index, text);
 }
 
 QString MainWindow::StatusPart(int index) const
 {
-    return index >= 0 && index < statusParts_.size() ? statusParts_[index]->text() : QString();
+    return workspace_.StatusPart(index);
 }
 
 void MainWindow::ApplyBanner(const QString& text, int kind, qint64 colour, const QByteArray& picture)

@@ -4,6 +4,8 @@
 // the status bar and the context menus. It runs the start-up sequence and
 // owns the database connection for the whole session.
 
+#include "common/ui/workspace.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -87,7 +89,6 @@ private:
     QLabel* 图片框1 = nullptr;
     platform::ClickLabel* 透明标签1 = nullptr;
     QStatusBar* 状态条1 = nullptr;
-    QList<QLabel*> statusParts_;
     QTimer* 时钟1 = nullptr;
     QWidget* client_ = nullptr;
     QLabel* 图片框2 = nullptr;
@@ -101,7 +102,7 @@ private:
     Splitter* 右竖分隔条 = nullptr;
     Splitter* 横分隔条 = nullptr;
     QProgressBar* 进度条1 = nullptr;
-    QList<QMenu*> menus_;
+    Workspace workspace_;
     bool leaving_ = false;
     bool firstActivated_ = false;
 };

@@ -3,14 +3,14 @@
 // negative size at extreme window or splitter positions.
 #include "app/main_window.h"
 
-#include "app/session.h"
 #include "app/splitter.h"
-#include "files/file_list_pane.h"
-#include "files/icon_view_pane.h"
-#include "files/quick_filter_bar.h"
-#include "files/record_panel.h"
-#include "groups/group_tree_pane.h"
-#include "platform/click_label.h"
+#include "common/session.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/quick_filter_bar.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/click_label.h"
 
 #include <QCheckBox>
 #include <QLabel>

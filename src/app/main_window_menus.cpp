@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 
 #include "app/getting_started_window.h"
-#include "app/session.h"
+#include "common/session.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,7 +41,7 @@ void MainWindow::buildMenus()
             QAction* a = m->addAction(entry);
             a->setObjectName(entry);
         }
-        menus_.append(m);
+        workspace_.menus.append(m);
     }
     QAction* one = menuAction(QStringLiteral("界面"), QStringLiteral("显示模式一"));
     QAction* two = menuAction(QStringLiteral("界面"), QStringLiteral("显示模式二"));
@@ -57,23 +57,12 @@ void MainWindow::buildMenus()
 
 QMenu* MainWindow::menu(const QString& title) const
 {
-    for (QMenu* m : menus_) {
-        if (m->title() == title)
-            return m;
-    }
-    return nullptr;
+    return workspace_.menu(title);
 }
 
 QAction* MainWindow::menuAction(const QString& menuTitle, const QString& entry) const
 {
-    QMenu* m = menu(menuTitle);
-    if (!m)
-        return nullptr;
-    for (QAction* a : m->actions()) {
-        if (a->objectName() == entry)
-            return a;
-    }
-    return nullptr;
+    return workspace_.menuAction(menuTitle, entry);
 }
 
 void MainWindow::显示模式_triggered(int mode)

@@ -1,21 +1,23 @@
 // MainWindow's created event: the start-up sequence.
 #include "app/main_window.h"
 
-#include "app/session.h"
-#include "admin/field_titles.h"
-#include "auth/login_window.h"
+#include "admin/startup_settings.h"
+#include "admin/ui/field_titles.h"
+#include "auth/ui/login_window.h"
+#include "common/session.h"
 #include "common/size_text.h"
-#include "files/file_list_pane.h"
-#include "files/icon_view_pane.h"
-#include "files/quick_filter_bar.h"
-#include "files/record_panel.h"
-#include "groups/group_tree_pane.h"
-#include "platform/click_label.h"
 #include "db/document_database.h"
-#include "platform/dialogs.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/quick_filter_bar.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
-#include "platform/skin.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/skin.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,32 +32,17 @@ void readSettings(MainWindow* window)
 {
     Session& s = session();
     DocumentDatabase& db = *s.db;
-    int h = OpenCurrentResultSet(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));
-    if (h) {
-        db.MoveFirst(h);
-        if (!db.IsEOF(h)) {
-            s.SortExpression = db.ReadText(h, 1);
-            s.ViewCountSwitch = int(db.ReadInt(h, 2));
-            s.DisplayMode = int(db.ReadInt(h, 4));
-            window->ApplyBanner(db.ReadText(h, 3), int(db.ReadInt(h, 5)), db.ReadInt(h, 6), db.ReadBytes(h, 7));
-        }
-        db.CloseTable(h);
+    if (const std::optional<InterfaceSettings> settings = ReadInterfaceSettings(db)) {
+        s.SortExpression = settings->sortExpression;
+        s.ViewCountSwitch = settings->viewCountSwitch;
+        s.DisplayMode = settings->displayMode;
+        window->ApplyBanner(settings->bannerText, settings->bannerKind, settings->bannerColour, settings->bannerPicture);
     }
-    h = OpenCurrentResultSet(QStringLiteral("select nr from zdbh where xm='文件类型'"));
-    if (h) {
-        db.MoveFirst(h);
-        const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
-        if (nr.startsWith(QLatin1Char('B')))
-            s.UploadFilter = nr.mid(1);
-        db.CloseTable(h);
-    }
-    h = OpenCurrentResultSet(QStringLiteral("select nr from zdbh where xm='文件尺寸'"));
-    if (h) {
-        db.MoveFirst(h);
-        if (!db.IsEOF(h))
-            s.SizeLimitMB = TruncatedNumber(db.ReadText(h, 1));
-        db.CloseTable(h);
-    }
+    const QString filter = ReadNumberingValue(db, QStringLiteral("文件类型")).value_or(QString());
+    if (filter.startsWith(QLatin1Char('B')))
+        s.UploadFilter = filter.mid(1);
+    if (const std::optional<QString> limit = ReadNumberingValue(db, QStringLiteral("文件尺寸")))
+        s.SizeLimitMB = TruncatedNumber(*limit);
 }
 
 }  // namespace

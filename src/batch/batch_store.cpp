@@ -1,17 +1,15 @@
 #include "batch/batch_store.h"
 
-#include "admin/field_titles.h"
-#include "app/session.h"
+#include "admin/field_store.h"
 #include "db/document_database.h"
 
 #include <QRegularExpression>
 
 namespace mx {
 
-bool ReadBatchFields(std::vector<BatchField>* fields)
+bool ReadBatchFields(DocumentDatabase& db, std::vector<BatchField>* fields)
 {
     fields->clear();
-    DocumentDatabase& db = Db();
     const int h = db.OpenTable(QStringLiteral("select btm,zdm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
     if (!h)
         return false;
@@ -21,16 +19,9 @@ bool ReadBatchFields(std::vector<BatchField>* fields)
     return true;
 }
 
-QStringList ReadFieldOptions(int number)
+QStringList ReadFieldOptions(DocumentDatabase& db, int number)
 {
-    DocumentDatabase& db = Db();
-    const int h = db.OpenTable(QStringLiteral("select nr from xx where bh=") + QString::number(number));
-    if (!h)
-        return {};
-    db.MoveFirst(h);
-    const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
-    db.CloseTable(h);
-    return SplitFieldOptions(nr);
+    return SplitFieldOptions(ReadFieldOptionText(db, number));
 }
 
 bool IsBatchColumn(const QString& column)
@@ -39,19 +30,19 @@ bool IsBatchColumn(const QString& column)
     return pattern.match(column).hasMatch();
 }
 
-bool SetFileField(const QString& column, const QString& value, qint64 id)
+bool SetFileField(DocumentDatabase& db, const QString& column, const QString& value, qint64 id)
 {
     if (!IsBatchColumn(column))
         return false;
-    return Db().ExecuteSql(
+    return db.ExecuteSql(
         QStringLiteral("update wj set ") + column + QStringLiteral("=? where id=") + QString::number(id), {value});
 }
 
-bool SetFieldOfAllFiles(const QString& column, const QString& value)
+bool SetFieldOfAllFiles(DocumentDatabase& db, const QString& column, const QString& value)
 {
     if (!IsBatchColumn(column))
         return false;
-    return Db().ExecuteSql(QStringLiteral("update wj set ") + column + QStringLiteral("=?"), {value});
+    return db.ExecuteSql(QStringLiteral("update wj set ") + column + QStringLiteral("=?"), {value});
 }
 
 }  // namespace mx

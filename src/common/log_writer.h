@@ -3,7 +3,11 @@
 
 namespace mx {
 
-// Adds one row to the activity log rz; on failure shows "写出日志失败!".
-void LogWriter(const QString& text);
+class DocumentDatabase;
+
+// Adds one row to the activity log rz:
+// "insert into rz(sj,czy,nr) values ('" + now + "','" + operator + "','" + text + "')".
+// False when the row could not be written.
+bool WriteLog(DocumentDatabase& db, const QString& operatorName, const QString& text);
 
 }  // namespace mx

@@ -1,7 +1,6 @@
 #include "common/permission.h"
 
-#include "app/session.h"
-#include "common/no_permission_window.h"
+#include <QStringList>
 
 namespace mx {
 
@@ -13,20 +12,11 @@ bool RightsHold(const QString& rights, const QString& name)
     return entries.contains(name);
 }
 
-bool PermissionCheck(const QString& name)
+bool PermissionCheck(const QString& rights, bool allRights, const QString& name)
 {
-    if (session().AllRights)
+    if (allRights)
         return true;
-    return RightsHold(session().OperatorRights, name);
-}
-
-bool RequirePermission(const QString& name, QWidget* parent)
-{
-    if (PermissionCheck(name))
-        return true;
-    NoPermissionWindow window(parent);
-    window.exec();
-    return false;
+    return RightsHold(rights, name);
 }
 
 }  // namespace mx

@@ -1,15 +1,11 @@
 #pragma once
 #include <QString>
 
-class QWidget;
-
 namespace mx {
 
-// True when the signed-in operator may use the feature.
-bool PermissionCheck(const QString& name);
-
-// PermissionCheck, and on false NoPermissionWindow shown modally.
-bool RequirePermission(const QString& name, QWidget* parent = nullptr);
+// True when an operator with these rights (each name followed by "|") may
+// use the feature: always when allRights (the operator holds "权限管理").
+bool PermissionCheck(const QString& rights, bool allRights, const QString& name);
 
 // True when the permission list (each name followed by "|") holds name.
 bool RightsHold(const QString& rights, const QString& name);

@@ -1,7 +1,5 @@
 #include "files/file_list_store.h"
 
-#include "app/session.h"
-#include "common/permission.h"
 #include "common/size_text.h"
 #include "common/sql_text.h"
 #include "db/document_database.h"
@@ -33,25 +31,24 @@ QString GroupedCondition(const QString& condition)
     return condition.left(end) + QLatin1Char('(') + condition.mid(end) + QLatin1Char(')');
 }
 
-QStringList RowTexts(int h, int columnCount)
+QStringList RowTexts(DocumentDatabase& db, int h, int columnCount)
 {
     QStringList texts;
     texts.reserve(columnCount);
     for (int c = 1; c <= columnCount; ++c)
-        texts.append(ValueText(Db().ReadColByIndex(h, c + 1)));
+        texts.append(ValueText(db.ReadColByIndex(h, c + 1)));
     return texts;
 }
 
 }  // namespace
 
-QList<ListColumn> ReadListColumns(const QString& table)
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table)
 {
     QList<ListColumn> columns;
-    const int h = OpenCurrentResultSet(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
+    const int h = db.OpenTable(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
                                        + QStringLiteral("'order by wz"));
     if (!h)
         return columns;
-    DocumentDatabase& db = Db();
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         ListColumn column;
         column.field = db.ReadText(h, 1);
@@ -78,27 +75,27 @@ QString ListConditionText(const QString& condition)
     return condition.isEmpty() ? QStringLiteral(" where 1=1 ") : condition;
 }
 
-QString OwnerFilter()
+QString OwnerFilter(const ListViewer& viewer)
 {
-    if (PermissionCheck(QStringLiteral("全局参数")))
+    if (viewer.seesEveryOwner)
         return QStringLiteral(" ");
-    return QStringLiteral(" and scr='") + Sq(session().OperatorName) + QLatin1Char('\'');
+    return QStringLiteral(" and scr='") + Sq(viewer.operatorName) + QLatin1Char('\'');
 }
 
-QString ListOrder()
+QString ListOrder(const QString& sortExpression)
 {
-    const QString& order = session().SortExpression;
-    return order.isEmpty() ? QStringLiteral("order by xh asc") : order;
+    return sortExpression.isEmpty() ? QStringLiteral("order by xh asc") : sortExpression;
 }
 
-QString FullListStatement(const QString& table, const QString& fields, const QString& condition)
+QString FullListStatement(const QString& table, const QString& fields, const QString& condition,
+                          const ListViewer& viewer)
 {
-    const QString owner = OwnerFilter();
+    const QString owner = OwnerFilter(viewer);
     QString where = ListConditionText(condition);
     if (owner != QLatin1String(" ") && !condition.isEmpty())
         where = GroupedCondition(where);
     return QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where + owner
-           + ListOrder();
+           + ListOrder(viewer.sortExpression);
 }
 
 QString ValueText(const QVariant& value)
@@ -120,12 +117,11 @@ QString ValueText(const QVariant& value)
     }
 }
 
-bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
+bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows)
 {
-    const int h = OpenCurrentResultSet(sql);
+    const int h = db.OpenTable(sql);
     if (!h)
         return false;
-    DocumentDatabase& db = Db();
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         rows->beginRow(db.ReadInt(h, 1));
         for (int c = 0; c < columnCount; ++c) {
@@ -151,13 +147,12 @@ bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows)
     return true;
 }
 
-std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount)
+std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& table, const QString& fields, int columnCount)
 {
-    const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+    const int h = db.OpenTable(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
                                        + QStringLiteral(" order by id asc"));
     if (!h)
         return std::nullopt;
-    DocumentDatabase& db = Db();
     db.MoveLast(h);
     if (db.IsEOF(h)) {
         db.CloseTable(h);
@@ -165,30 +160,29 @@ std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fi
     }
     ListRow row;
     row.id = db.ReadInt(h, 1);
-    row.texts = RowTexts(h, columnCount);
+    row.texts = RowTexts(db, h, columnCount);
     db.CloseTable(h);
     return row;
 }
 
-std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount)
+std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& table, const QString& fields, qint64 id, int columnCount)
 {
-    const int h = OpenCurrentResultSet(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
+    const int h = db.OpenTable(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
                                        + QStringLiteral(" where id=") + QString::number(id));
     if (!h)
         return std::nullopt;
     ListRow row;
     row.id = id;
-    row.texts = RowTexts(h, columnCount);
-    Db().CloseTable(h);
+    row.texts = RowTexts(db, h, columnCount);
+    db.CloseTable(h);
     return row;
 }
 
-std::optional<FileCounts> ReadFileCounts(const QString& condition)
+std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition)
 {
-    const int h = OpenCurrentResultSet(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    const int h = db.OpenTable(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
     if (!h)
         return std::nullopt;
-    DocumentDatabase& db = Db();
     db.MoveFirst(h);
     FileCounts counts;
     counts.count = db.ReadInt(h, 1);
@@ -204,11 +198,10 @@ QString FileCountsText(const FileCounts& counts)
            + SizeText(std::llround(counts.total));
 }
 
-bool StoreColumnWidth(const QString& table, int width, const QString& title)
+bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, const QString& title)
 {
-    return session().db
-           && Db().ExecuteSql(QStringLiteral("update lbsz set lk=") + QString::number(width) + QStringLiteral(" where  bm='")
-                              + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
+    return db.ExecuteSql(QStringLiteral("update lbsz set lk=") + QString::number(width) + QStringLiteral(" where  bm='")
+                         + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
 }
 
 }  // namespace mx

@@ -1,8 +1,9 @@
 #pragma once
 // The statements of the file list: its columns from lbsz, its rows from wj,
-// the counts of the status bar and the stored column widths. No widgets.
+// the counts of the status bar and the stored column widths, each on the
+// connection passed in. No widgets.
 
-#include "files/file_list_model.h"
+#include "files/file_list_rows.h"
 
 #include <QList>
 #include <QString>
@@ -13,23 +14,33 @@
 
 namespace mx {
 
+class DocumentDatabase;
+
 // The shown columns of the table, in position order:
 // "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
-QList<ListColumn> ReadListColumns(const QString& table);
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table);
 
 // Every zdm of the columns, each followed by ",", the last "," removed.
 QString ListFieldText(const QList<ListColumn>& columns);
 
 // The condition as the list query uses it: " where 1=1 " when empty.
 QString ListConditionText(const QString& condition);
+// Who looks at the list: the values of the signed-in operator that the list
+// statement depends on.
+struct ListViewer {
+    QString operatorName;
+    bool seesEveryOwner = false;  // holds "全局参数"
+    QString sortExpression;       // SortExpression
+};
 // " and scr='" + operator + "'" for an operator without "全局参数", else " ".
-QString OwnerFilter();
-// SortExpression, or "order by xh asc" when it is empty.
-QString ListOrder();
+QString OwnerFilter(const ListViewer& viewer);
+// The sort expression, or "order by xh asc" when it is empty.
+QString ListOrder(const QString& sortExpression);
 // "select  id," + fields + " from " + table + " " + condition + owner + order;
 // with an owner filter a condition " where c" is given as " where (c)", so
 // that the filter holds for all of it (c may join its parts with "or").
-QString FullListStatement(const QString& table, const QString& fields, const QString& condition);
+QString FullListStatement(const QString& table, const QString& fields, const QString& condition,
+                          const ListViewer& viewer);
 
 // The text form of a value read from the database: texts as stored,
 // numbers in their shortest decimal form.
@@ -39,7 +50,7 @@ QString ValueText(const QVariant& value);
 // data = column 1, the cells from columns 2 ... columnCount + 1, the text
 // of an empty date shown as an empty cell. False when the database gives
 // no result set (rows then stay empty).
-bool ReadListRows(const QString& sql, int columnCount, FileListRows* rows);
+bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows);
 
 // One row read for modes 1 and 2: item data and the cell texts.
 struct ListRow {
@@ -47,9 +58,9 @@ struct ListRow {
     QStringList texts;
 };
 // The row with the highest id ("order by id asc", then the last row).
-std::optional<ListRow> ReadNewestListRow(const QString& table, const QString& fields, int columnCount);
+std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& table, const QString& fields, int columnCount);
 // The row with the given id. A missing row reads as empty texts.
-std::optional<ListRow> ReadListRowById(const QString& table, const QString& fields, qint64 id, int columnCount);
+std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& table, const QString& fields, qint64 id, int columnCount);
 
 // "select count(*),sum(dxsz) from wj " + condition; empty when the
 // database gives no result set.
@@ -57,11 +68,11 @@ struct FileCounts {
     qint64 count = 0;
     double total = 0;
 };
-std::optional<FileCounts> ReadFileCounts(const QString& condition);
+std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition);
 // " 文件总数：" + count + "份  共：" + size text.
 QString FileCountsText(const FileCounts& counts);
 
 // "update lbsz set lk=" + width + " where  bm='" + table + "' and btm='" + title + "'".
-bool StoreColumnWidth(const QString& table, int width, const QString& title);
+bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, const QString& title);
 
 }  // namespace mx

@@ -1,6 +1,5 @@
 #include "files/list_layout_store.h"
 
-#include "app/session.h"
 #include "common/sql_text.h"
 #include "db/document_database.h"
 #include "files/file_list_store.h"
@@ -9,19 +8,14 @@ namespace mx {
 
 namespace {
 
-bool Execute(const QString& sql)
-{
-    return session().db && Db().ExecuteSql(sql);
-}
 
 // The (btm, zdm) pairs of the statement, in its order.
-QList<DetailField> readTitledFields(const QString& sql)
+QList<DetailField> readTitledFields(DocumentDatabase& db, const QString& sql)
 {
     QList<DetailField> fields;
-    const int h = OpenCurrentResultSet(sql);
+    const int h = db.OpenTable(sql);
     if (!h)
         return fields;
-    DocumentDatabase& db = Db();
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
         fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
     db.CloseTable(h);
@@ -30,26 +24,22 @@ QList<DetailField> readTitledFields(const QString& sql)
 
 }  // namespace
 
-QList<ChooserEntry> ReadChooserEntries(const QString& table, const QString& orderColumn)
+QList<ChooserEntry> ReadChooserEntries(DocumentDatabase& db, const QString& table, const QString& orderColumn)
 {
     QList<ChooserEntry> entries;
-    const int h = OpenCurrentResultSet(
+    const int h = db.OpenTable(
         QStringLiteral("select btm,xs,bh from lbsz where bm='") + Sq(table) + QStringLiteral("' order by ")
         + orderColumn);
     if (!h)
         return entries;
-    DocumentDatabase& db = Db();
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
         entries.append({db.ReadText(h, 1), db.ReadBool(h, 2), int(db.ReadInt(h, 3))});
     db.CloseTable(h);
     return entries;
 }
 
-bool StoreColumnChoice(const QString& table, int position, int number, bool shown)
+bool StoreColumnChoice(DocumentDatabase& db, const QString& table, int position, int number, bool shown)
 {
-    if (!session().db)
-        return false;
-    DocumentDatabase& db = Db();
     const QString sql = (shown ? QStringLiteral("update lbsz set xs=true,wz=") : QStringLiteral("update lbsz set xs=false,wz="))
                         + QString::number(position) + QStringLiteral(" where bh=") + QString::number(number)
                         + QStringLiteral(" and bm='") + Sq(table) + QLatin1Char('\'');
@@ -66,14 +56,13 @@ bool StoreColumnChoice(const QString& table, int position, int number, bool show
     return true;
 }
 
-QList<SortField> ReadSortFields()
+QList<SortField> ReadSortFields(DocumentDatabase& db)
 {
     QList<SortField> fields;
-    const int h = OpenCurrentResultSet(
+    const int h = db.OpenTable(
         QStringLiteral("select btm,zdm,px,bh from lbsz where bm='wj' and xs=true order by bh"));
     if (!h)
         return fields;
-    DocumentDatabase& db = Db();
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         SortField f;
         f.title = db.ReadText(h, 1);
@@ -88,54 +77,52 @@ QList<SortField> ReadSortFields()
     return fields;
 }
 
-bool StoreSortDirection(int number, int direction)
+bool StoreSortDirection(DocumentDatabase& db, int number, int direction)
 {
-    return Execute(QStringLiteral("update lbsz set px=") + QString::number(direction)
+    return db.ExecuteSql(QStringLiteral("update lbsz set px=") + QString::number(direction)
                    + QStringLiteral(" where bm='wj' and bh=") + QString::number(number));
 }
 
-bool StoreSortExpression(const QString& expression)
+bool StoreSortExpression(DocumentDatabase& db, const QString& expression)
 {
-    return Execute(QStringLiteral("update zcbj set pxfs='") + Sq(expression) + QStringLiteral("' where id=1"));
+    return db.ExecuteSql(QStringLiteral("update zcbj set pxfs='") + Sq(expression) + QStringLiteral("' where id=1"));
 }
 
-qint64 ReadSequenceNumber(qint64 id)
+qint64 ReadSequenceNumber(DocumentDatabase& db, qint64 id)
 {
-    const int h = OpenCurrentResultSet(QStringLiteral("select xh from wj where id=") + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select xh from wj where id=") + QString::number(id));
     if (!h)
         return 0;
-    DocumentDatabase& db = Db();
     db.MoveFirst(h);
     const qint64 xh = db.ReadInt(h, 1);
     db.CloseTable(h);
     return xh;
 }
 
-bool StoreSequenceNumber(qint64 id, qint64 xh)
+bool StoreSequenceNumber(DocumentDatabase& db, qint64 id, qint64 xh)
 {
-    return Execute(QStringLiteral("update wj set xh=") + QString::number(xh) + QStringLiteral(" where id=")
+    return db.ExecuteSql(QStringLiteral("update wj set xh=") + QString::number(xh) + QStringLiteral(" where id=")
                    + QString::number(id));
 }
 
-QList<DetailField> ReadDetailFields()
+QList<DetailField> ReadDetailFields(DocumentDatabase& db)
 {
-    return readTitledFields(
+    return readTitledFields(db, 
         QStringLiteral("select btm,zdm from lbsz where bm='wj' and btm<>'备用字段' and btm<>'' order by bh"));
 }
 
-QList<DetailField> ReadQuickSearchFields()
+QList<DetailField> ReadQuickSearchFields(DocumentDatabase& db)
 {
-    return readTitledFields(QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
+    return readTitledFields(db, QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
 }
 
-std::optional<QStringList> ReadDetailValues(const QStringList& fields, qint64 id)
+std::optional<QStringList> ReadDetailValues(DocumentDatabase& db, const QStringList& fields, qint64 id)
 {
-    const int h = OpenCurrentResultSet(
+    const int h = db.OpenTable(
         QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from wj where id=")
         + QString::number(id));
     if (!h)
         return std::nullopt;
-    DocumentDatabase& db = Db();
     db.MoveFirst(h);
     if (db.IsEOF(h)) {
         // No such file (no current row, or the row is gone): no values, not zeros.

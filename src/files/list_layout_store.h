@@ -11,6 +11,8 @@
 
 namespace mx {
 
+class DocumentDatabase;
+
 // One entry of the column chooser.
 struct ChooserEntry {
     QString title;  // btm
@@ -18,10 +20,10 @@ struct ChooserEntry {
     int number = 0;  // bh
 };
 // "select btm,xs,bh from lbsz where bm='wj' order by " + orderColumn (wz or bh).
-QList<ChooserEntry> ReadChooserEntries(const QString& table, const QString& orderColumn);
+QList<ChooserEntry> ReadChooserEntries(DocumentDatabase& db, const QString& table, const QString& orderColumn);
 // In its own transaction: "update lbsz set xs=true|false,wz=" + position +
 // " where bh=" + number + " and bm='" + table + "'". Rolled back on failure.
-bool StoreColumnChoice(const QString& table, int position, int number, bool shown);
+bool StoreColumnChoice(DocumentDatabase& db, const QString& table, int position, int number, bool shown);
 
 // One row of the sort order grid.
 struct SortField {
@@ -31,16 +33,16 @@ struct SortField {
     int number = 0;     // bh
 };
 // "select btm,zdm,px from lbsz where bm='wj' and xs=true order by bh" (with bh).
-QList<SortField> ReadSortFields();
+QList<SortField> ReadSortFields(DocumentDatabase& db);
 // "update lbsz set px=" + direction + " where bm='wj' and bh=" + number.
-bool StoreSortDirection(int number, int direction);
+bool StoreSortDirection(DocumentDatabase& db, int number, int direction);
 // "update zcbj set pxfs='" + expression + "' where id=1".
-bool StoreSortExpression(const QString& expression);
+bool StoreSortExpression(DocumentDatabase& db, const QString& expression);
 
 // "select xh from wj where id=" + id, column 1 as an integer (0 when none).
-qint64 ReadSequenceNumber(qint64 id);
+qint64 ReadSequenceNumber(DocumentDatabase& db, qint64 id);
 // "update wj set xh=" + xh + " where id=" + id.
-bool StoreSequenceNumber(qint64 id, qint64 xh);
+bool StoreSequenceNumber(DocumentDatabase& db, qint64 id, qint64 xh);
 
 // The fields in use, for the detailed properties:
 // "select btm,zdm from lbsz where bm='wj' and btm<>'备用字段' and btm<>'' order by bh".
@@ -48,13 +50,13 @@ struct DetailField {
     QString title;
     QString field;
 };
-QList<DetailField> ReadDetailFields();
+QList<DetailField> ReadDetailFields(DocumentDatabase& db);
 // Every field of wj for the quick filter's chooser:
 // "select btm,zdm from lbsz where bm='wj' order by bh asc".
-QList<DetailField> ReadQuickSearchFields();
+QList<DetailField> ReadQuickSearchFields(DocumentDatabase& db);
 // "select " + fields + " from wj where id=" + id: the text form of each
 // column of the first row; empty when the database gives no result set or
 // no row.
-std::optional<QStringList> ReadDetailValues(const QStringList& fields, qint64 id);
+std::optional<QStringList> ReadDetailValues(DocumentDatabase& db, const QStringList& fields, qint64 id);
 
 }  // namespace mx

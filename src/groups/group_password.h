@@ -1,14 +1,10 @@
 #pragma once
-// Group passwords: the stored form of column mm of wjfz and the gate that
-// opens a closed group in a tree box.
+// Group passwords: the stored form of column mm of wjfz and its test (the
+// gate that opens a closed group in a tree box is groups/ui/group_password_gate.h).
 
 #include <QString>
 
 namespace mx {
-
-namespace platform {
-class TreeBox;
-}
 
 // The stored form of a group password: libsodium's Argon2id string (its
 // "$argon2id$" marker tells it from an older plain value). Empty when the
@@ -18,10 +14,5 @@ QString GroupPasswordForm(const QString& password);
 // Whether the entered text opens a group whose mm is stored: an empty mm
 // matches only the empty text, a digest by its salt, a plain value exactly.
 bool GroupPasswordMatches(const QString& entered, const QString& stored);
-
-// Opens the closed node of the tree box (selected image 2) when the operator
-// holds "权限管理" or gives the password of stored; otherwise the node stays
-// closed (selected image LockImage). True when opened.
-bool GroupPasswordGate(platform::TreeBox* tree, int node, const QString& stored);
 
 }  // namespace mx

@@ -1,6 +1,5 @@
 #include "groups/group_store.h"
 
-#include "app/session.h"
 #include "common/sql_text.h"
 #include "db/document_database.h"
 
@@ -16,9 +15,8 @@ QString idText(qint64 id)
 // Runs the statement and hands its first row to read (not called when the
 // result is empty). False when the statement fails.
 template <typename Read>
-bool readFirstRow(const QString& sql, Read read)
+bool readFirstRow(DocumentDatabase& db, const QString& sql, Read read)
 {
-    DocumentDatabase& db = Db();
     const int h = db.OpenTable(sql);
     if (!h)
         return false;
@@ -31,10 +29,10 @@ bool readFirstRow(const QString& sql, Read read)
 
 // The first column of the first row as a number: 0 for an empty result, -1
 // when the statement fails.
-qint64 firstNumber(const QString& sql)
+qint64 firstNumber(DocumentDatabase& db, const QString& sql)
 {
     qint64 value = 0;
-    if (!readFirstRow(sql, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
+    if (!readFirstRow(db, sql, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
         return -1;
     return value;
 }
@@ -69,13 +67,21 @@ QString LikeEscape(const QString& text)
     return holdsWildcard(text) ? QStringLiteral(" escape '\\'") : QString();
 }
 
-bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows)
+QString GroupListCondition(const QString& path)
+{
+    return QStringLiteral(" where fz like '") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+}
+
+QString GroupContainsCondition(const QString& path)
+{
+    return QStringLiteral("where fz like '%") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+}
+
+bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows)
 {
     rows->clear();
-    DocumentDatabase& db = Db();
     const int h = db.OpenTable(QStringLiteral("select fxmid,xmmc,tpid,xztp,id,mm from ") + table
                                + QStringLiteral(" order by id asc"));
-    session().CurrentResultSet = h;
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
@@ -92,19 +98,19 @@ bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows)
     return true;
 }
 
-bool ReadGroupPassword(qint64 id, QString* stored)
+bool ReadGroupPassword(DocumentDatabase& db, qint64 id, QString* stored)
 {
     stored->clear();
-    return readFirstRow(QStringLiteral("select mm from wjfz where id=") + idText(id),
+    return readFirstRow(db, QStringLiteral("select mm from wjfz where id=") + idText(id),
                         [&](DocumentDatabase& db, int h) { *stored = db.ReadText(h, 1); });
 }
 
-bool ReadGroupPasswordAndName(qint64 id, QString* stored, QString* name)
+bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, QString* name)
 {
     stored->clear();
     name->clear();
     bool found = false;
-    const bool read = readFirstRow(QStringLiteral("select mm,xmmc from wjfz where id=") + idText(id),
+    const bool read = readFirstRow(db, QStringLiteral("select mm,xmmc from wjfz where id=") + idText(id),
                                    [&](DocumentDatabase& db, int h) {
                                        *stored = db.ReadText(h, 1);
                                        *name = db.ReadText(h, 2);
@@ -113,19 +119,18 @@ bool ReadGroupPasswordAndName(qint64 id, QString* stored, QString* name)
     return read && found;
 }
 
-qint64 ProtectedGroupCount()
+qint64 ProtectedGroupCount(DocumentDatabase& db)
 {
-    return firstNumber(QStringLiteral("select count(id) from wjfz where mm<>''"));
+    return firstNumber(db, QStringLiteral("select count(id) from wjfz where mm<>''"));
 }
 
-qint64 LargestGroupId()
+qint64 LargestGroupId(DocumentDatabase& db)
 {
-    return firstNumber(QStringLiteral("select id from wjfz order by id desc"));
+    return firstNumber(db, QStringLiteral("select id from wjfz order by id desc"));
 }
 
-RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* error)
+RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow>& rows, QString* error)
 {
-    DocumentDatabase& db = Db();
     auto fail = [&](RewriteResult result) {
         *error = db.LastError();
         if (db.InTransaction())
@@ -151,24 +156,23 @@ RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* erro
     return RewriteResult::Done;
 }
 
-bool StoreGroupPassword(qint64 id, const QString& storedForm)
+bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedForm)
 {
     const bool protect = !storedForm.isEmpty();
     const QString sql = QStringLiteral("update wjfz set mm=?,tpid=") + QLatin1String(protect ? "3" : "1")
                         + QStringLiteral(",xztp=") + QLatin1String(protect ? "3" : "2")
                         + QStringLiteral(" where id=") + idText(id);
-    return Db().ExecuteSql(sql, {storedForm});
+    return db.ExecuteSql(sql, {storedForm});
 }
 
-qint64 GroupFileCount(const QString& path)
+qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
-    return firstNumber(QStringLiteral("select count(id) from wj where fz like '") + LikeText(path)
+    return firstNumber(db, QStringLiteral("select count(id) from wj where fz like '") + LikeText(path)
                        + QStringLiteral("%'") + LikeEscape(path));
 }
 
-bool MoveGroupFiles(const QString& oldPath, const QString& newPath)
+bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)
 {
-    DocumentDatabase& db = Db();
     if (!db.BeginTrans())
         return false;
     // The sub-groups' rows are matched by their exact leading characters
@@ -185,12 +189,12 @@ bool MoveGroupFiles(const QString& oldPath, const QString& newPath)
     return done;
 }
 
-bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group)
+bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QString* group)
 {
     name->clear();
     group->clear();
     bool found = false;
-    const bool read = readFirstRow(QStringLiteral("select mc,fz from wj where id=") + idText(id),
+    const bool read = readFirstRow(db, QStringLiteral("select mc,fz from wj where id=") + idText(id),
                                    [&](DocumentDatabase& db, int h) {
                                        *name = db.ReadText(h, 1);
                                        *group = db.ReadText(h, 2);
@@ -199,9 +203,9 @@ bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group)
     return read && found;
 }
 
-bool MoveFileToGroup(qint64 id, const QString& path)
+bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path)
 {
-    return Db().ExecuteSql(QStringLiteral("update wj set fz=? where id=") + idText(id), {path});
+    return db.ExecuteSql(QStringLiteral("update wj set fz=? where id=") + idText(id), {path});
 }
 
 }  // namespace mx

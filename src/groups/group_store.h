@@ -1,11 +1,14 @@
 #pragma once
-// The statements of the group tree on table wjfz. No widgets here: the tree
-// and the windows call these and show the messages themselves.
+// The statements of the group tree on table wjfz, each on the connection
+// passed in. No widgets here: the tree and the windows call these and show
+// the messages themselves.
 
 #include <QString>
 #include <vector>
 
 namespace mx {
+
+class DocumentDatabase;
 
 // A text inside the quotes of a like pattern that stands for itself, single
 // quotes doubled. A text holding "%" or "_" has them and the escape
@@ -27,53 +30,63 @@ struct GroupRow {
 
 // "select fxmid,xmmc,tpid,xztp,id,mm from " + table + " order by id asc".
 // False when the statement fails.
-bool ReadGroupRows(const QString& table, std::vector<GroupRow>* rows);
+bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows);
 
 // "select mm from wjfz where id=" + id. *stored is empty when no row has
 // that id. False when the statement fails.
-bool ReadGroupPassword(qint64 id, QString* stored);
+bool ReadGroupPassword(DocumentDatabase& db, qint64 id, QString* stored);
 
 // "select mm,xmmc from wjfz where id=" + id. False when the statement fails
 // or no row has that id.
-bool ReadGroupPasswordAndName(qint64 id, QString* stored, QString* name);
+bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, QString* name);
 
 // "select count(id) from wjfz where mm<>''"; -1 when the statement fails.
-qint64 ProtectedGroupCount();
+qint64 ProtectedGroupCount(DocumentDatabase& db);
 
 // "select id from wjfz order by id desc": the largest id, 0 for an empty
 // table, -1 when the statement fails.
-qint64 LargestGroupId();
+qint64 LargestGroupId(DocumentDatabase& db);
+
+// The list condition of a group: " where fz like '" + path + "%'", the path
+// taken literally (LikeText and LikeEscape). These are the files of the
+// group and of every group whose path begins with the same characters; a
+// "%" or "_" in a name matches only itself.
+QString GroupListCondition(const QString& path);
+
+// The condition of the files whose group path contains the path:
+// "where fz like '%" + path + "%'" (LikeText and LikeEscape).
+QString GroupContainsCondition(const QString& path);
 
 enum class RewriteResult { Done, ClearFailed, InsertFailed };
 
 // Rewrites wjfz from rows (their parent, text, images and password; the ids
 // are given anew, 1 ... n in row order) in one transaction. On a failure the
 // transaction is rolled back and *error holds the database's error text.
-RewriteResult RewriteGroupTable(const std::vector<GroupRow>& rows, QString* error);
+RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow>& rows, QString* error);
 
 // "update wjfz set mm=?,tpid=..,xztp=.. where id=" + id: 3/3 for a
 // protected group (non-empty stored form), 1/2 for an unprotected one.
-bool StoreGroupPassword(qint64 id, const QString& storedForm);
+bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedForm);
 
 // --- the files of a group (table wj) -------------------------------------
 
 // "select count(id) from wj where fz like '" + path + "%'" (the path taken
 // literally, LikeText and LikeEscape): the files of the group by the prefix
 // rule. -1 when the statement fails.
-qint64 GroupFileCount(const QString& path);
+qint64 GroupFileCount(DocumentDatabase& db, const QString& path);
 
 // Moves the files of a renamed group in one transaction: the rows whose fz
 // equals oldPath get newPath, and the rows whose fz begins with oldPath +
 // "/" (the files of its sub-groups) get newPath in place of that leading
 // oldPath. A group whose path merely begins with the same characters (合同书
 // beside 合同) keeps its files. False, with nothing changed, on a failure.
-bool MoveGroupFiles(const QString& oldPath, const QString& newPath);
+bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath);
 
 // The name (mc) and group (fz) of a file row; false when the statement
 // fails or no row has that id.
-bool ReadFileNameAndGroup(qint64 id, QString* name, QString* group);
+bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QString* group);
 
 // "update wj set fz='" + path + "' where id=" + id, the path bound.
-bool MoveFileToGroup(qint64 id, const QString& path);
+bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path);
 
 }  // namespace mx

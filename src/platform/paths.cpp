@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -181,22 +179,6 @@ QString EnvTempFolder()
             return withoutTrailingSlash(value);
     }
     return withoutTrailingSlash(QDir::tempPath());
-}
-
-int ScreenWidth()
-{
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    return screen ? screen->geometry().width() : 0;
-}
-
-int ScreenHeight()
-{
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    return screen ? screen->geometry().height() : 0;
 }
 
 bool MakeSureDirectoryPathExists(const QString& path)

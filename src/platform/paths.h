@@ -1,6 +1,6 @@
 #pragma once
-// Places on disk: the program folder, the private temporary folder, the
-// screen size and a few file-system helpers.
+// Places on disk: the program folder, the private temporary folder and a
+// few file-system helpers.
 
 #include <QString>
 
@@ -24,10 +24,6 @@ bool RemoveTempFolder();
 
 // The folder named by the environment variable "temp" (else the system's).
 QString EnvTempFolder();
-
-// Width and height of the primary screen in pixels.
-int ScreenWidth();
-int ScreenHeight();
 
 // Creates every missing folder of the path (a path ending in "/" is a folder;
 // otherwise the folder holding the file).

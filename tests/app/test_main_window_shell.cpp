@@ -2,11 +2,11 @@
 // the toolbar labels, the menus, the status bar and the small windows.
 #include "app/about_window.h"
 #include "app/main_window.h"
-#include "app/session.h"
-#include "platform/ini_file.h"
-#include "common/no_permission_window.h"
+#include "common/session.h"
+#include "common/ui/no_permission_window.h"
 #include "main_window_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/ini_file.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 #include "window_captions.h"
 

@@ -1,6 +1,6 @@
 // A screen narrower than 1024 pixels is refused before anything else.
 #include "app/main_window.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 // Renders the signed-in main window in both display modes at 1280 x 1024.
 // With MX_SCREENSHOT_DIR set, the pictures are saved there (docs/screenshots/).
 #include "app/main_window.h"
-#include "app/session.h"
-#include "groups/group_tree_pane.h"
-#include "platform/ini_file.h"
-#include "platform/skin.h"
+#include "common/session.h"
+#include "groups/ui/group_tree_pane.h"
 #include "main_window_fixture.h"
+#include "platform/ini_file.h"
+#include "platform/ui/skin.h"
 #include "program_folder.h"
 
 #include <QAction>

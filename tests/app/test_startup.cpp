@@ -1,9 +1,9 @@
 // Start-up refusals, the sign-in hand-over and leaving the program.
 #include "app/main_window.h"
-#include "app/session.h"
-#include "platform/dialogs.h"
+#include "common/session.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QComboBox>

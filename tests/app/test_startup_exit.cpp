@@ -1,5 +1,5 @@
 // The exit clean-up of the program entry runs while the session still lives.
-#include "app/session.h"
+#include "common/session.h"
 
 #include <QProcess>
 #include <QtTest>

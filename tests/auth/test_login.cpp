@@ -1,10 +1,10 @@
 // Sign-in: the offered names, the remembered name, wrong and legacy
 // passwords, the rights of each sign-in and the growing wait.
-#include "app/session.h"
-#include "auth/login_window.h"
+#include "auth/ui/login_window.h"
+#include "common/session.h"
 #include "db/password_hash.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // values stored exactly, failures and the menu entry "批量修改".
 #include "../groups/group_screen.h"
 
-#include "batch/batch_modify_window.h"
-#include "platform/dialogs.h"
+#include "batch/ui/batch_modify_window.h"
+#include "platform/ui/dialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>

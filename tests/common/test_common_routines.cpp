@@ -1,10 +1,11 @@
 // Date, time and weekday texts, size texts, permission tests and the log writer.
-#include "app/session.h"
 #include "common/date_text.h"
 #include "common/log_writer.h"
 #include "common/permission.h"
+#include "common/session.h"
 #include "common/size_text.h"
-#include "platform/dialogs.h"
+#include "common/ui/session_checks.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 // window whose panes are built (without the start-up sequence).
 
 #include "app/main_window.h"
-#include "app/session.h"
+#include "common/session.h"
 #include "common/size_text.h"
 #include "common/sql_text.h"
-#include "files/file_list_pane.h"
+#include "files/ui/file_list_pane.h"
 #include "program_folder.h"
 
 #include <QApplication>

@@ -4,14 +4,14 @@
 // intact, every row's contents match their source byte for byte, the
 // counter equals the highest stored number, and no outside-copy folder is
 // left without a row except the one of the number to be handed out next.
-#include "app/session.h"
+#include "common/session.h"
 #include "db/document_database.h"
 #include "db/sqlite/sqlite_access.h"
-#include "files/file_contents.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
-#include "platform/dialogs.h"
+#include "files/ui/file_contents.h"
 #include "platform/paths.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QApplication>

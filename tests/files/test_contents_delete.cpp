@@ -2,7 +2,7 @@
 // outside copies, a log entry each, and stops that keep what was deleted.
 #include "test_record_fixture.h"
 
-#include "files/deleting_window.h"
+#include "files/ui/deleting_window.h"
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // its picker use from the panel's "…" buttons and in its editing use.
 #include "test_record_fixture.h"
 
-#include "admin/field_options_window.h"
+#include "admin/ui/field_options_window.h"
 
 #include <QComboBox>
 #include <QFrame>

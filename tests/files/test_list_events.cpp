@@ -1,10 +1,10 @@
 // The file list's own events: header clicks with the local sort, Ctrl+A,
 // the right-click enabling of the menu "文件", the double click and the
 // stored column widths.
-#include "files/file_list_commands.h"
-#include "files/file_list_model.h"
+#include "files/ui/file_list_commands.h"
+#include "files/ui/file_list_model.h"
 #include "list_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 // The layout commands of the file list: ColumnChooserWindow,
 // SortOrderWindow and PositionWindow.
-#include "files/column_chooser_window.h"
-#include "files/position_window.h"
-#include "files/sort_order_window.h"
+#include "files/ui/column_chooser_window.h"
+#include "files/ui/position_window.h"
+#include "files/ui/sort_order_window.h"
 #include "list_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

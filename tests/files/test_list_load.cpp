@@ -1,7 +1,7 @@
 // The file list's columns, its three loading modes and the counts in the
 // status bar.
-#include "files/file_list_model.h"
 #include "files/file_list_store.h"
+#include "files/ui/file_list_model.h"
 #include "list_fixture.h"
 
 #include <QHeaderView>
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(QStringLiteral("O'Neil"), global ? QStringLiteral("全局参数|") : QStringLiteral("搜索文件|"),
                                    false));
         session().SortExpression = sortExpression;
-        QCOMPARE(FullListStatement(QStringLiteral("wj"), QStringLiteral("bh,mc"), condition), expected);
+        QCOMPARE(FullListStatement(QStringLiteral("wj"), QStringLiteral("bh,mc"), condition, SessionListViewer()), expected);
     }
 
     void ownerFilterShowsOwnRowsButCountsAll()

@@ -1,10 +1,11 @@
 // FilePropertiesWindow: the brief and detailed forms, following the current
 // row, its place on the screen and its print preview.
-#include "files/file_list_commands.h"
-#include "files/file_properties_window.h"
+#include "files/ui/file_list_commands.h"
+#include "files/ui/file_properties_window.h"
 #include "list_fixture.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QAction>
 #include <QFile>

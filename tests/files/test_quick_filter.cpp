@@ -1,12 +1,12 @@
 // The quick filter: the field chooser, the "回车确认" setting, the
 // placeholder states, the runs at each change or each key, and the
 // exclusion of protected groups.
-#include "files/quick_filter_bar.h"
 #include "files/quick_filter_condition.h"
-#include "groups/group_tree_pane.h"
+#include "files/ui/quick_filter_bar.h"
+#include "groups/ui/group_tree_pane.h"
 #include "list_fixture.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

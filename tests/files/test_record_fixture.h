@@ -3,19 +3,19 @@
 // tests: the panes built (without the start-up sequence), a few groups, the
 // list's columns, and helpers that drive the panel like an operator.
 
-#include "admin/field_titles.h"
+#include "admin/ui/field_titles.h"
 #include "app/main_window.h"
-#include "app/session.h"
+#include "common/session.h"
 #include "db/document_database.h"
-#include "files/file_contents.h"
-#include "files/file_list_pane.h"
-#include "files/icon_view_pane.h"
-#include "files/record_panel.h"
-#include "groups/group_tree_pane.h"
-#include "platform/click_label.h"
-#include "platform/dialogs.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_tree_pane.h"
 #include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
 #include "program_folder.h"
 
 #include <QDir>

@@ -4,18 +4,18 @@
 // the database and the disk checked afterwards. Also the tree's question
 // about unsaved edits of the record panel.
 #include "app/main_window.h"
-#include "app/session.h"
+#include "common/session.h"
 #include "db/password_hash.h"
-#include "files/file_contents.h"
-#include "files/file_list_pane.h"
-#include "files/icon_view_pane.h"
-#include "files/record_panel.h"
-#include "groups/group_tree_pane.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_tree_pane.h"
 #include "main_window_fixture.h"
-#include "platform/click_label.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
 #include "program_folder.h"
 
 #include <QDir>

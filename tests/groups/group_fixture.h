@@ -1,7 +1,7 @@
 #pragma once
 // A sample group table for the group tree tests.
 
-#include "app/session.h"
+#include "common/session.h"
 #include "db/password_hash.h"
 #include "program_folder.h"
 

@@ -5,9 +5,9 @@
 #include "group_fixture.h"
 
 #include "app/main_window.h"
-#include "app/session.h"
-#include "files/file_list_pane.h"
-#include "groups/group_tree_pane.h"
+#include "common/session.h"
+#include "files/ui/file_list_pane.h"
+#include "groups/ui/group_tree_pane.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -3,9 +3,9 @@
 // a rename, and the messages shown.
 #include "group_screen.h"
 
-#include "groups/add_group_window.h"
-#include "groups/group_tree.h"
-#include "platform/dialogs.h"
+#include "groups/ui/add_group_window.h"
+#include "groups/ui/group_tree.h"
+#include "platform/ui/dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

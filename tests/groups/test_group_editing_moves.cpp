@@ -3,8 +3,8 @@
 // group, the rewrite after every move, and 全部展开 / 全部收缩.
 #include "group_screen.h"
 
-#include "groups/group_tree.h"
-#include "platform/dialogs.h"
+#include "groups/ui/group_tree.h"
+#include "platform/ui/dialogs.h"
 
 using namespace mx;
 using grouptest::GroupScreen;

@@ -3,14 +3,15 @@
 #include "group_fixture.h"
 
 #include "app/main_window.h"
-#include "app/session.h"
+#include "common/session.h"
 #include "db/password_hash.h"
 #include "groups/group_password.h"
-#include "groups/group_password_window.h"
 #include "groups/group_store.h"
-#include "groups/group_tree.h"
-#include "groups/group_tree_pane.h"
-#include "platform/dialogs.h"
+#include "groups/ui/group_password_gate.h"
+#include "groups/ui/group_password_window.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ int inputsShown()
 QString storedOf(const platform::TreeBox& tree, int node)
 {
     QString mm;
-    ReadGroupPassword(tree.Value(node), &mm);
+    ReadGroupPassword(Db(), tree.Value(node), &mm);
     return mm;
 }
 

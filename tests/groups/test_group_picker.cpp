@@ -4,10 +4,10 @@
 // (the record panel's 分组编辑框) and "调整" (moving the selected files).
 #include "group_screen.h"
 
-#include "files/record_panel.h"
-#include "groups/group_picker_window.h"
-#include "groups/group_tree.h"
-#include "platform/dialogs.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_picker_window.h"
+#include "groups/ui/group_tree.h"
+#include "platform/ui/dialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "group_fixture.h"
 
 #include "app/main_window.h"
-#include "app/session.h"
-#include "groups/group_tree.h"
-#include "groups/group_tree_pane.h"
-#include "platform/dialogs.h"
+#include "common/session.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QMenu>

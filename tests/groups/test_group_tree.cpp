@@ -1,13 +1,14 @@
 // Loading and rewriting wjfz, and the path texts of the groups.
 #include "group_fixture.h"
 
-#include "app/session.h"
+#include "common/session.h"
 #include "common/sql_text.h"
 #include "groups/group_password.h"
 #include "groups/group_store.h"
-#include "groups/group_tree.h"
-#include "groups/group_tree_pane.h"
-#include "platform/dialogs.h"
+#include "groups/ui/group_password_gate.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/dialogs.h"
 
 #include <QtTest>
 
@@ -45,7 +46,7 @@ QStringList storedPasswords(const platform::TreeBox& t)
     QStringList out;
     for (int i = 0; i < t.Count(); ++i) {
         QString mm;
-        ReadGroupPassword(t.Value(i), &mm);
+        ReadGroupPassword(Db(), t.Value(i), &mm);
         out << mm;
     }
     return out;
@@ -123,7 +124,7 @@ private Q_SLOTS:
         GroupTreePane tree;
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         // A new last child of 合同 goes in at index 4, in front of 合同书.
-        const qint64 value = LargestGroupId() + 1;
+        const qint64 value = LargestGroupId(Db()) + 1;
         QCOMPARE(tree.AddNode(1, QStringLiteral("新分组"), 1, 2, value), 4);
         ++session().TreeLastItem;
         QVERIFY(tree.SaveGroupTree());
@@ -140,7 +141,7 @@ private Q_SLOTS:
         for (const auto& g : protectedGroups) {
             tree.SetSelected(g.node);
             QString stored;
-            QVERIFY(ReadGroupPassword(tree.Value(g.node), &stored));
+            QVERIFY(ReadGroupPassword(Db(), tree.Value(g.node), &stored));
             QVERIFY2(!stored.isEmpty(), qPrintable(tree.Text(g.node)));
             for (const auto& other : protectedGroups) {
                 if (other.node == g.node)
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj")), 3);
         // Its password came across the rewrites too.
         QString stored;
-        QVERIFY(ReadGroupPassword(8, &stored));
+        QVERIFY(ReadGroupPassword(Db(), 8, &stored));
         QVERIFY(GroupPasswordMatches(QStringLiteral("it's"), stored));
     }
 
@@ -317,7 +318,7 @@ private Q_SLOTS:
                                              QStringLiteral("O'Brien_1"), QStringLiteral("O'Brienx1")}));
         const QString all = QStringLiteral("select count(id) from wj");
         QCOMPARE(folder.count(all + GroupListCondition(path)), qint64(prefixed));
-        QCOMPARE(GroupFileCount(path), qint64(prefixed));
+        QCOMPARE(GroupFileCount(Db(), path), qint64(prefixed));
         QCOMPARE(folder.count(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }

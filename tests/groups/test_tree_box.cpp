@@ -1,6 +1,6 @@
 // The tree box addressed by pre-order node index: shape, node data, the
 // selection and its cause, the refusable expansion and the menu request.
-#include "platform/tree_box.h"
+#include "platform/ui/tree_box.h"
 
 #include <QSignalSpy>
 #include <QtTest>

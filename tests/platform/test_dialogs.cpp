@@ -1,6 +1,6 @@
 // The dialog seam: queued answers and recorded boxes while the hook is
 // installed, and the real Qt dialogs (answered by a timer) when it is not.
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
 #include <QAbstractButton>

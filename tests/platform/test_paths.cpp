@@ -2,6 +2,7 @@
 // removal, the program folder, the environment's temp folder, the screen
 // size and the small file-system helpers.
 #include "platform/paths.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>

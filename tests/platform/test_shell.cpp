@@ -1,8 +1,9 @@
 // Shell services: the open seam, the shell copy with its replace question
 // and progress dialog, the chunked copy with a progress routine and the
 // associated icons.
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "platform/file_copy.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
 #include "program_folder.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 // Skins: attaching a style sheet file, refusing what cannot be read, and
 // the skins that ship with the program.
-#include "platform/skin.h"
+#include "platform/ui/skin.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The wait cursor guard, pending messages and caption labels.
-#include "platform/ui_helpers.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QApplication>
 #include <QLabel>

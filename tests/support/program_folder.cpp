@@ -1,12 +1,12 @@
 #include "program_folder.h"
 
-#include "app/session.h"
+#include "common/session.h"
 #include "db/password_hash.h"
 #include "db/schema.h"
-#include "platform/dialogs.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,60 @@
+#include "admin/field_store.h"
+
+#include "common/sql_text.h"
+#include "db/document_database.h"
+
+#include <algorithm>
+
+namespace mx {
+
+std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db)
+{
+    std::vector<FieldTitle> titles;
+    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
+    if (h) {
+        for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+            titles.push_back({db.ReadInt(h, 2), db.ReadText(h, 1)});
+        db.CloseTable(h);
+    }
+    std::stable_sort(titles.begin(), titles.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    return titles;
+}
+
+QStringList SplitFieldOptions(const QString& nr)
+{
+    QStringList pieces = nr.split(QLatin1Char('|'));
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+QList<FieldChoice> ReadFieldChoices(DocumentDatabase& db)
+{
+    QList<FieldChoice> choices;
+    const int h = db.OpenTable(QStringLiteral("select xm,bh from xx order by id asc"));
+    if (!h)
+        return choices;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        choices.append({db.ReadText(h, 1), db.ReadInt(h, 2)});
+    db.CloseTable(h);
+    return choices;
+}
+
+QString ReadFieldOptionText(DocumentDatabase& db, qint64 number)
+{
+    const int h = db.OpenTable(QStringLiteral("select nr from xx where bh=") + QString::number(number));
+    if (!h)
+        return {};
+    db.MoveFirst(h);
+    const QString nr = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
+    db.CloseTable(h);
+    return nr;
+}
+
+bool StoreFieldOptions(DocumentDatabase& db, qint64 number, const QString& nr)
+{
+    return db.ExecuteSql(QStringLiteral("update xx set nr='") + Sq(nr) + QStringLiteral("' where bh=")
+                         + QString::number(number));
+}
+
+}  // namespace mx

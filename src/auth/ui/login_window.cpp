@@ -1,0 +1,184 @@
+#include "auth/ui/login_window.h"
+
+#include "auth/operator_store.h"
+#include "common/permission.h"
+#include "common/session.h"
+#include "db/document_database.h"
+#include "db/password_hash.h"
+#include "platform/ini_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mx {
+
+int LoginDelaySeconds(int failedAttempts)
+{
+    if (failedAttempts < 3)
+        return 0;
+    const int shift = std::min(failedAttempts - 3, 5);
+    return std::min(60, 2 << shift);
+}
+
+LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LoginWindow"));
+    setWindowTitle(QStringLiteral("系统登录"));
+    setFixedSize(446, 271);
+
+    auto* 图片框1 = new QWidget(this);
+    图片框1->setObjectName(QStringLiteral("图片框1"));
+    图片框1->setFixedHeight(78);
+    图片框1->setAutoFillBackground(true);
+    图片框1->setStyleSheet(QStringLiteral("#图片框1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2b5a8b, stop:1 #5d8fc4); }"
+                                          " QLabel { color: white; background: transparent; }"));
+    auto* bannerLayout = new QGridLayout(图片框1);
+    auto* 透明标签1 = new QLabel(QStringLiteral("欢迎使用..."), 图片框1);
+    透明标签1->setObjectName(QStringLiteral("透明标签1"));
+    auto* 透明标签2 = new QLabel(QStringLiteral("墨匣文件管理系统"), 图片框1);
+    透明标签2->setObjectName(QStringLiteral("透明标签2"));
+    QFont titleFont = 透明标签2->font();
+    titleFont.setPointSize(titleFont.pointSize() + 6);
+    titleFont.setBold(true);
+    透明标签2->setFont(titleFont);
+    auto* 透明标签3 = new QLabel(QStringLiteral("【单机版】"), 图片框1);
+    透明标签3->setObjectName(QStringLiteral("透明标签3"));
+    bannerLayout->addWidget(透明标签1, 0, 0);
+    bannerLayout->addWidget(透明标签2, 1, 0);
+    bannerLayout->addWidget(透明标签3, 1, 1, Qt::AlignBottom);
+
+    标签2 = new QLabel(this);
+    标签2->setObjectName(QStringLiteral("标签2"));
+    标签2->setFixedHeight(3);
+    标签2->setStyleSheet(QStringLiteral("background: #2b5a8b;"));
+
+    auto* 标签1 = new QLabel(QStringLiteral("用户姓名"), this);
+    标签1->setObjectName(QStringLiteral("标签1"));
+    组合框1 = new QComboBox(this);
+    组合框1->setObjectName(QStringLiteral("组合框1"));
+    组合框1->setEditable(false);
+    auto* 标签3 = new QLabel(QStringLiteral("用户口令"), this);
+    标签3->setObjectName(QStringLiteral("标签3"));
+    密码编辑框 = new QLineEdit(this);
+    密码编辑框->setObjectName(QStringLiteral("密码编辑框"));
+    密码编辑框->setEchoMode(QLineEdit::Password);
+    platform::SetCaption(标签1, 组合框1);
+    platform::SetCaption(标签3, 密码编辑框);
+
+    登录按钮 = new QPushButton(QStringLiteral("登录(&I)"), this);
+    登录按钮->setObjectName(QStringLiteral("登录按钮"));
+    登录按钮->setDefault(true);
+    登录按钮->setAutoDefault(true);
+    取消按钮 = new QPushButton(QStringLiteral("取消(&X)"), this);
+    取消按钮->setObjectName(QStringLiteral("取消按钮"));
+    取消按钮->setAutoDefault(false);
+    进度图片框 = new QLabel(QStringLiteral("正在载入..."), this);
+    进度图片框->setObjectName(QStringLiteral("进度图片框"));
+    进度图片框->setFixedSize(88, 14);
+    进度图片框->hide();
+
+    auto* form = new QGridLayout;
+    form->setContentsMargins(60, 16, 60, 8);
+    form->addWidget(标签1, 0, 0);
+    form->addWidget(组合框1, 0, 1);
+    form->addWidget(标签3, 1, 0);
+    form->addWidget(密码编辑框, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(进度图片框);
+    buttons->addStretch(1);
+    buttons->addWidget(登录按钮);
+    buttons->addWidget(取消按钮);
+    buttons->setContentsMargins(60, 0, 60, 16);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(图片框1);
+    layout->addWidget(标签2);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(登录按钮, &QPushButton::clicked, this, &LoginWindow::登录按钮_clicked);
+    connect(取消按钮, &QPushButton::clicked, this, &LoginWindow::取消按钮_clicked);
+    connect(组合框1, qOverload<int>(&QComboBox::activated), this, [this](int) { 密码编辑框->setFocus(); });
+
+    fillNames();
+    const QString remembered = platform::ReadConfig(QStringLiteral("dl"), QStringLiteral("yh"), QStringLiteral("Admin"));
+    组合框1->setCurrentIndex(组合框1->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (组合框1->currentIndex() >= 0)
+        密码编辑框->setFocus();
+    else
+        组合框1->setFocus();
+    标签2->setFixedWidth(width());
+}
+
+void LoginWindow::fillNames()
+{
+    if (DocumentDatabase* db = session().db)
+        组合框1->addItems(ReadActiveOperatorNames(*db));
+}
+
+void LoginWindow::登录按钮_clicked()
+{
+    if (组合框1->currentIndex() < 0) {
+        platform::MessageBox(QStringLiteral("请选择用户名进行登录。"), QStringLiteral("提示信息"), platform::Icon::Information);
+        组合框1->showPopup();
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < blockedUntilMs_) {
+        const qint64 seconds = (blockedUntilMs_ - now + 999) / 1000;
+        platform::MessageBox(QStringLiteral("口令错误次数过多，请在 %1 秒后再试。").arg(seconds), QStringLiteral("提示"),
+                             platform::Icon::Warning);
+        return;
+    }
+    const QString name = 组合框1->currentText();
+    const std::optional<OperatorSignIn> found = ReadOperatorSignIn(*session().db, name);
+    if (!found || !PasswordMatches(密码编辑框->text(), found->storedPassword)) {
+        ++failed_;
+        const int delay = LoginDelaySeconds(failed_);
+        QString text = QStringLiteral("口令错误，请重新输入！");
+        if (delay > 0) {
+            blockedUntilMs_ = QDateTime::currentMSecsSinceEpoch() + delay * 1000LL;
+            text += QStringLiteral("\n已连续错误 %1 次，请等待 %2 秒后再试。").arg(failed_).arg(delay);
+        }
+        platform::MessageBox(text, QStringLiteral("提示"), platform::Icon::Error);
+        密码编辑框->clear();
+        密码编辑框->setFocus();
+        return;
+    }
+    failed_ = 0;
+    session().OperatorRights = found->rights;
+    session().AllRights = RightsHold(found->rights, QStringLiteral("权限管理"));
+    session().OperatorName = name;
+    进度图片框->show();
+    platform::WriteConfig(QStringLiteral("dl"), QStringLiteral("yh"), name);
+    accept();
+}
+
+void LoginWindow::取消按钮_clicked()
+{
+    endProgram_ = true;
+    reject();
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event)
+{
+    if (result() != QDialog::Accepted) {
+        endProgram_ = true;
+        if (session().db)
+            session().db->CloseDatabase();
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace mx

@@ -1,0 +1,196 @@
+// Opening the file list's current file into the record panel and its
+// working copy, launching it and saving it elsewhere.
+
+#include "files/ui/file_contents.h"
+
+#include "common/session.h"
+#include "common/size_text.h"
+#include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
+#include "db/document_database.h"
+#include "files/file_contents_paths.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/record_panel.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <cmath>
+#include <optional>
+
+namespace mx {
+
+namespace {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MessageBox;
+
+QWidget* parentWindow()
+{
+    return ActiveMainWindow();
+}
+
+// The shown file's working copy, by the icon view's entry.
+QString workingCopyOfEntry()
+{
+    RecordPanel* panel = RecordPanel::current();
+    IconViewPane* icons = RecordPanel::iconView();
+    if (!panel || !icons || icons->EntryText().isEmpty())
+        return {};
+    return WorkingCopyPath(session().OperatorName, panel->numberBox()->text(), icons->EntryText());
+}
+
+// ASCII letters in upper case, everything else as it is.
+QString asciiUpper(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
+}
+
+}  // namespace
+
+bool OpenCurrentFile()
+{
+    Session& s = session();
+    RecordPanel* panel = RecordPanel::current();
+    FileListPane* list = RecordPanel::fileList();
+    IconViewPane* icons = RecordPanel::iconView();
+    if (!panel || !list || !s.db)
+        return false;
+    DocumentDatabase& db = *s.db;
+    const int row = list->currentRow();
+    if (row < 0)
+        return false;
+    const qint64 id = list->rowId(row);
+    StoredRow stored;
+    if (!ReadFileRow(db, id, &stored))
+        return false;
+    const FileFields& f = stored.fields;
+    panel->ShowFields(f);
+    ShownFile& shown = ShownFileState();
+    shown = ShownFile{};
+    shown.id = id;
+    shown.bh = f.bh;
+    shown.storedLj = stored.lj;
+
+    std::optional<platform::WaitCursor> wait(std::in_place);
+    const QString folder = MakeWorkingFolder(s.OperatorName, f.bh);
+    if (!stored.lj.isEmpty()) {
+        // Kept outside: decided by the row, whatever the limit is now.
+        OutsidePath() = ResolveOutsidePath(stored.lj, f.bh);
+        if (FileThere(OutsidePath())) {
+            if (icons)
+                icons->ShowFileIcon(OutsidePath());
+        } else {
+            shown.outsideMissing = true;
+            if (icons)
+                icons->RemoveEntry();
+            wait.reset();
+            const QString size = NumberText(std::round(double(stored.dxsz) / 1048576.0 * 100.0) / 100.0);
+            const QString text = QStringLiteral("源文件: ") + stored.lj + QStringLiteral(" Size: ") + size
+                                 + QStringLiteral("M, 已经被移动或删除,是否保留此条文件记录?");
+            if (MessageBox(text, QStringLiteral("提示"), Icon::Information, Buttons::YesNo) != platform::AnswerYes) {
+                DeleteSelectedFiles();
+                return false;
+            }
+            wait.emplace();
+        }
+    } else {
+        OutsidePath().clear();
+        const QString copy = folder.isEmpty() ? QString() : folder + SafeFileName(StoredFileName(f.mc, f.lx));
+        if (copy.isEmpty() || !ReadContents(db, id, copy)) {
+            if (icons)
+                icons->RemoveEntry();
+            wait.reset();
+            MessageBox(QStringLiteral("下载文件失败! 错误代码: 01"), QStringLiteral("失败"), Icon::Error);
+            return false;
+        }
+        shown.workingCopy = copy;
+        if (icons)
+            icons->ShowFileIcon(copy);
+    }
+    if (s.ViewCountSwitch == 0 && !RaiseViewCount(db, id, stored.ylcs)) {
+        wait.reset();
+        MessageBox(QStringLiteral("更新访问数失败"), QStringLiteral("提示"));
+        return true;
+    }
+    LogWriter(QStringLiteral("阅览文件：") + f.bh + QStringLiteral("，") + f.mc + QLatin1Char('.') + f.lx);
+    return true;
+}
+
+void OpenFileEntry()
+{
+    if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+        return;
+    OpenCurrentFile();
+    if (RecordPanel* panel = RecordPanel::current())
+        panel->ShowViewState();
+}
+
+void LaunchCurrentFile()
+{
+    if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+        return;
+    if (FileThere(OutsidePath())) {
+        platform::OpenWithAssociatedProgram(OutsidePath());
+        return;
+    }
+    const QString copy = workingCopyOfEntry();
+    if (!copy.isEmpty())
+        platform::OpenWithAssociatedProgram(copy);
+}
+
+void SaveCurrentFileAs()
+{
+    if (!RequirePermission(QStringLiteral("文件另存"), parentWindow()))
+        return;
+    RecordPanel* panel = RecordPanel::current();
+    IconViewPane* icons = RecordPanel::iconView();
+    if (!panel || !icons)
+        return;
+    const QString lx = panel->typeBox()->text();
+    const QString mc = panel->nameBox()->text();
+    const QString filter = lx.isEmpty() ? QStringLiteral("所有文件 (*)")
+                                        : asciiUpper(lx) + QStringLiteral("文件 (*.") + lx + QLatin1Char(')');
+    QString target = platform::GetSaveFileName(panel, QStringLiteral("请选择保存位置"), SafeFileName(mc), filter);
+    if (target.isEmpty())
+        return;
+    // The type is added as the dialog's default extension, only when it is
+    // a plain one: a stored type never leads the target out of its folder.
+    if (!lx.isEmpty() && QFileInfo(target).suffix().isEmpty()
+        && IsSafePathPart(StoredFileName(FileNameOfPath(target), lx)))
+        target += QLatin1Char('.') + lx;
+    const QString source = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry();
+    if (!source.isEmpty() && platform::ShellCopy(source, target, parentWindow()))
+        MessageBox(target + QStringLiteral(" 另存成功 !"), QStringLiteral("提示"), Icon::Information);
+    LogWriter(QStringLiteral("导出文件：") + panel->numberBox()->text() + QStringLiteral("，") + icons->EntryText());
+}
+
+void SaveAsEntry()
+{
+    IconViewPane* icons = RecordPanel::iconView();
+    FileListPane* list = RecordPanel::fileList();
+    const int row = list ? list->currentRow() : -1;
+    // The file saved is the current row's: open it first when the panel shows another one.
+    const bool shownIsCurrent = row >= 0 && ShownFileState().id == list->rowId(row);
+    if (!icons || icons->currentRow() != 0 || !shownIsCurrent) {
+        if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+            return;
+        const bool opened = OpenCurrentFile();
+        if (RecordPanel* panel = RecordPanel::current())
+            panel->ShowViewState();
+        if (!opened)
+            return;
+    }
+    SaveCurrentFileAs();
+}
+
+}  // namespace mx

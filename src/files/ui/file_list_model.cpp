@@ -1,0 +1,217 @@
+#include "files/ui/file_list_model.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <utility>
+
+namespace mx {
+
+// --- pictures --------------------------------------------------------------------
+
+QPixmap ListRowPicture()
+{
+    // A small sheet of paper with a folded corner and three lines of text.
+    QPixmap pixmap(14, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(90, 110, 140));
+    p.setBrush(QColor(250, 250, 246));
+    p.drawPolygon(QPolygon({QPoint(2, 0), QPoint(9, 0), QPoint(12, 3), QPoint(12, 14), QPoint(2, 14)}));
+    p.drawLine(9, 0, 9, 3);
+    p.drawLine(9, 3, 12, 3);
+    p.setPen(QColor(120, 150, 190));
+    for (int y = 6; y <= 12; y += 3)
+        p.drawLine(4, y, 10, y);
+    return pixmap;
+}
+
+QPixmap ListSortPicture(int index)
+{
+    // Picture 0 points up, picture 1 points down.
+    QPixmap pixmap(8, 7);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(96, 96, 96));
+    if (index == 0)
+        p.drawPolygon(QPolygon({QPoint(4, 1), QPoint(8, 6), QPoint(0, 6)}));
+    else
+        p.drawPolygon(QPolygon({QPoint(0, 1), QPoint(8, 1), QPoint(4, 6)}));
+    return pixmap;
+}
+
+// --- model -----------------------------------------------------------------------
+
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    rowPicture_ = ListRowPicture();
+    sortPictures_[0] = ListSortPicture(0);
+    sortPictures_[1] = ListSortPicture(1);
+}
+
+void FileListModel::setColumns(const QList<ListColumn>& columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    headerPictures_ = QList<int>(columns.size(), -1);
+    rows_ = FileListRows(int(columns.size()));
+    endResetModel();
+}
+
+void FileListModel::assignRows(FileListRows&& rows)
+{
+    if (rows.columnCount() != int(columns_.size()))
+        return;
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
+{
+    row = std::clamp(row, 0, rows_.rowCount());
+    beginInsertRows({}, row, row);
+    rows_.insertRow(row, id, texts);
+    endInsertRows();
+}
+
+bool FileListModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || count > rows_.rowCount() - row)
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    rows_.removeRows(row, count);
+    endRemoveRows();
+    return true;
+}
+
+void FileListModel::setRowTexts(int row, const QStringList& texts)
+{
+    if (row < 0 || row >= rows_.rowCount() || columns_.isEmpty())
+        return;
+    for (int c = 0; c < columns_.size(); ++c)
+        rows_.setCell(row, c, c < texts.size() ? QStringView(texts[c]) : QStringView());
+    emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void FileListModel::swapRows(int a, int b)
+{
+    const int n = rows_.rowCount();
+    if (a < 0 || b < 0 || a >= n || b >= n || a == b)
+        return;
+    std::swap(rows_.ids_[size_t(a)], rows_.ids_[size_t(b)]);
+    for (FileListRows::Column& c : rows_.columns_)
+        std::swap(c.cells[size_t(a)], c.cells[size_t(b)]);
+    const int last = int(columns_.size()) - 1;
+    if (last >= 0) {
+        emit dataChanged(index(a, 0), index(a, last));
+        emit dataChanged(index(b, 0), index(b, last));
+    }
+}
+
+void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
+{
+    const size_t n = size_t(rows_.rowCount());
+    if (order.size() != n || n == 0)
+        return;
+    // Every cell entry is read in the new order into one table, then the
+    // table becomes the rows: each cell is written once.
+    std::vector<qint64> ids(n);
+    for (size_t k = 0; k < n; ++k)
+        ids[k] = rows_.ids_[order[k]];
+    rows_.ids_.swap(ids);
+    std::vector<FileListRows::Cell> cells(n);
+    for (FileListRows::Column& c : rows_.columns_) {
+        for (size_t k = 0; k < n; ++k)
+            cells[k] = c.cells[order[k]];
+        c.cells.swap(cells);
+    }
+    if (!columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(n) - 1, int(columns_.size()) - 1));
+}
+
+qint64 FileListModel::rowId(int row) const
+{
+    return row >= 0 && row < rows_.rowCount() ? rows_.id(row) : 0;
+}
+
+void FileListModel::setRowId(int row, qint64 id)
+{
+    if (row >= 0 && row < rows_.rowCount())
+        rows_.ids_[size_t(row)] = id;
+}
+
+QStringView FileListModel::cellView(int row, int column) const
+{
+    if (row < 0 || row >= rows_.rowCount() || column < 0 || column >= columns_.size())
+        return {};
+    return rows_.text(row, column);
+}
+
+QString FileListModel::cellText(int row, int column) const
+{
+    return cellView(row, column).toString();
+}
+
+int FileListModel::headerPicture(int column) const
+{
+    return column >= 0 && column < headerPictures_.size() ? headerPictures_[column] : -1;
+}
+
+void FileListModel::setHeaderPicture(int column, int picture)
+{
+    if (column < 0 || column >= headerPictures_.size() || headerPictures_[column] == picture)
+        return;
+    headerPictures_[column] = picture;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_.rowCount();
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.rowCount() || index.column() >= columns_.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return rows_.text(index.row(), index.column()).toString();
+    case Qt::TextAlignmentRole:
+        return int(columns_[index.column()].alignment | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        return index.column() == 0 ? QVariant(rowPicture_) : QVariant();
+    case IdRole:
+        return rows_.id(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return columns_[section].title;
+    case Qt::TextAlignmentRole:
+        return int(columns_[section].alignment | Qt::AlignVCenter);
+    case Qt::DecorationRole: {
+        const int picture = headerPictures_[section];
+        return picture == 0 || picture == 1 ? QVariant(sortPictures_[picture]) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace mx

@@ -1,0 +1,73 @@
+#pragma once
+// The model of the file list `文件超级列表框` over its rows (files/file_list_rows.h):
+// rows are built in a FileListRows first and handed to the model in one
+// assignment.
+
+#include "files/file_list_rows.h"
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+
+#include <cstdint>
+#include <vector>
+
+namespace mx {
+
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The item data (wj.id) of a row.
+    static constexpr int IdRole = Qt::UserRole;
+
+    explicit FileListModel(QObject* parent = nullptr);
+
+    // Replaces the columns; every row goes.
+    void setColumns(const QList<ListColumn>& columns);
+    const QList<ListColumn>& columns() const { return columns_; }
+
+    // Replaces every row by the rows built (one reset of the model). Rows
+    // whose column count differs from the model's are refused.
+    void assignRows(FileListRows&& rows);
+    // A row at position row with its item data and texts (one per column).
+    void insertRow(int row, qint64 id, const QStringList& texts);
+    // New texts for every cell of a row.
+    void setRowTexts(int row, const QStringList& texts);
+    // Rows a and b exchange their texts and item data.
+    void swapRows(int a, int b);
+    // Row k receives the texts and item data row order[k] had (order is a
+    // permutation of the rows).
+    void reorderRows(const std::vector<std::uint32_t>& order);
+    // Takes count rows out from row on (the rows below move up). The view
+    // keeps its place, its selection of the other rows and its current row
+    // when that stays; no row is copied.
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+    qint64 rowId(int row) const;
+    void setRowId(int row, qint64 id);
+    QString cellText(int row, int column) const;
+    QStringView cellView(int row, int column) const;
+    int rowCountNow() const { return rows_.rowCount(); }
+    qint64 memoryBytes() const { return rows_.memoryBytes(); }
+
+    // The header picture of a column: -1 none, 0 or 1 (the two sort pictures).
+    int headerPicture(int column) const;
+    void setHeaderPicture(int column, int picture);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<ListColumn> columns_;
+    QList<int> headerPictures_;
+    FileListRows rows_;
+    QPixmap rowPicture_;
+    QPixmap sortPictures_[2];
+};
+
+// The picture of every row (14 x 15) and the two header sort pictures (8 x 7).
+QPixmap ListRowPicture();
+QPixmap ListSortPicture(int index);
+
+}  // namespace mx

@@ -1,0 +1,306 @@
+#include "files/ui/file_list_pane.h"
+
+#include "common/session.h"
+#include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
+#include "files/file_list_store.h"
+#include "files/ui/file_list_commands.h"
+#include "files/ui/file_list_model.h"
+#include "files/ui/file_properties_window.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace mx {
+
+namespace {
+
+// The list's background: a 50 x 32 tile of pale paper with a faint weave.
+QPixmap BackgroundTile()
+{
+    QPixmap tile(50, 32);
+    tile.fill(QColor(252, 252, 248));
+    QPainter p(&tile);
+    p.setPen(QColor(244, 244, 236));
+    for (int x = 0; x < 50; x += 5)
+        p.drawLine(x, 0, x, 31);
+    p.setPen(QColor(240, 242, 234));
+    for (int y = 0; y < 32; y += 4)
+        p.drawLine(0, y, 49, y);
+    return tile;
+}
+
+}  // namespace
+
+int& HeaderSortFlag()
+{
+    static int flag = 0;
+    return flag;
+}
+
+FileListPane::FileListPane(QWidget* parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("文件超级列表框"));
+    setAccessibleName(QStringLiteral("文件列表"));
+    model_ = new FileListModel(this);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setIconSize(QSize(14, 15));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FileListPane::HeaderClicked);
+    connect(this, &QAbstractItemView::doubleClicked, this, &FileListPane::rowDoubleClicked);
+    connectMenuEntries();
+}
+
+void FileListPane::SetListLook()
+{
+    // The items draw no background of their own, so the tile shows through.
+    background_ = BackgroundTile();
+    setAlternatingRowColors(false);
+    viewport()->update();
+}
+
+void FileListPane::paintEvent(QPaintEvent* event)
+{
+    if (!background_.isNull()) {
+        QPainter p(viewport());
+        p.drawTiledPixmap(viewport()->rect(), background_);
+    }
+    QTableView::paintEvent(event);
+}
+
+int FileListPane::rowCountNow() const
+{
+    return model_->rowCountNow();
+}
+
+int FileListPane::columnCountNow() const
+{
+    return model_->columnCount();
+}
+
+QString FileListPane::columnTitle(int column) const
+{
+    return column >= 0 && column < model_->columns().size() ? model_->columns()[column].title : QString();
+}
+
+QString FileListPane::cellText(int row, int column) const
+{
+    return model_->cellText(row, column);
+}
+
+qint64 FileListPane::rowId(int row) const
+{
+    return model_->rowId(row);
+}
+
+int FileListPane::currentRow() const
+{
+    const QModelIndex index = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void FileListPane::setCurrentRow(int row)
+{
+    if (row < 0 || row >= model_->rowCountNow() || model_->columnCount() == 0) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+QList<int> FileListPane::selectedRowList() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FileListPane::SelectAllRows()
+{
+    // One range from the first row to the last: the same rows as selecting
+    // each in turn, without a selection change per row.
+    if (model_->rowCountNow() == 0 || model_->columnCount() == 0)
+        return;
+    const QItemSelection all(model_->index(0, 0),
+                             model_->index(model_->rowCountNow() - 1, model_->columnCount() - 1));
+    selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void FileListPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier)) {
+        SelectAllRows();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FileListPane::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() == previous.row() && current.isValid() == previous.isValid())
+        return;
+    const int row = current.isValid() ? current.row() : -1;
+    if (FilePropertiesWindow* window = FilePropertiesWindow::openWindow())
+        window->Refresh();
+    emit currentRowChanged(row);
+}
+
+void FileListPane::rowDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (!RequirePermission(QStringLiteral("打开文件"), this))
+        return;
+    emit fileOpenRequested(index.row());
+}
+
+void FileListPane::HeaderClicked(int column)
+{
+    int& flag = HeaderSortFlag();
+    flag = flag == 1 ? 0 : 1;
+    const int kind = columnTitle(column) == QLatin1String("ID") ? 0 : 1;
+    SortListByColumn(this, column, kind, flag == 1);
+}
+
+void FileListPane::PrepareFileMenu()
+{
+    Workspace* window = ActiveWorkspace();
+    if (!window)
+        return;
+    const QString menu = QStringLiteral("文件");
+    if (QAction* a = window->menuAction(menu, QStringLiteral("导出列表到Excel文件")))
+        a->setEnabled(rowCountNow() > 0);
+    const bool current = currentRow() >= 0;
+    const char* const entries[] = {"打开", "另存为...", "删除文件", "调整文件所属分组", "排序方式", "调整位置",
+                                   "批量修改", "文件属性"};
+    for (const char* entry : entries) {
+        if (QAction* a = window->menuAction(menu, QString::fromUtf8(entry)))
+            a->setEnabled(current);
+    }
+}
+
+void FileListPane::contextMenuEvent(QContextMenuEvent* event)
+{
+    Workspace* window = ActiveWorkspace();
+    QMenu* menu = window ? window->menu(QStringLiteral("文件")) : nullptr;
+    if (!menu) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    PrepareFileMenu();
+    menu->exec(event->globalPos());
+}
+
+void FileListPane::connectMenuEntries()
+{
+    Workspace* window = ActiveWorkspace();
+    if (!window || !window->menu(QStringLiteral("文件")))
+        return;
+    const QString menu = QStringLiteral("文件");
+    auto hook = [this, window, &menu](const char* entry, void (*run)(FileListPane*)) {
+        if (QAction* a = window->menuAction(menu, QString::fromUtf8(entry)))
+            connect(a, &QAction::triggered, this, [this, run] { run(this); });
+    };
+    hook("选择显示", &RunColumnChooser);
+    hook("保存列宽", &RunSaveColumnWidths);
+    hook("排序方式", &RunSortOrder);
+    hook("调整位置", &RunPositionWindow);
+    hook("文件属性", &RunFileProperties);
+}
+
+// --- columns, rows and counts ---------------------------------------------------
+
+ListViewer SessionListViewer()
+{
+    const Session& s = session();
+    return {s.OperatorName, PermissionCheck(QStringLiteral("全局参数")), s.SortExpression};
+}
+
+void BuildListColumns(FileListPane* list, const QString& table)
+{
+    if (!list)
+        return;
+    const QList<ListColumn> columns = ReadListColumns(Db(), table);
+    list->listModel()->setColumns(columns);
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < columns.size(); ++c)
+        header->resizeSection(c, qMax(columns[c].width, 0));
+}
+
+void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode)
+{
+    if (!list || !session().db)
+        return;
+    const QString where = ListConditionText(condition);
+    const QString fields = ListFieldText(ReadListColumns(Db(), table));
+    FileListModel* model = list->listModel();
+    const int columnCount = model->columnCount();
+    if (mode == 1) {
+        const std::optional<ListRow> row = ReadNewestListRow(Db(), table, fields, columnCount);
+        if (!row)
+            return;
+        model->insertRow(0, row->id, row->texts);
+        list->setCurrentRow(0);
+        list->setFocus();
+        return;
+    }
+    if (mode == 2) {
+        const int r = list->currentRow();
+        if (r < 0)
+            return;
+        const std::optional<ListRow> row = ReadListRowById(Db(), table, fields, list->rowId(r), columnCount);
+        if (row)
+            model->setRowTexts(r, row->texts);
+        return;
+    }
+    if (mode != 0)
+        return;
+    platform::WaitCursor wait;
+    FileListRows rows(columnCount);
+    if (!ReadListRows(Db(), FullListStatement(table, fields, where, SessionListViewer()), columnCount, &rows))
+        rows = FileListRows(columnCount);
+    const bool shown = list->isVisible();
+    if (shown)
+        list->hide();
+    model->assignRows(std::move(rows));
+    if (shown)
+        list->show();
+}
+
+void ShowFileCounts()
+{
+    Workspace* workspace = ActiveWorkspace();
+    if (!session().db)
+        return;
+    const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
+    if (!counts || !workspace)
+        return;
+    workspace->SetStatusPart(2, FileCountsText(*counts));
+}
+
+}  // namespace mx

@@ -1,0 +1,466 @@
+// The record panel's states and its handlers for 增加, 当前分组中增加文件,
+// 修改, 取消 and 删除, the "…" and "▼" buttons and the date boxes.
+
+#include "files/ui/record_panel.h"
+
+#include "admin/ui/field_options_window.h"
+#include "common/date_text.h"
+#include "common/session.h"
+#include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
+#include "db/document_database.h"
+#include "files/file_contents_paths.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/tree_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace mx {
+
+namespace {
+
+const QColor kReadOnlyBackground(253, 254, 222);
+const QColor kEditableBackground(255, 255, 255);
+const QString kAdd = QStringLiteral("增加");
+const QString kChange = QStringLiteral("修改");
+
+platform::ClickLabel* toolbarLabel(const char* name)
+{
+    Workspace* window = ActiveWorkspace();
+    return window ? window->window->findChild<platform::ClickLabel*>(QString::fromUtf8(name)) : nullptr;
+}
+
+// The tree box of the main window's group tree (null when there is none).
+platform::TreeBox* groupTreeBox()
+{
+    Workspace* window = ActiveWorkspace();
+    QWidget* tree = window ? static_cast<QWidget*>(window->groupTree) : nullptr;
+    return qobject_cast<platform::TreeBox*>(tree);
+}
+
+}  // namespace
+
+RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("外形框1"));
+    setFrameShape(QFrame::StyledPanel);
+    resize(640, 232);
+    buildUnits();
+    ShowViewState();
+    ConnectPanes();
+    // The file list is made after the panel: connect it once the main window is complete.
+    QTimer::singleShot(0, this, &RecordPanel::ConnectPanes);
+}
+
+std::function<void(RecordPanel*)>& RecordPanel::GroupPickerHook()
+{
+    static std::function<void(RecordPanel*)> hook;
+    return hook;
+}
+
+FileListPane* RecordPanel::fileList()
+{
+    return ActiveWorkspace() ? ActiveWorkspace()->fileList : nullptr;
+}
+
+IconViewPane* RecordPanel::iconView()
+{
+    return ActiveWorkspace() ? ActiveWorkspace()->iconView : nullptr;
+}
+
+RecordPanel* RecordPanel::current()
+{
+    return ActiveWorkspace() ? ActiveWorkspace()->recordPanel : nullptr;
+}
+
+QWidget* RecordPanel::remarkBox() const
+{
+    return 备注编辑框;
+}
+
+void RecordPanel::ConnectPanes()
+{
+    Workspace* window = ActiveWorkspace();
+    if (!window)
+        return;
+    const auto unique = Qt::UniqueConnection;
+    if (auto* l = toolbarLabel("增加透明标签"))
+        connect(l, &platform::ClickLabel::released, this, &RecordPanel::增加透明标签_released, unique);
+    if (auto* l = toolbarLabel("删除透明标签"))
+        connect(l, &platform::ClickLabel::released, this, &RecordPanel::删除透明标签_released, unique);
+    if (auto* l = toolbarLabel("修改透明标签"))
+        connect(l, &platform::ClickLabel::released, this, &RecordPanel::修改透明标签_released, unique);
+    if (auto* l = toolbarLabel("保存透明标签"))
+        connect(l, &platform::ClickLabel::released, this, &RecordPanel::保存透明标签_released, unique);
+    if (auto* l = toolbarLabel("取消透明标签"))
+        connect(l, &platform::ClickLabel::released, this, &RecordPanel::取消透明标签_released, unique);
+    if (QAction* a = window->menuAction(QStringLiteral("树"), QStringLiteral("当前分组中增加文件")))
+        connect(a, &QAction::triggered, this, &RecordPanel::AddFileInCurrentGroup, unique);
+    // The file menu's entries of the contents; connected once, by their object.
+    const QString files = QStringLiteral("文件");
+    if (QAction* a = window->menuAction(files, QStringLiteral("打开")); a && !a->property("mxConnected").toBool()) {
+        a->setProperty("mxConnected", true);
+        connect(a, &QAction::triggered, this, [] { OpenFileEntry(); });
+    }
+    if (QAction* a = window->menuAction(files, QStringLiteral("另存为...")); a && !a->property("mxConnected").toBool()) {
+        a->setProperty("mxConnected", true);
+        connect(a, &QAction::triggered, this, [] { SaveAsEntry(); });
+    }
+    if (QAction* a = window->menuAction(files, QStringLiteral("删除文件")); a && !a->property("mxConnected").toBool()) {
+        a->setProperty("mxConnected", true);
+        connect(a, &QAction::triggered, this, [] { DeleteSelectedFiles(); });
+    }
+    if (FileListPane* list = window->fileList)
+        connect(list, &FileListPane::fileOpenRequested, this, &RecordPanel::OpenFromList, unique);
+}
+
+void RecordPanel::OpenFromList(int)
+{
+    // The list has asked for the permission already.
+    OpenCurrentFile();
+    ShowViewState();
+}
+
+QString RecordPanel::EditMode() const
+{
+    return property("tag").toString();
+}
+
+void RecordPanel::SetEditMode(const QString& mode)
+{
+    setProperty("tag", mode);
+}
+
+// --- the boxes ---------------------------------------------------------------
+
+FileFields RecordPanel::Fields() const
+{
+    FileFields f;
+    f.bh = 编号编辑框->text();
+    f.mc = 名称编辑框->text();
+    f.fz = 分组编辑框->text();
+    f.lx = 类型编辑框->text();
+    f.dx = 大小编辑框->text();
+    for (QLineEdit* box : customBoxes_)
+        f.b.append(box->text());
+    f.bz = 备注编辑框->toPlainText();
+    return f;
+}
+
+void RecordPanel::ShowFields(const FileFields& f)
+{
+    编号编辑框->setText(f.bh);
+    名称编辑框->setText(f.mc);
+    分组编辑框->setText(f.fz);
+    类型编辑框->setText(f.lx);
+    大小编辑框->setText(f.dx);
+    for (int i = 0; i < customBoxes_.size(); ++i)
+        customBoxes_[i]->setText(f.b.value(i));
+    备注编辑框->setPlainText(f.bz);
+}
+
+void RecordPanel::ClearRecordPanel()
+{
+    ShowFields(FileFields{});
+    if (IconViewPane* icons = iconView())
+        icons->RemoveEntry();
+    ForgetShownFile();
+}
+
+void RecordPanel::setBoxEditable(QWidget* box, bool editable)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->setReadOnly(!editable);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+        text->setReadOnly(!editable);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, editable ? kEditableBackground : kReadOnlyBackground);
+    box->setPalette(p);
+}
+
+void RecordPanel::setLabelState(const char* name, bool enabled)
+{
+    platform::ClickLabel* label = toolbarLabel(name);
+    if (!label)
+        return;
+    label->setEnabled(enabled);
+    label->setStyleSheet(enabled ? QStringLiteral("QLabel { color: rgb(236,236,236); background: transparent; }")
+                                 : QStringLiteral("QLabel { color: rgb(128,128,128); background: transparent; }"));
+}
+
+// The fields titled by LoadFieldTitles are shown; their buttons only while editing.
+void RecordPanel::showCustomFields(bool editing)
+{
+    for (int i = 0; i < customBoxes_.size(); ++i) {
+        const bool titled = !customLabels_[i]->text().isEmpty();
+        customBoxes_[i]->setVisible(titled);
+        customButtons_[i]->setVisible(editing && titled);
+    }
+}
+
+void RecordPanel::ShowViewState()
+{
+    文件名称超级按钮->hide();
+    文件分组超级按钮->hide();
+    showCustomFields(false);
+    for (QDateEdit* date : dateBoxes_)
+        date->hide();
+    for (QWidget* box : {static_cast<QWidget*>(名称编辑框), static_cast<QWidget*>(类型编辑框),
+                         static_cast<QWidget*>(大小编辑框), static_cast<QWidget*>(分组编辑框),
+                         static_cast<QWidget*>(编号编辑框), static_cast<QWidget*>(备注编辑框)})
+        setBoxEditable(box, false);
+    for (QLineEdit* box : customBoxes_)
+        setBoxEditable(box, false);
+    for (const char* name : {"增加透明标签", "删除透明标签", "修改透明标签", "搜索透明标签", "设置透明标签",
+                             "关于透明标签", "退出透明标签"})
+        setLabelState(name, true);
+    setLabelState("保存透明标签", false);
+    setLabelState("取消透明标签", false);
+}
+
+void RecordPanel::ShowEditState()
+{
+    文件名称超级按钮->show();
+    文件分组超级按钮->show();
+    showCustomFields(true);
+    for (QWidget* box : {static_cast<QWidget*>(名称编辑框), static_cast<QWidget*>(类型编辑框),
+                         static_cast<QWidget*>(大小编辑框), static_cast<QWidget*>(备注编辑框)})
+        setBoxEditable(box, true);
+    for (QLineEdit* box : customBoxes_)
+        setBoxEditable(box, true);
+    setBoxEditable(分组编辑框, false);
+    setBoxEditable(编号编辑框, false);
+    for (const char* name : {"增加透明标签", "删除透明标签", "修改透明标签", "搜索透明标签", "设置透明标签",
+                             "关于透明标签", "退出透明标签"})
+        setLabelState(name, false);
+    setLabelState("保存透明标签", true);
+    setLabelState("取消透明标签", true);
+}
+
+void RecordPanel::LockNameTypeSize()
+{
+    setBoxEditable(名称编辑框, false);
+    setBoxEditable(类型编辑框, false);
+    setBoxEditable(大小编辑框, false);
+}
+
+bool RecordPanel::HasUnsavedEdits() const
+{
+    const platform::ClickLabel* save = toolbarLabel("保存透明标签");
+    return !编号编辑框->text().isEmpty() && save && save->isEnabled();
+}
+
+void RecordPanel::HandOutFileNumber()
+{
+    if (session().db)
+        session().NextFileNumber = NextFileNumberText(*session().db);
+}
+
+// --- 增加, 当前分组中增加文件, 修改, 取消 ----------------------------------------
+
+// Steps 3 to 6 of 增加: the number, the open dialog and the prepared source.
+bool RecordPanel::askForSource(bool withTitle)
+{
+    HandOutFileNumber();
+    编号编辑框->setText(PaddedFileNumber(session().NextFileNumber));
+    const QString source = platform::GetOpenFileName(this, withTitle ? QStringLiteral("请选择一个文件") : QString(),
+                                                     QString(), DialogFilterText(session().UploadFilter));
+    if (source.isEmpty()) {
+        编号编辑框->clear();
+        分组编辑框->clear();
+        return false;
+    }
+    SetEditMode(kAdd);
+    if (PrepareUpload(source) != 1)
+        return false;
+    ShowEditState();
+    if (ShownFileState().sourceLarge)
+        LockNameTypeSize();
+    return true;
+}
+
+void RecordPanel::AddFile()
+{
+    if (!RequirePermission(kAdd, this))
+        return;
+    ClearRecordPanel();
+    platform::TreeBox* tree = groupTreeBox();
+    const int item = tree ? tree->Selected() : -1;
+    if (item <= 0 || IsClosedGroup(tree, item)) {
+        if (GroupPickerHook())
+            GroupPickerHook()(this);
+    } else {
+        分组编辑框->setText(NodePath(tree, item));
+    }
+    askForSource(true);
+}
+
+void RecordPanel::AddFileInCurrentGroup()
+{
+    if (!RequirePermission(kAdd, this))
+        return;
+    ClearRecordPanel();
+    platform::TreeBox* tree = groupTreeBox();
+    const int item = tree ? tree->Selected() : -1;
+    if (item <= 0) {
+        platform::MessageBox(QStringLiteral("未选择分组或选择分组无效!!"), QStringLiteral("提示"),
+                             platform::Icon::Information);
+        return;
+    }
+    分组编辑框->setText(NodePath(tree, item));
+    askForSource(false);
+}
+
+void RecordPanel::ChangeFile()
+{
+    if (!RequirePermission(kChange, this))
+        return;
+    FileListPane* list = fileList();
+    const int row = list ? list->currentRow() : -1;
+    if (row < 0) {
+        platform::MessageBox(QStringLiteral("没有选择记录!"), QStringLiteral("提示"));
+        return;
+    }
+    // The change is stored into the file the panel shows: that must be the current row's.
+    if (编号编辑框->text().isEmpty() || ShownFileState().id != list->rowId(row)) {
+        if (!OpenCurrentFile())
+            return;
+    }
+    SetEditMode(kChange);
+    ShowEditState();
+    const ShownFile& shown = ShownFileState();
+    if (shown.storedOutside() || IsLargeSize(FileSizeOf(OutsidePath()), session().SizeLimitMB))
+        LockNameTypeSize();
+}
+
+void RecordPanel::Cancel()
+{
+    ShowViewState();
+}
+
+// --- the buttons ----------------------------------------------------------------
+
+void RecordPanel::文件名称超级按钮_clicked()
+{
+    const QString source =
+        platform::GetOpenFileName(this, QString(), QString(), DialogFilterText(session().UploadFilter));
+    if (source.isEmpty()) {
+        if (EditMode() == kAdd) {
+            编号编辑框->clear();
+            分组编辑框->clear();
+        }
+        return;
+    }
+    if (PrepareUpload(source) != 1)
+        return;
+    const bool locked = ShownFileState().sourceLarge;
+    setBoxEditable(名称编辑框, !locked);
+    setBoxEditable(类型编辑框, !locked);
+    setBoxEditable(大小编辑框, !locked);
+}
+
+void RecordPanel::文件分组超级按钮_clicked()
+{
+    if (GroupPickerHook())
+        GroupPickerHook()(this);
+}
+
+void RecordPanel::选项超级按钮_clicked(int field)
+{
+    FieldOptionsWindow window(this, session().CustomFieldNumbers.value(field - 1), this);
+    window.exec();
+}
+
+void RecordPanel::日期超级按钮_clicked(int box)
+{
+    QDateEdit* date = dateBoxes_.value(box - 1);
+    if (!date)
+        return;
+    if (date->isVisible()) {
+        date->hide();
+        return;
+    }
+    date->show();
+    date->raise();
+    date->setFocus(Qt::OtherFocusReason);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+    QApplication::sendEvent(date, &down);
+}
+
+void RecordPanel::日期框_chosen(int box, const QDate& date)
+{
+    QLineEdit* field = customBoxes_.value(11 + box);
+    QDateEdit* dateBox = dateBoxes_.value(box - 1);
+    if (!field || !dateBox)
+        return;
+    field->setText(DateText(QDateTime(date, QTime(0, 0)), QStringLiteral("-")));
+    dateBox->hide();
+}
+
+bool RecordPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* date = qobject_cast<QDateEdit*>(watched);
+    const int k = dateBoxes_.indexOf(date) + 1;
+    if (k > 0) {
+        if (event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            date->hide();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                日期框_chosen(k, date->date());
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// --- the toolbar labels -----------------------------------------------------------
+
+void RecordPanel::增加透明标签_released(Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        AddFile();
+}
+
+void RecordPanel::删除透明标签_released(Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        DeleteSelectedFiles();
+}
+
+void RecordPanel::修改透明标签_released(Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        ChangeFile();
+}
+
+void RecordPanel::保存透明标签_released(Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        SaveRecord();
+}
+
+void RecordPanel::取消透明标签_released(Qt::MouseButton button, const QPoint&)
+{
+    if (button == Qt::LeftButton)
+        Cancel();
+}
+
+}  // namespace mx

@@ -1,0 +1,177 @@
+// The label "保存" of the record panel: storing a new file or a changed one,
+// with its questions, the statements of file_store.h and the messages.
+
+#include "files/ui/record_panel.h"
+
+#include "common/date_text.h"
+#include "common/session.h"
+#include "common/ui/session_checks.h"
+#include "db/document_database.h"
+#include "files/file_contents_paths.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_pane.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+
+namespace mx {
+
+namespace {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MessageBox;
+
+QString nowStamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return DateText(now, QStringLiteral("-")) + QLatin1Char(' ') + TimeText(now, 0);
+}
+
+QString dotted(const FileFields& f)
+{
+    return f.mc + QLatin1Char('.') + f.lx;
+}
+
+// Makes the list row of the file current again, so that rereading the
+// current row refreshes this file's row.
+void makeRowCurrent(FileListPane* list, qint64 id)
+{
+    if (!list || id <= 0)
+        return;
+    const int row = list->currentRow();
+    if (row >= 0 && list->rowId(row) == id)
+        return;
+    for (int r = 0; r < list->rowCountNow(); ++r) {
+        if (list->rowId(r) == id) {
+            list->setCurrentRow(r);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+// The name and type become file names on disk: they must stay inside their folder.
+bool RecordPanel::checkNames()
+{
+    const QString mc = 名称编辑框->text();
+    const QString lx = 类型编辑框->text();
+    QString why;
+    const bool ok = IsSafePathPart(mc, &why) && (lx.isEmpty() || IsSafePathPart(lx, &why))
+                    && IsSafePathPart(StoredFileName(mc, lx), &why);
+    if (ok)
+        return true;
+    MessageBox(QStringLiteral("文件名称或文件类型%1，不能用作文件名，请修改后再保存!").arg(why),
+               QStringLiteral("提示"), Icon::Information);
+    名称编辑框->setFocus();
+    return false;
+}
+
+void RecordPanel::SaveRecord()
+{
+    if (名称编辑框->text().isEmpty()) {
+        MessageBox(QStringLiteral("文件名称不能为空!"), QStringLiteral("提示"), Icon::Information);
+        名称编辑框->setFocus();
+        return;
+    }
+    const QString mode = EditMode();
+    if (mode != QStringLiteral("增加") && mode != QStringLiteral("修改"))
+        return;
+    // A new file whose choice was abandoned with "…" has no number any more:
+    // it is not stored without one.
+    if (mode == QStringLiteral("增加") && 编号编辑框->text().isEmpty()) {
+        MessageBox(QStringLiteral("文件编号为空，请重新选择要增加的文件!"), QStringLiteral("提示"), Icon::Information);
+        return;
+    }
+    if (!checkNames())
+        return;
+    const FileFields fields = Fields();
+    if (mode == QStringLiteral("增加"))
+        saveNewFile(fields);
+    else
+        saveChangedFile(fields);
+}
+
+void RecordPanel::saveNewFile(const FileFields& f)
+{
+    Session& s = session();
+    if (!s.db)
+        return;
+    DocumentDatabase& db = *s.db;
+    if (MessageBox(QStringLiteral("确定要保存吗?"), QStringLiteral("新增保存"), Icon::Question, Buttons::YesNo)
+        != platform::AnswerYes)
+        return;
+    DuplicateFile twin;
+    if (FindDuplicate(db, f.mc, f.lx, &twin)) {
+        const QString text = QStringLiteral("系统中存在重名文件! 是否继续?\r\n") + twin.bh + QLatin1Char(' ') + twin.mc
+                             + QLatin1Char('.') + twin.lx + QStringLiteral(" 所属分组:") + twin.fz
+                             + QStringLiteral(" 上传时间:") + twin.scsj;
+        if (MessageBox(text, QStringLiteral("提示"), Icon::None, Buttons::YesNo) != platform::AnswerYes)
+            return;
+    }
+    const QString source = ShownFileState().source;
+    const std::optional<StoredContents> contents = PlaceNewContents(source, f.bh, f.mc, f.lx);
+    if (!contents)
+        return;
+    platform::WaitCursor wait;
+    qint64 id = 0;
+    const InsertResult result = InsertFile(db, f, *contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id);
+    if (result == InsertResult::InsertFailed) {
+        MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
+        return;
+    }
+    if (result == InsertResult::CounterFailed) {
+        MessageBox(QStringLiteral("更换编号失败!"), QStringLiteral("提示"), Icon::Error);
+        return;
+    }
+    // The panel now shows the stored file.
+    ShownFile& shown = ShownFileState();
+    shown.id = id;
+    shown.bh = f.bh;
+    shown.storedLj = contents->lj;
+    shown.sourcePicked = false;
+    shown.outsideMissing = false;
+    if (!contents->lj.isEmpty())
+        OutsidePath() = contents->lj;
+    LoadFileList(fileList(), QStringLiteral("wj"), QString(), 1);
+    ShowFileCounts();
+    HandOutFileNumber();
+    LogWriter(QStringLiteral("增加文件：") + f.bh + QStringLiteral("，") + dotted(f));
+    MessageBox(dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"), Icon::Information);
+    ShowViewState();
+}
+
+void RecordPanel::saveChangedFile(const FileFields& f)
+{
+    Session& s = session();
+    if (!s.db)
+        return;
+    const qint64 id = ShownFileState().id;
+    if (id <= 0)
+        return;
+    if (MessageBox(f.bh + QLatin1Char(' ') + dotted(f) + QStringLiteral(",已被修改,确定重新保存到数据库吗?"),
+                   QStringLiteral("提示"), Icon::Question, Buttons::YesNo)
+        != platform::AnswerYes)
+        return;
+    const std::optional<ChangedContents> placed = PlaceChangedContents(f.bh, f.mc, f.lx);
+    if (!placed)
+        return;
+    platform::WaitCursor wait;
+    if (!StoreChangedFile(id, f, *placed, nowStamp())) {
+        MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
+        return;
+    }
+    FileListPane* list = fileList();
+    makeRowCurrent(list, id);
+    LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+    ShowFileCounts();
+    LogWriter(QStringLiteral("修改文件：") + f.bh + QStringLiteral("，") + dotted(f));
+    MessageBox(f.bh + QLatin1Char(' ') + dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"),
+               Icon::Information);
+    ShowViewState();
+}
+
+}  // namespace mx

@@ -1,0 +1,33 @@
+#include "groups/ui/group_password_gate.h"
+
+#include "common/ui/session_checks.h"
+#include "groups/group_password.h"
+#include "groups/ui/group_tree.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/tree_box.h"
+
+namespace mx {
+
+bool GroupPasswordGate(platform::TreeBox* tree, int node, const QString& stored)
+{
+    if (PermissionCheck(QStringLiteral("权限管理"))) {
+        tree->SetSelectedImage(node, OpenGroupImage);
+        return true;
+    }
+    QString entered;
+    if (!platform::InputBox(QStringLiteral("访问: ") + SelectedGroupPath(tree) + QStringLiteral(" 需要密码:"),
+                            QStringLiteral("请输入访问密码"), &entered, true)) {
+        tree->SetSelectedImage(node, LockImage);
+        return false;
+    }
+    if (!GroupPasswordMatches(entered, stored)) {
+        platform::MessageBox(QStringLiteral("密码错误! 访问被拒绝."), QStringLiteral("提示"),
+                             platform::Icon::Information);
+        tree->SetSelectedImage(node, LockImage);
+        return false;
+    }
+    tree->SetSelectedImage(node, OpenGroupImage);
+    return true;
+}
+
+}  // namespace mx

@@ -1,0 +1,233 @@
+#include "groups/ui/group_tree_pane.h"
+
+#include "batch/ui/batch_commands.h"
+#include "common/session.h"
+#include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/record_panel.h"
+#include "groups/group_password.h"
+#include "groups/group_store.h"
+#include "groups/ui/group_commands.h"
+#include "groups/ui/group_password_gate.h"
+#include "groups/ui/group_password_window.h"
+#include "groups/ui/group_picker_window.h"
+#include "groups/ui/group_tree.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace mx {
+
+namespace {
+
+const QString kTreeMenu = QStringLiteral("树");
+
+// The entries whose state follows the selection, in menu order.
+const char* const kGroupEntries[] = {"当前分组中增加文件", "增加分组", "修改分组", "删除分组", "批量导入",
+                                     "批量导出",           "浏览图片", "播放媒体", "分组上移", "分组下移"};
+
+QAction* treeEntry(const char* text)
+{
+    Workspace* window = ActiveWorkspace();
+    return window ? window->menuAction(kTreeMenu, QString::fromUtf8(text)) : nullptr;
+}
+
+void enableEntry(const char* text, bool enabled)
+{
+    if (QAction* action = treeEntry(text))
+        action->setEnabled(enabled);
+}
+
+// Refills the file list from wj with the condition, after clearing the
+// record panel (the panes belong to the main window; without one there is
+// no list to fill).
+void refillList(const QString& condition)
+{
+    Workspace* window = ActiveWorkspace();
+    if (!window)
+        return;
+    if (RecordPanel* panel = window->recordPanel)
+        panel->ClearRecordPanel();
+    if (FileListPane* list = window->fileList)
+        LoadFileList(list, QStringLiteral("wj"), condition, 0);
+}
+
+// The status bar totals of the list condition.
+void refreshTotals()
+{
+    if (ActiveWorkspace())
+        ShowFileCounts();
+}
+
+}  // namespace
+
+GroupSelectionHooks& groupSelectionHooks()
+{
+    static GroupSelectionHooks hooks;
+    return hooks;
+}
+
+GroupTreePane::GroupTreePane(QWidget* parent) : platform::TreeBox(parent)
+{
+    setObjectName(QStringLiteral("树型框1"));
+    setAccessibleName(QStringLiteral("文件分组"));
+    SetWillExpand([this](int node) { return MayExpandGroup(this, node); });
+    connect(this, &TreeBox::selectionChangedBy, this, &GroupTreePane::SelectionSteps);
+    // Clicking the node already selected, or double-clicking a node, runs
+    // the steps of a mouse selection again (a closed group asks again).
+    connect(this, &TreeBox::selectedNodeClicked, this, [this](int node) { SelectionSteps(node, SelectionCause::Mouse); });
+    connect(this, &TreeBox::nodeDoubleClicked, this, [this](int) { SelectionSteps(Selected(), SelectionCause::Mouse); });
+    connect(this, &TreeBox::menuRequested, this, [this](int, const QPoint& at) { ShowTreeMenu(at); });
+    ConnectMenuEntries();
+}
+
+int GroupTreePane::LoadGroupTree(const QString& table)
+{
+    const int last = mx::LoadGroupTree(this, table);
+    session().TreeLastItem = last;
+    return last;
+}
+
+bool GroupTreePane::SaveGroupTree()
+{
+    return mx::SaveGroupTree(this);
+}
+
+QString GroupTreePane::SelectedGroupPath() const
+{
+    return mx::SelectedGroupPath(this);
+}
+
+void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
+{
+    if (node < 0 || !session().db)
+        return;
+    GroupSelectionHooks& hooks = groupSelectionHooks();
+    // 1. The search window decides the list while it is open.
+    if (hooks.searchWindowOpen && hooks.searchWindowOpen())
+        return;
+    // 2. Arrow keys move the selection without reloading the list.
+    if (cause == SelectionCause::Keyboard)
+        return;
+    // 3. The picture browser's question.
+    if (hooks.pictureBrowserStep)
+        hooks.pictureBrowserStep();
+    // 4. Unsaved edits of the record panel.
+    Workspace* window = ActiveWorkspace();
+    RecordPanel* panel = window ? window->recordPanel : nullptr;
+    if (panel && panel->HasUnsavedEdits()) {
+        if (platform::MessageBox(QStringLiteral("当前文件尚未保存! 是否立即保存 ?"), QStringLiteral("提示"),
+                                 platform::Icon::Information, platform::Buttons::YesNo)
+            == platform::AnswerYes)
+            panel->Save();
+        else
+            panel->Cancel();
+    }
+    // 5. A closed group opens through the gate.
+    if (IsClosedGroup(this, node)) {
+        QString stored;
+        if (!ReadGroupPassword(Db(), Value(node), &stored))
+            return;  // the password cannot be checked: the group stays shut
+        if (!stored.isEmpty() && !GroupPasswordGate(this, node, stored))
+            return;
+    }
+    const int last = session().TreeLastItem;
+    // 6. A group: its files and those of every path that begins with its path.
+    if (node >= 1 && node <= last) {
+        session().ListCondition = GroupListCondition(SelectedGroupPath());
+        refillList(session().ListCondition);
+        refreshTotals();
+        return;
+    }
+    // 7. The root: every file, unless a group is protected.
+    if (node == 0) {
+        if (ProtectedGroupCount(Db()) != 0 && !PermissionCheck(QStringLiteral("权限管理"))) {
+            platform::MessageBox(QStringLiteral("遇到加密分组，全部显示已禁止，请选择未加密分组!"),
+                                 QStringLiteral("提示"), platform::Icon::Information);
+            return;
+        }
+        SetText(0, QStringLiteral("文件服务器(正在读取列表……)"));
+        platform::ProcessPendingMessages();
+        session().ListCondition.clear();
+        refillList(QString());
+        SetText(0, RootGroupText());
+        refreshTotals();
+    }
+}
+
+void GroupTreePane::PrepareTreeMenu()
+{
+    const int node = Selected();
+    const int last = session().TreeLastItem;
+    if (node == 0) {
+        for (const char* entry : kGroupEntries)
+            enableEntry(entry, false);
+        enableEntry("增加分组", true);
+        enableEntry("设置密码", false);
+    } else if (node >= 1 && node <= last && IsClosedGroup(this, node)) {
+        for (const char* entry : kGroupEntries)
+            enableEntry(entry, false);
+        // The password window asks a non-administrator for the old password,
+        // so offering it on a closed group exposes nothing.
+        enableEntry("设置密码", true);
+    } else if (node >= 1 && node <= last) {
+        for (const char* entry : kGroupEntries)
+            enableEntry(entry, true);
+        enableEntry("设置密码", true);
+    } else {
+        for (const char* entry : kGroupEntries)
+            enableEntry(entry, false);
+        enableEntry("设置密码", false);
+    }
+    enableEntry("全部展开", true);
+    enableEntry("全部收缩", true);
+}
+
+bool GroupTreePane::isMainTree() const
+{
+    Workspace* window = ActiveWorkspace();
+    return window && window->window->isAncestorOf(this);
+}
+
+void GroupTreePane::ShowTreeMenu(const QPoint& globalPos)
+{
+    QMenu* menu = isMainTree() ? ActiveWorkspace()->menu(kTreeMenu) : nullptr;
+    if (!menu)
+        return;
+    ConnectMenuEntries();
+    PrepareTreeMenu();
+    menu->exec(globalPos);
+}
+
+void GroupTreePane::ConnectMenuEntries()
+{
+    if (menuConnected_ || !isMainTree())
+        return;
+    QAction* setPassword = treeEntry("设置密码");
+    if (!setPassword)
+        return;
+    menuConnected_ = true;
+    connect(setPassword, &QAction::triggered, this, &GroupTreePane::设置密码_triggered);
+    ConnectGroupCommands(this);
+    // The main tree is made once per main window: the group picker's and the
+    // batch commands' entries are connected with it.
+    InstallGroupPickerForPanel();
+    ConnectBatchCommands(ActiveWorkspace());
+}
+
+void GroupTreePane::设置密码_triggered()
+{
+    if (!RequirePermission(QStringLiteral("设置密码"), window()))
+        return;
+    const int node = Selected();
+    if (node < 1 || node > session().TreeLastItem)
+        return;
+    GroupPasswordWindow passwordWindow(this, node, window());
+    if (passwordWindow.loaded())
+        passwordWindow.exec();
+}
+
+}  // namespace mx

@@ -1,0 +1,38 @@
+#pragma once
+// Shell services: opening a file with its associated program, the shell
+// copy with its own progress dialog and a file's associated icon (the copy
+// with a progress routine is in platform/file_copy.h).
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace mx::platform {
+
+// Opens the file with the program the desktop associates with its type.
+bool OpenWithAssociatedProgram(const QString& path);
+
+// Copies one file with a cancellable progress dialog. When the target exists
+// the operator is asked whether to replace it (through MessageBox). Returns
+// false on failure, refusal or cancel (a partly written target is removed).
+bool ShellCopy(const QString& source, const QString& target, QWidget* parent = nullptr);
+
+// The icon the desktop associates with the file's type (a fallback icon of
+// our own when the theme has none).
+QIcon AssociatedIcon(const QString& path);
+
+// Test seam for OpenWithAssociatedProgram: while installed, nothing is
+// launched and every path is recorded.
+class ShellHook {
+public:
+    static void install();
+    static void uninstall();
+    static bool installed();
+    static QStringList opened();
+    static void clear();
+};
+
+}  // namespace mx::platform
