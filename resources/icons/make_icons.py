@@ -16,7 +16,7 @@ def png(pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -102,7 +102,8 @@ def folder_icon():
     return img
 
 
-for name, draw in [("text", text_icon), ("image", image_icon), ("audio", audio_icon),
-                   ("video", video_icon), ("file", file_icon), ("folder", folder_icon)]:
-    with open(name + ".png", "wb") as out:
-        out.write(png(draw()))
+if __name__ == "__main__":
+    for name, draw in [("text", text_icon), ("image", image_icon), ("audio", audio_icon),
+                       ("video", video_icon), ("file", file_icon), ("folder", folder_icon)]:
+        with open(name + ".png", "wb") as out:
+            out.write(png(draw()))

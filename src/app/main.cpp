@@ -1,4 +1,5 @@
 // Program entry: the platform, the session, MainWindow and the message loop.
+#include "app/application.h"
 #include "app/main_window.h"
 #include "common/session.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char* argv[])
 {
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("墨匣文件管理系统"));
+    mx::SetApplicationIdentity();
     mx::RegisterExitCleanup();
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

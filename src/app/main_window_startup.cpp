@@ -57,8 +57,8 @@ bool MainWindow::Start()
         return false;
     }
     // 2. The database file.
-    const QString path = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("db"),
-                                              platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
+    const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
+                                                  platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
     if (!QFileInfo(path).isFile()) {
         platform::MessageBox(QStringLiteral("启动失败：指定数据库未找到，重新安装本系统可修复此错误。"),
                              QStringLiteral("错误信息"), platform::Icon::Error);
@@ -66,8 +66,8 @@ bool MainWindow::Start()
     }
     s.DatabasePath = path;
     // 3. The skin.
-    const QString skin = platform::ReadConfig(QStringLiteral("HF"), QStringLiteral("hf"),
-                                              QDir::currentPath() + QStringLiteral("/Hf/pixos.she"));
+    const QString skin = platform::ReadConfigPath(QStringLiteral("HF"), QStringLiteral("hf"),
+                                                  QDir::currentPath() + QStringLiteral("/Hf/pixos.she"));
     platform::SkinH_AttachEx(skin, QString());
     // 4. The connection. The password is a setting of Config.ini.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));

@@ -1,13 +1,15 @@
-// Prepares a program folder: Config.ini from the shipped defaults, and a new
-// database Data/files.dat with every table and fixed row.
+// Prepares a program folder: Config.ini from the shipped defaults, a new
+// database Data/files.dat with every table and fixed row, and the launcher
+// entry moxia.desktop.
 //
-//   mx_prepare [program folder]
+//   mx_prepare [program folder]        (default: the folder of mx_prepare)
 //
 // The password of the operator "Admin" comes from MX_ADMIN_PASSWORD, else it
 // is asked for on the terminal, else one is generated and printed once.
 // MX_DB_PASSWORD, when set, replaces the database password of Config.ini.
 #include "db/password_hash.h"
 #include "db/schema.h"
+#include "platform/desktop_entry.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -56,6 +58,56 @@ QString askPassword()
     return QString::fromStdString(line).trimmed();
 }
 
+const char kUsage[] =
+    "用法: mx_prepare [选项] [程序文件夹]\n"
+    "\n"
+    "准备程序文件夹（默认为 mx_prepare 所在的文件夹）：由 Config.default.ini\n"
+    "建立 Config.ini，在 Data/files.dat 建立新数据库（已有的数据库保持不变），\n"
+    "并写出桌面启动项 moxia.desktop。\n"
+    "\n"
+    "选项:\n"
+    "  -h, --help  显示本说明\n"
+    "  --          其后的参数都是文件夹名\n"
+    "\n"
+    "环境变量:\n"
+    "  MX_ADMIN_PASSWORD  操作员 Admin 的口令（未设定时在终端询问，留空则自动生成并显示一次）\n"
+    "  MX_DB_PASSWORD     数据库口令，写入 Config.ini 的 dbpwd\n";
+
+// The folder named on the command line ("" for the default); false with a
+// message on stderr for an unknown option or a second folder, *help set for
+// -h / --help.
+bool parseArguments(const QStringList& arguments, QString* folder, bool* help)
+{
+    bool optionsEnded = false;
+    for (const QString& argument : arguments.mid(1)) {
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
+            *help = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            std::cerr << "mx_prepare: 未知选项 " << argument.toStdString() << "（用法见 mx_prepare --help）"
+                      << std::endl;
+            return false;
+        } else if (!folder->isEmpty()) {
+            std::cerr << "mx_prepare: 只能指定一个程序文件夹，多余的参数: " << argument.toStdString() << std::endl;
+            return false;
+        } else {
+            *folder = argument;
+        }
+    }
+    return true;
+}
+
+// Keeps a path key of Config.ini in the stored form (relative inside the
+// program folder), rewriting a full path of this folder written before.
+void storePathKey(const QString& section, const QString& key)
+{
+    const QString stored = mx::platform::ReadConfig(section, key);
+    const QString wanted = mx::platform::StoredPath(mx::platform::ResolvedPath(stored));
+    if (stored != wanted)
+        mx::platform::WriteConfig(section, key, wanted);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -63,8 +115,20 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (sodium_init() < 0)
         return 2;
-    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath()
-                                    : QCoreApplication::applicationDirPath();
+    QString given;
+    bool help = false;
+    if (!parseArguments(QCoreApplication::arguments(), &given, &help))
+        return 2;
+    if (help) {
+        std::cout << kUsage << std::flush;
+        return 0;
+    }
+    const QString folder = QDir::cleanPath(given.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                           : QDir(given).absolutePath());
+    if (!QFileInfo(folder).isDir()) {
+        std::cerr << "mx_prepare: 程序文件夹不存在: " << folder.toStdString() << std::endl;
+        return 1;
+    }
     mx::platform::SetProgramFolder(folder);
     QTextStream out(stdout);
 
@@ -80,18 +144,24 @@ int main(int argc, char* argv[])
     // The skins shipped in Hf/ beside the program.
     if (mx::platform::ReadConfig(QStringLiteral("HF"), QStringLiteral("hf")).isEmpty()
         && QFileInfo::exists(folder + QStringLiteral("/Hf/pixos.she")))
-        mx::platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"), folder + QStringLiteral("/Hf/pixos.she"));
+        mx::platform::WriteConfigPath(QStringLiteral("HF"), QStringLiteral("hf"), folder + QStringLiteral("/Hf/pixos.she"));
+    storePathKey(QStringLiteral("HF"), QStringLiteral("hf"));
+    if (!mx::platform::WriteDesktopEntry(folder))
+        out << "无法写出 " << folder << "/moxia.desktop" << Qt::endl;
     const QString envDbPassword = qEnvironmentVariable("MX_DB_PASSWORD");
     if (!envDbPassword.isEmpty())
         mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), envDbPassword);
     const QString dbPassword = mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
-    QString dbPath = mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("db"));
-    if (dbPath.isEmpty()) {
-        dbPath = folder + QStringLiteral("/Data/files.dat");
-        mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("db"), dbPath);
-    }
+    if (mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("db")).isEmpty())
+        mx::platform::WriteConfigPath(QStringLiteral("date"), QStringLiteral("db"), folder + QStringLiteral("/Data/files.dat"));
+    storePathKey(QStringLiteral("date"), QStringLiteral("db"));
+    const QString dbPath = mx::platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"));
+    // A full path outside the folder was chosen on purpose; say where it is.
+    const QString outside = QDir::isAbsolutePath(mx::platform::StoredPath(dbPath))
+                                ? QStringLiteral("（在本程序文件夹之外，由 Config.ini 的 db 指定）")
+                                : QString();
     if (QFileInfo::exists(dbPath)) {
-        out << "数据库已存在: " << dbPath << Qt::endl;
+        out << "数据库已存在" << outside << ": " << dbPath << Qt::endl;
         return 0;
     }
     QDir().mkpath(QFileInfo(dbPath).absolutePath());

@@ -194,4 +194,14 @@ bool WriteConfig(const QString& section, const QString& key, const QString& valu
     return IniFile::Write(ConfigPath(), section, key, value);
 }
 
+QString ReadConfigPath(const QString& section, const QString& key, const QString& defaultPath)
+{
+    return ResolvedPath(ReadConfig(section, key, defaultPath));
+}
+
+bool WriteConfigPath(const QString& section, const QString& key, const QString& path)
+{
+    return WriteConfig(section, key, StoredPath(path));
+}
+
 }  // namespace mx::platform

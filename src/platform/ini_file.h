@@ -20,4 +20,11 @@ public:
 QString ReadConfig(const QString& section, const QString& key, const QString& defaultValue = {});
 bool WriteConfig(const QString& section, const QString& key, const QString& value);
 
+// A path of Config.ini (the database, the skin): stored relative to the
+// program folder when it lies inside it, read back as a full path
+// (StoredPath / ResolvedPath of platform/paths.h); a missing key gives
+// defaultPath.
+QString ReadConfigPath(const QString& section, const QString& key, const QString& defaultPath = {});
+bool WriteConfigPath(const QString& section, const QString& key, const QString& path);
+
 }  // namespace mx::platform

@@ -106,6 +106,28 @@ QString ConfigPath()
     return ProgramFolder() + QStringLiteral("/Config.ini");
 }
 
+QString StoredPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString folder = QDir::cleanPath(ProgramFolder());
+    const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(path)));
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!absolute.startsWith(prefix) || absolute.size() == prefix.size())
+        return absolute;
+    return absolute.mid(prefix.size());
+}
+
+QString ResolvedPath(const QString& stored)
+{
+    if (stored.isEmpty())
+        return stored;
+    const QString path = QDir::fromNativeSeparators(stored);
+    if (QDir::isAbsolutePath(path))
+        return path;
+    return QDir::cleanPath(ProgramFolder() + QLatin1Char('/') + path);
+}
+
 QString TempFolder(QString* error)
 {
     const QString path = tempFolderPath();

@@ -13,6 +13,13 @@ void SetProgramFolder(const QString& folder);
 // ProgramFolder() + "/Config.ini", rebuilt at every call.
 QString ConfigPath();
 
+// Paths kept in Config.ini. A path inside the program folder is stored
+// relative to it ("Data/files.dat"), so a copied or moved folder uses its own
+// files; a path elsewhere is stored as it is. Reading joins a relative value
+// to the program folder and keeps an absolute one; "" stays "".
+QString StoredPath(const QString& path);
+QString ResolvedPath(const QString& stored);
+
 // The private temporary folder of the signed-in user, with a trailing "/":
 // $XDG_RUNTIME_DIR/mxtemp/ or /tmp/mxtemp-<uid>/ (or the folder set for
 // tests). It is created with mode 0700 on first use and refused (empty

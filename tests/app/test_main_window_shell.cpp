@@ -1,6 +1,7 @@
 // The main window's shell: placement in both display modes, the splitter,
 // the toolbar labels, the menus, the status bar and the small windows.
 #include "app/about_window.h"
+#include "app/application.h"
 #include "app/main_window.h"
 #include "common/session.h"
 #include "common/ui/no_permission_window.h"
@@ -86,6 +87,21 @@ class MainWindowShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { mxtest::InstallHooks(); }
+
+    void windowsCarryTheProgramIcon()
+    {
+        mxtest::ProgramFolder folder;
+        SetApplicationIdentity();
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("moxia"));
+        const QImage icon = QImage(QStringLiteral(":/icons/moxia.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(icon.size(), QSize(256, 256));
+        auto window = shownWindow(folder, 1);
+        QVERIFY(window);
+        QCOMPARE(window->windowIcon().pixmap(256).toImage().convertToFormat(icon.format()), icon);
+        // The launcher entry's icon in the program folder is the same picture.
+        const QString dist = QFileInfo(qEnvironmentVariable("MX_PREPARE_EXE")).absolutePath();
+        QCOMPARE(QImage(dist + QStringLiteral("/moxia.png")).convertToFormat(icon.format()), icon);
+    }
 
     void switchingModesReturnsEveryPane()
     {

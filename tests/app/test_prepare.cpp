@@ -7,6 +7,7 @@
 #include "program_folder.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -24,6 +25,65 @@ QStringList column(mxtest::ProgramFolder& folder, const QString& sql)
         out << db.ReadColByIndex(h, 1).toString();
     db.CloseTable(h);
     return out;
+}
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs mx_prepare with the arguments in the working folder cwd.
+Run prepare(const QStringList& arguments, const QString& cwd = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MX_FAST_HASH"), QStringLiteral("1"));
+    env.remove(QStringLiteral("MX_ADMIN_PASSWORD"));
+    p.setProcessEnvironment(env);
+    if (!cwd.isEmpty())
+        p.setWorkingDirectory(cwd);
+    p.start(qEnvironmentVariable("MX_PREPARE_EXE"), arguments);
+    p.closeWriteChannel();
+    Run run;
+    if (!p.waitForFinished(60000))
+        return run;
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// A folder holding the shipped default configuration, as the build leaves it.
+bool shippedDefaults(const QString& folder)
+{
+    return QFile::copy(qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/Config.ini"),
+                       folder + QStringLiteral("/Config.default.ini"));
+}
+
+// The program a launcher starts for the entry's Exec line: the value's
+// escapes undone, then the one quoted argument read.
+QString execProgram(const QString& entry)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Exec=(.*)$"),
+                                                         QRegularExpression::MultilineOption).match(entry);
+    if (!m.hasMatch())
+        return {};
+    QString value;
+    const QString raw = m.captured(1);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        value += raw[i] == QLatin1Char('\\') && i + 1 < raw.size() ? raw[++i] : raw[i];
+    if (!value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"')))
+        return {};
+    QString program;
+    for (qsizetype i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == QLatin1Char('\\'))
+            ++i;
+        else if (value[i] == QLatin1Char('%'))
+            ++i;  // "%%" is one "%"
+        program += value[i];
+    }
+    return program;
 }
 
 }  // namespace
@@ -76,24 +136,17 @@ private Q_SLOTS:
     void prepareProgramWritesConfigAndDatabase()
     {
         QTemporaryDir dir;
-        QFile::copy(qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/Config.ini"),
-                    dir.path() + QStringLiteral("/Config.default.ini"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MX_FAST_HASH"), QStringLiteral("1"));
-        env.remove(QStringLiteral("MX_ADMIN_PASSWORD"));
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("MX_PREPARE_EXE"), {dir.path()});
-        p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(shippedDefaults(dir.path()));
+        Run run = prepare({dir.path()});
+        QCOMPARE(run.code, 0);
         // A generated password is printed once.
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("初始口令[^:：]*[:：] (\\S+)")).match(out);
-        QVERIFY2(m.hasMatch(), qPrintable(out));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("初始口令[^:：]*[:：] (\\S+)")).match(run.out);
+        QVERIFY2(m.hasMatch(), qPrintable(run.out));
+        // The database is named relative to the folder, so the folder can move.
         const QString config = dir.path() + QStringLiteral("/Config.ini");
-        const QString db = platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("db"));
-        QCOMPARE(db, dir.path() + QStringLiteral("/Data/files.dat"));
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("db")),
+                 QStringLiteral("Data/files.dat"));
+        const QString db = dir.path() + QStringLiteral("/Data/files.dat");
         const QString dbpwd = platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("dbpwd"));
         QCOMPARE(dbpwd, QStringLiteral("dbkx7315"));
         DocumentDatabase opened;
@@ -104,10 +157,108 @@ private Q_SLOTS:
         opened.CloseTable(h);
         opened.CloseDatabase();
         // A second run leaves the database alone and prints no password.
-        p.start(qEnvironmentVariable("MX_PREPARE_EXE"), {dir.path()});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        QVERIFY(!QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("初始口令")));
+        run = prepare({dir.path()});
+        QCOMPARE(run.code, 0);
+        QVERIFY(!run.out.contains(QStringLiteral("初始口令")));
+    }
+
+    void copiedFolderIsPreparedOnItsOwn()
+    {
+        QTemporaryDir first;
+        QVERIFY(shippedDefaults(first.path()));
+        QDir().mkpath(first.path() + QStringLiteral("/Hf"));
+        QFile(first.path() + QStringLiteral("/Hf/pixos.she")).open(QIODevice::WriteOnly);
+        QCOMPARE(prepare({first.path()}).code, 0);
+        // The program folder copied without its data, then prepared there.
+        QTemporaryDir copy;
+        for (const char* name : {"Config.ini", "Config.default.ini"})
+            QVERIFY(QFile::copy(first.path() + QLatin1Char('/') + QLatin1String(name),
+                                copy.path() + QLatin1Char('/') + QLatin1String(name)));
+        const Run run = prepare({copy.path()});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("已建立数据库: ") + copy.path() + QStringLiteral("/Data/files.dat")),
+                 qPrintable(run.out));
+        QVERIFY(QFileInfo::exists(copy.path() + QStringLiteral("/Data/files.dat")));
+        QVERIFY(QFileInfo(copy.path() + QStringLiteral("/Data/Lf")).isDir());
+        const QString config = copy.path() + QStringLiteral("/Config.ini");
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("HF"), QStringLiteral("hf")),
+                 QStringLiteral("Hf/pixos.she"));
+    }
+
+    void fullPathsOfAnOlderPrepareBecomeRelative()
+    {
+        QTemporaryDir dir;
+        QVERIFY(shippedDefaults(dir.path()));
+        const QString config = dir.path() + QStringLiteral("/Config.ini");
+        QVERIFY(QFile::copy(dir.path() + QStringLiteral("/Config.default.ini"), config));
+        platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"),
+                                 dir.path() + QStringLiteral("/Data/files.dat"));
+        QCOMPARE(prepare({dir.path()}).code, 0);
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("db")),
+                 QStringLiteral("Data/files.dat"));
+        QVERIFY(QFileInfo::exists(dir.path() + QStringLiteral("/Data/files.dat")));
+    }
+
+    void launcherEntryNamesTheFolder()
+    {
+        QTemporaryDir parent;
+        // Characters a launcher's command line would take apart if unquoted.
+        const QString folder = parent.path() + QStringLiteral("/程序 文件夹 $HOME \"%u\"");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(shippedDefaults(folder));
+        QCOMPARE(prepare({folder}).code, 0);
+        QFile file(folder + QStringLiteral("/moxia.desktop"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString entry = QString::fromUtf8(file.readAll());
+        QVERIFY(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        for (const char* line : {"Type=Application", "Name=墨匣文件管理系统", "Terminal=false"})
+            QVERIFY2(entry.contains(QLatin1Char('\n') + QString::fromUtf8(line) + QLatin1Char('\n')), line);
+        QCOMPARE(execProgram(entry), folder + QStringLiteral("/moxia"));
+        QVERIFY(entry.contains(QStringLiteral("\nIcon=") + folder + QStringLiteral("/moxia.png\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nPath=") + folder + QStringLiteral("\n")));
+        // The icon it names is installed beside mx_prepare by the build.
+        const QString dist = QFileInfo(qEnvironmentVariable("MX_PREPARE_EXE")).absolutePath();
+        QCOMPARE(QImage(dist + QStringLiteral("/moxia.png")).size(), QSize(256, 256));
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << "用法: mx_prepare" << "";
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << "用法: mx_prepare" << "";
+        QTest::newRow("help after a folder") << QStringList{QStringLiteral("x"), QStringLiteral("-h")} << 0
+                                             << "用法: mx_prepare" << "";
+        QTest::newRow("unknown long option") << QStringList{QStringLiteral("--folder=x")} << 2 << ""
+                                             << "未知选项 --folder=x";
+        QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << 2 << "" << "未知选项 -x";
+        QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2 << ""
+                                     << "多余的参数: b";
+    }
+    void arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir cwd;
+        const Run run = prepare(arguments, cwd.path());
+        QCOMPARE(run.code, code);
+        QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+        // Nothing is prepared in the working folder.
+        QVERIFY(QDir(cwd.path()).isEmpty());
+    }
+
+    void folderAfterDoubleDashMayStartWithADash()
+    {
+        QTemporaryDir cwd;
+        QVERIFY(QDir(cwd.path()).mkdir(QStringLiteral("-程序")));
+        QVERIFY(shippedDefaults(cwd.path() + QStringLiteral("/-程序")));
+        QCOMPARE(prepare({QStringLiteral("--"), QStringLiteral("-程序")}, cwd.path()).code, 0);
+        QVERIFY(QFileInfo::exists(cwd.path() + QStringLiteral("/-程序/Data/files.dat")));
     }
 
     void gettingStartedRemembersTheChoice_data()

@@ -56,6 +56,22 @@ private Q_SLOTS:
         QCOMPARE(session().DatabasePath, folder.path() + QStringLiteral("/Data/files.dat"));
     }
 
+    void relativeDatabasePathIsInTheProgramFolder()
+    {
+        mxtest::ProgramFolder folder;
+        // Started from elsewhere, the program still finds Data/ beside it.
+        QTemporaryDir elsewhere;
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        platform::WriteConfig(QStringLiteral("date"), QStringLiteral("db"), QStringLiteral("Data/files.dat"));
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        const bool started = window.Start();
+        QDir::setCurrent(cwd);
+        QVERIFY(started);
+        QCOMPARE(session().DatabasePath, folder.path() + QStringLiteral("/Data/files.dat"));
+    }
+
     void wrongDatabasePasswordRefused()
     {
         mxtest::ProgramFolder folder;

@@ -218,6 +218,29 @@ private Q_SLOTS:
         QCOMPARE(mx::platform::ReadConfig(QStringLiteral("hf"), QStringLiteral("HF")), QStringLiteral("/x/pixos.she"));
         mx::platform::SetProgramFolder(QString());
     }
+
+    void configPathsFollowTheProgramFolder()
+    {
+        QTemporaryDir program;
+        QTemporaryDir copy;
+        mx::platform::SetProgramFolder(program.path());
+        QVERIFY(mx::platform::WriteConfigPath(QStringLiteral("date"), QStringLiteral("db"),
+                                              program.path() + QStringLiteral("/Data/files.dat")));
+        QVERIFY(mx::platform::WriteConfigPath(QStringLiteral("HF"), QStringLiteral("hf"), QStringLiteral("/opt/皮肤.she")));
+        QCOMPARE(readBytes(program.filePath(QStringLiteral("Config.ini"))),
+                 QByteArray("[date]\ndb=Data/files.dat\n[HF]\nhf=/opt/皮肤.she\n"));
+        QCOMPARE(mx::platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db")),
+                 program.path() + QStringLiteral("/Data/files.dat"));
+        // The same Config.ini in another folder names that folder's database.
+        QVERIFY(QFile::copy(program.filePath(QStringLiteral("Config.ini")), copy.filePath(QStringLiteral("Config.ini"))));
+        mx::platform::SetProgramFolder(copy.path());
+        QCOMPARE(mx::platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db")),
+                 copy.path() + QStringLiteral("/Data/files.dat"));
+        QCOMPARE(mx::platform::ReadConfigPath(QStringLiteral("HF"), QStringLiteral("hf")), QStringLiteral("/opt/皮肤.she"));
+        QCOMPARE(mx::platform::ReadConfigPath(QStringLiteral("cx"), QStringLiteral("none"), QStringLiteral("/d/默认")),
+                 QStringLiteral("/d/默认"));
+        mx::platform::SetProgramFolder(QString());
+    }
 };
 
 QTEST_MAIN(IniFileTest)

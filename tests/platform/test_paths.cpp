@@ -191,6 +191,33 @@ private Q_SLOTS:
         QCOMPARE(ConfigPath(), QCoreApplication::applicationDirPath() + QStringLiteral("/Config.ini"));
     }
 
+    void pathsKeptInConfig_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("database") << "/srv/程序/Data/files.dat" << "Data/files.dat";
+        QTest::newRow("skin") << "/srv/程序/Hf/pixos.she" << "Hf/pixos.she";
+        QTest::newRow("roundabout") << "/srv/程序/Hf/../Data/files.dat" << "Data/files.dat";
+        QTest::newRow("elsewhere") << "/mnt/共享/files.dat" << "/mnt/共享/files.dat";
+        QTest::newRow("same prefix") << "/srv/程序2/Data/files.dat" << "/srv/程序2/Data/files.dat";
+        QTest::newRow("the folder itself") << "/srv/程序" << "/srv/程序";
+        QTest::newRow("empty") << "" << "";
+    }
+    void pathsKeptInConfig()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        SetProgramFolder(QStringLiteral("/srv/程序/"));
+        QCOMPARE(StoredPath(path), stored);
+        QCOMPARE(ResolvedPath(stored), QDir::cleanPath(path));
+        // A full path written by an older version is read as it is.
+        QCOMPARE(ResolvedPath(QDir::cleanPath(path)), QDir::cleanPath(path));
+        // A copy of the folder elsewhere finds its own files.
+        SetProgramFolder(QStringLiteral("/home/复制"));
+        if (!QDir::isAbsolutePath(stored) && !stored.isEmpty())
+            QCOMPARE(ResolvedPath(stored), QStringLiteral("/home/复制/") + stored);
+    }
+
     void envTempFolder_data()
     {
         QTest::addColumn<QString>("temp");
