@@ -1,7 +1,9 @@
 #pragma once
-// A fresh database file in a temporary folder, opened on a DocumentDatabase.
+// A fresh database file in a temporary folder, opened on a DocumentDatabase:
+// bare (no tables), or prepared with every table, index and fixed row.
 
 #include "db/document_database.h"
+#include "db/schema.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,11 +15,18 @@ struct TempDatabase {
     QString path;
     DocumentDatabase db;
 
-    explicit TempDatabase(const QString& password = QStringLiteral("pw"))
+    enum Tables { Bare, Prepared };
+
+    explicit TempDatabase(const QString& password = QStringLiteral("pw"), Tables tables = Bare)
     {
         path = dir.filePath(QStringLiteral("files.dat"));
         QString error;
-        if (!DocumentDatabase::CreateDatabaseFile(path, password, &error))
+        PrepareOptions options;
+        options.databasePath = path;
+        options.databasePassword = password;
+        options.adminPassword = QStringLiteral("admin");
+        if (tables == Bare ? !DocumentDatabase::CreateDatabaseFile(path, password, &error)
+                           : !PrepareDatabase(options, &error))
             qFatal("cannot create the test database: %s", qPrintable(error));
         if (db.NewOpenDatabase(path, password) != 1)
             qFatal("cannot open the test database: %s", qPrintable(db.LastError()));

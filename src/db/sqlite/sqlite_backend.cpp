@@ -1,6 +1,8 @@
 #include "db/sqlite/sqlite_backend.h"
 
 #include "db/password_hash.h"
+#include "db/sqlite/sqlite_contents.h"
+#include "db/sqlite/sqlite_like_index.h"
 #include "db/sqlite/sqlite_dialect.h"
 
 #include <QFile>
@@ -228,10 +230,17 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 
 std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount) const
 {
-    Step step{TranslateJetSql(sql), {}};
-    for (int k = 0; k < paramCount; ++k)
-        step.params.push_back(k);
-    return {step};
+    QString text = TranslateJetSql(sql);
+    if (!contentsApart_) {
+        Step step{text, {}};
+        for (int k = 0; k < paramCount; ++k)
+            step.params.push_back(k);
+        return {step};
+    }
+    std::vector<Step> steps;
+    for (ContentsStep& s : MapContents(UseLikeIndexes(text), paramCount))
+        steps.push_back(Step{std::move(s.sql), std::move(s.params)});
+    return steps;
 }
 
 std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, QString* error)

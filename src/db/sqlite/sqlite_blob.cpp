@@ -1,4 +1,5 @@
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_contents.h"
 
 namespace mx::sqlite {
 
@@ -12,8 +13,9 @@ constexpr int kBlobChunk = 1 << 20;
 static int OpenBlob(sqlite3* db, bool apart, const QString& table, const QString& column, qint64 rowid, int writing,
                     sqlite3_blob** blob)
 {
-    Q_UNUSED(apart);
-    return sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, writing, blob);
+    const BlobTarget target = apart ? ContentsBlobTarget(table, column) : BlobTarget{table, column};
+    return sqlite3_blob_open(db, "main", target.table.toUtf8().constData(), target.column.toUtf8().constData(), rowid,
+                             writing, blob);
 }
 
 // --- streaming of byte sets ----------------------------------------------------

@@ -3,6 +3,11 @@
 
 #include "db/sqlite/sqlite_access.h"
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_contents.h"
+#include "db/sqlite/sqlite_like_index.h"
+
+#include <QDebug>
+#include <QFileInfo>
 
 namespace mx {
 
@@ -19,7 +24,9 @@ namespace mx::sqlite {
 namespace {
 
 // Texts default to "" and numbers to 0, so a column an insert leaves out
-// reads and compares as empty.
+// reads and compares as empty. The contents of wj are in wjnr
+// (sqlite_contents.h), its indexes with the substring index
+// (sqlite_like_index.h).
 const char* const kTables[] = {
     "create table wj (id integer primary key autoincrement, xh integer default 0,"
     " bh text default '', mc text default '', fz text default '', lx text default '',"
@@ -28,9 +35,7 @@ const char* const kTables[] = {
     " b6 text default '', b7 text default '', b8 text default '', b9 text default '', b10 text default '',"
     " b11 text default '', b12 text default '', b13 text default '', b14 text default '', b15 text default '',"
     " bz text default '', scr text default '', scsj text default '', xgr text default '', xgsj text default '',"
-    " ylcs integer default 0, lj text default '', wj blob default x'')",
-    "create index wj_fz on wj(fz)",
-    "create index wj_mc on wj(mc)",
+    " ylcs integer default 0, lj text default '')",
     "create table wjfz (id integer primary key autoincrement, fxmid integer default 0,"
     " xmmc text default '', tpid integer default 0, xztp integer default 0, mm text default '')",
     "create table lbsz (id integer primary key autoincrement, bm text default '', bh integer default 0,"
@@ -50,20 +55,92 @@ const char* const kTables[] = {
     " nr text default '')",
 };
 
+// Reads one number from the connection; -1 when the query fails.
+qint64 Number(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// A free name beside the file for the copy kept before the layout changes.
+QString BackupName(const QString& path)
+{
+    QString name = path + QStringLiteral(".old-layout");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".old-layout-%1").arg(n);
+    return name;
+}
+
 }  // namespace
 
 bool SqliteBackend::CreateTables(QString* error)
 {
-    for (const char* sql : kTables) {
-        if (!exec(sql, error))
+    QStringList statements;
+    for (const char* sql : kTables)
+        statements.append(QString::fromUtf8(sql));
+    statements += ContentsDefinitions();
+    statements += LikeIndexDefinitions();
+    for (const QString& sql : statements) {
+        if (!exec(sql.toUtf8().constData(), error))
             return false;
     }
+    contentsApart_ = true;
     return true;
 }
 
+// The layouts: a file without wj (made by CreateDatabaseFile, before its
+// tables) and a file of an older version, whose wj held the contents in its
+// column wj, are used as they are; a writable file of the older layout is
+// brought up to date first: a copy of it is kept beside it, then the
+// contents move to wjnr and the indexes are made, in one transaction. When
+// that cannot be done the file is used in its older layout, as before.
 bool SqliteBackend::adoptLayout(QString* error)
 {
     Q_UNUSED(error);
+    contentsApart_ = false;
+    const qint64 rows = Number(db_, "select count(*) from sqlite_master where type='table' and name='wj'");
+    const qint64 inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'");
+    const qint64 apart = Number(db_, "select count(*) from sqlite_master where type='table' and name='wjnr'");
+    if (rows != 1)
+        return true;
+    const bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    if (inRows == 0 && apart == 1) {
+        contentsApart_ = true;
+        const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"
+                                        "'wj_fz_nocase','wjsy','wjsy_follow_insert','wjsy_follow_delete',"
+                                        "'wjsy_follow_update')");
+        if (!writable || made == 8)
+            return true;
+        QString why;
+        if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
+            qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
+            exec("ROLLBACK", &why);
+        }
+        return true;
+    }
+    if (inRows != 1 || apart != 0 || !writable)
+        return true;
+    QString why;
+    const QString backup = BackupName(path_);
+    QString quoted = backup;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (!exec(QStringLiteral("VACUUM INTO '%1'").arg(quoted).toUtf8().constData(), &why)) {
+        qWarning().noquote() << "[Database] no copy could be kept before the layout changes, it stays:" << why;
+        return true;
+    }
+    if (exec("BEGIN IMMEDIATE", &why) && MoveContentsOutOfRows(db_, &why) && AddMissingLikeIndexes(db_, &why)
+        && exec("COMMIT", &why)) {
+        contentsApart_ = true;
+        qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
+        return true;
+    }
+    qWarning().noquote() << "[Database] the layout could not be brought up to date, it stays:" << why;
+    QString ignored;
+    exec("ROLLBACK", &ignored);
     return true;
 }
 

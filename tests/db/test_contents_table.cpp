@@ -1,0 +1,204 @@
+// The contents of wj live in a table of their own: the statements that name
+// them keep working, and a file of the older layout (contents in the rows)
+// is brought over at its first open with every file's bytes unchanged.
+
+#include "db/password_hash.h"
+#include "db/sqlite/sqlite_access.h"
+#include "db_fixture.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRandomGenerator>
+#include <QTest>
+
+using mx::ZeroBlob;
+using mx::testing::TempDatabase;
+
+namespace {
+
+QByteArray Bytes(int size, quint32 seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (int i = 0; i < size; ++i)
+        b[i] = char(gen.generate());
+    return b;
+}
+
+QStringList Columns(mx::DocumentDatabase& db, const QString& table)
+{
+    QStringList names;
+    const int h = db.OpenTable(QStringLiteral("select name from pragma_table_info('%1')").arg(table));
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        names << db.ReadText(h, 1);
+    db.CloseTable(h);
+    return names;
+}
+
+// "id:sha256-prefix" of each row's contents read through the component.
+QString Digests(mx::DocumentDatabase& db)
+{
+    QStringList out;
+    const int h = db.OpenTable(QStringLiteral("select id,wj,wj is null from wj order by id"));
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        const QByteArray bytes = db.ReadBytes(h, 2);
+        out << db.ReadText(h, 1) + QLatin1Char(':')
+                   + (db.ReadBool(h, 3) ? QStringLiteral("null")
+                                         : QString::number(bytes.size()) + QLatin1Char('/')
+                                               + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12)));
+    }
+    db.CloseTable(h);
+    return out.join(QLatin1Char(' '));
+}
+
+// The tables of the older layout, contents in the column wj of wj.
+const char* const kOldLayout[] = {
+    "create table wj (id integer primary key autoincrement, xh integer default 0,"
+    " bh text default '', mc text default '', fz text default '', lx text default '',"
+    " dx text default '', dxsz integer default 0,"
+    " b1 text default '', b2 text default '', b3 text default '', b4 text default '', b5 text default '',"
+    " b6 text default '', b7 text default '', b8 text default '', b9 text default '', b10 text default '',"
+    " b11 text default '', b12 text default '', b13 text default '', b14 text default '', b15 text default '',"
+    " bz text default '', scr text default '', scsj text default '', xgr text default '', xgsj text default '',"
+    " ylcs integer default 0, lj text default '', wj blob default x'')",
+    "create index wj_fz on wj(fz)",
+    "create index wj_mc on wj(mc)",
+    "create table zdbh (xm text primary key, nr text default '')",
+};
+
+}  // namespace
+
+class ContentsTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { mx::UseFastPasswordHashing(true); }
+
+    // Every statement form that names the contents, on the two tables.
+    void theStatementsThatNameTheContents()
+    {
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        QVERIFY(!Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
+        const QByteArray a = Bytes(70000, 1);
+        t.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lj,wj) values (1,'0000000001','a','g','',?)"), {a});
+        const qint64 id = t.db.LastInsertId();
+        QCOMPARE(t.scalar(QStringLiteral("select max(id) from wj")).toLongLong(), id);
+        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where id=%1").arg(id)).toByteArray(), a);
+        QCOMPARE(t.scalar(QStringLiteral("select length(wj) from wjnr where id=%1").arg(id)).toLongLong(), a.size());
+
+        // Changing other columns leaves the contents; wj=? replaces them.
+        t.exec(QStringLiteral("update wj set ylcs=ylcs+1 where id=%1").arg(id));
+        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where id=%1").arg(id)).toByteArray(), a);
+        const QByteArray b = Bytes(5, 2);
+        t.exec(QStringLiteral("update wj set mc=?,wj=?,lj='' where id=%1").arg(id), {QStringLiteral("b"), b});
+        QCOMPARE(t.scalar(QStringLiteral("select mc||length(wj) from wj where id=%1").arg(id)).toString(),
+                 QStringLiteral("b5"));
+
+        // Streamed in and out through the contents table.
+        t.exec(QStringLiteral("update wj set wj=? where id=%1").arg(id), {ZeroBlob{a.size()}});
+        QBuffer in;
+        in.setData(a);
+        in.open(QIODevice::ReadOnly);
+        QVERIFY2(t.db.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, in), qPrintable(t.db.LastError()));
+        QCOMPARE(t.db.BlobSize(QStringLiteral("wj"), QStringLiteral("wj"), id), qint64(a.size()));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(t.db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, out));
+        QCOMPARE(out.data(), a);
+
+        // A row made without contents reads as none.
+        t.exec(QStringLiteral("insert into wj(xh,mc,fz) values (2,'n','g')"));
+        const qint64 bare = t.db.LastInsertId();
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where wj is null and id=%1").arg(bare)).toLongLong(), 1);
+
+        // The copy of a group: each copy gets the contents of its source.
+        t.exec(QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,scr,scsj,bz,lj,wj) select 'WWW',mc,'h',lx,dx,dxsz,"
+                              "scr,scsj,bz,lj,wj from wj where fz='g' order by id"));
+        QCOMPARE(t.scalar(QStringLiteral("select group_concat(mc||':'||ifnull(length(wj),'-'),' ') from wj where fz='h'"))
+                     .toString(),
+                 QStringLiteral("b:70000 n:-"));
+        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where fz='h' and mc='b'")).toByteArray(), a);
+
+        // Deleting a row deletes its contents; a failed statement keeps both.
+        t.exec(QStringLiteral("delete * from wj where id=%1").arg(id));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr where id=%1").arg(id)).toLongLong(), 0);
+        const qint64 before = t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong();
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into wj(id,mc,wj) values (%1,'dup',?)").arg(bare), {a}));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong(), before);
+        QCOMPARE(t.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // An archive of the older layout: a copy is kept, every file's bytes
+    // (empty, missing, one byte, several chunks, a text value) come over
+    // unchanged, the indexes are made, and a second open changes nothing.
+    void anOlderFileIsBroughtOverWithEveryByte()
+    {
+        TempDatabase t;
+        for (const char* sql : kOldLayout)
+            t.exec(QString::fromUtf8(sql));
+        const QList<QByteArray> contents = {QByteArray(), QByteArray("", 0), QByteArray("z"), Bytes(3 * 1024 * 1024 + 7, 3),
+                                            Bytes(4000, 4)};
+        for (int i = 0; i < contents.size(); ++i) {
+            if (contents[i].isNull())
+                t.exec(QStringLiteral("insert into wj(xh,mc,fz,wj) values (%1,'f%1','人事/2020',null)").arg(i));
+            else
+                t.exec(QStringLiteral("insert into wj(xh,mc,fz,wj) values (%1,'f%1','人事/2020',?)").arg(i), {contents[i]});
+        }
+        t.exec(QStringLiteral("insert into wj(xh,mc,fz,wj) values (9,'text','Dept','plain text')"));
+        const QString before = Digests(t.db);
+        t.db.CloseDatabase();
+
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QVERIFY(!Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
+        QCOMPARE(Digests(t.db), before);
+        QCOMPARE(t.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where mc like '%ext%'")).toLongLong(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name in ('wj_mc','wj_mc_lx','wjsy')"))
+                     .toLongLong(),
+                 2);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(t.db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), 4, out));
+        QCOMPARE(out.data(), contents[3]);
+
+        // The copy kept beside it is the file as it was.
+        const QString backup = t.path + QStringLiteral(".old-layout");
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(backup).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw, "select length(wj) from wj where id=4", -1, &stmt, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int64(stmt, 0), qint64(contents[3].size()));
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+
+        t.db.CloseDatabase();
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(Digests(t.db), before);
+        QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.old-layout*")}, QDir::Files).size(), 1);
+    }
+
+    // A write-protected file of the older layout is read as it is.
+    void aReadOnlyOlderFileIsReadAsItIs()
+    {
+        TempDatabase t;
+        for (const char* sql : kOldLayout)
+            t.exec(QString::fromUtf8(sql));
+        t.exec(QStringLiteral("insert into wj(xh,mc,wj) values (1,'a',?)"), {QByteArray("abc")});
+        t.db.CloseDatabase();
+        // Immutable, so that it holds for root too.
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), t.path}) != 0)
+            QSKIP("the file system cannot make the file immutable");
+        auto undo = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), t.path}); });
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where mc='a'")).toByteArray(), QByteArray("abc"));
+        QVERIFY(Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
+        t.db.CloseDatabase();
+    }
+};
+
+QTEST_MAIN(ContentsTableTest)
+#include "test_contents_table.moc"
