@@ -5,6 +5,7 @@
 
 #include "bench_util.h"
 
+#include "common/ui/workspace.h"
 #include "files/list_sort.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
@@ -80,7 +81,8 @@ double BaselineSort(mx::FileListModel* model, int column, bool numbers)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    mx::FileListPane list;
+    mx::Workspace workspace;
+    mx::FileListPane list(workspace);
     QList<mx::ListColumn> columns;
     for (const char* t : kTitles)
         columns.append({QString(), QString::fromUtf8(t), 100, Qt::AlignHCenter});

@@ -5,6 +5,7 @@
 
 #include "bench_archive.h"
 
+#include "common/ui/workspace.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
     s.OperatorName = QStringLiteral("Admin");
     s.AllRights = true;
 
-    mx::FileListPane list;
+    mx::Workspace workspace;
+    mx::FileListPane list(workspace);
     list.resize(1200, 800);
     list.SetListLook();
     list.show();

@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
-#include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/splitter.h"
+#include "app/wiring.h"
 #include "common/date_text.h"
 #include "common/session.h"
 #include "db/document_database.h"
@@ -31,7 +31,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("墨匣文件管理系统（单机版）"));
     workspace_.window = this;
-    SetActiveWorkspace(&workspace_);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("客户区"));
     setCentralWidget(client_);
@@ -40,6 +39,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
     buildPanes();
     buildStatusBar();
     resize(1024, 768);
+    WireMainWindow(*this);
 }
 
 MainWindow::~MainWindow()
@@ -48,8 +48,6 @@ MainWindow::~MainWindow()
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
         session().db = nullptr;
-    if (ActiveWorkspace() == &workspace_)
-        SetActiveWorkspace(nullptr);
 }
 
 void MainWindow::buildBanner()
@@ -59,13 +57,6 @@ void MainWindow::buildBanner()
     banner->setAutoFillBackground(true);
     banner->resize(1024, 56);
     图片框1 = banner;
-    connect(banner, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
-        // A release on a label of the banner that the label leaves unhandled
-        // travels on to the banner: only the banner's own area counts here
-        // (透明标签1 pops the menu up itself, the toolbar labels do not).
-        if (b == Qt::RightButton && !图片框1->childAt(图片框1->mapFromGlobal(pos)))
-            menu(QStringLiteral("界面"))->popup(pos);
-    });
     透明标签1 = new platform::ClickLabel(图片框1);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
     透明标签1->setGeometry(16, 10, 560, 36);
@@ -75,11 +66,6 @@ void MainWindow::buildBanner()
     f.setPointSize(f.pointSize() + 9);
     f.setBold(true);
     透明标签1->setFont(f);
-    connect(透明标签1, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
-        if (b == Qt::RightButton)
-            menu(QStringLiteral("界面"))->popup(pos);
-    });
-
     const char* const labels[][2] = {{"增加透明标签", "增加"}, {"删除透明标签", "删除"}, {"修改透明标签", "修改"},
                                      {"保存透明标签", "保存"}, {"取消透明标签", "取消"}, {"搜索透明标签", "搜索"},
                                      {"设置透明标签", "设置"}, {"关于透明标签", "关于"}, {"退出透明标签", "退出"}};
@@ -91,45 +77,27 @@ void MainWindow::buildBanner()
         label->setCursor(Qt::PointingHandCursor);
         label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"
                                             " QLabel:disabled { color: rgb(128,128,128); }"));
-        toolbar_.append(label);
+        workspace_.toolbar.append(label);
     }
     图片框2 = new QLabel(client_);
     图片框2->setObjectName(QStringLiteral("图片框2"));
     图片框2->resize(1024, 16);
     图片框2->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c9d9ea, stop:1 #eef3f9);"));
-
-    auto* settings = findChild<platform::ClickLabel*>(QStringLiteral("设置透明标签"));
-    connect(settings, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint& pos) {
-        if (b == Qt::LeftButton)
-            menu(QStringLiteral("设置"))->popup(pos);
-    });
-    auto* about = findChild<platform::ClickLabel*>(QStringLiteral("关于透明标签"));
-    connect(about, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint&) {
-        if (b == Qt::LeftButton) {
-            AboutWindow window(this);
-            window.exec();
-        }
-    });
-    auto* quit = findChild<platform::ClickLabel*>(QStringLiteral("退出透明标签"));
-    connect(quit, &platform::ClickLabel::released, this, [this](Qt::MouseButton b, const QPoint&) {
-        if (b == Qt::LeftButton)
-            close();
-    });
 }
 
 void MainWindow::buildPanes()
 {
-    树型框1 = new GroupTreePane(client_);
+    树型框1 = new GroupTreePane(workspace_, client_);
     workspace_.groupTree = 树型框1;
-    外形框1 = new RecordPanel(client_);
+    外形框1 = new RecordPanel(workspace_, client_);
     外形框1->resize(640, 232);
     workspace_.recordPanel = 外形框1;
-    图标超级列表框 = new IconViewPane(client_, client_);
+    图标超级列表框 = new IconViewPane(workspace_, client_, client_);
     workspace_.iconView = 图标超级列表框;
-    外形框2 = new QuickFilterBar(client_);
+    外形框2 = new QuickFilterBar(workspace_, client_);
     外形框2->resize(外形框2->width(), 24);
     workspace_.quickFilter = 外形框2;
-    文件超级列表框 = new FileListPane(client_);
+    文件超级列表框 = new FileListPane(workspace_, client_);
     workspace_.fileList = 文件超级列表框;
     文件超级列表框->setAccessibleName(QStringLiteral("文件列表"));
     左竖分隔条 = new Splitter(Qt::Vertical, false, client_);
@@ -140,7 +108,6 @@ void MainWindow::buildPanes()
     横分隔条->setObjectName(QStringLiteral("横分隔条"));
     connect(横分隔条, &Splitter::moved, this, &MainWindow::SplitterMoved);
     图标超级列表框->pictureBox()->raise();
-    外形框1->ConnectPanes();
 }
 
 void MainWindow::buildStatusBar()

@@ -1,8 +1,9 @@
 #pragma once
 // MainWindow: the shell that hosts the panes (group tree, record panel,
 // icon view, quick filter, file list), the banner with its toolbar labels,
-// the status bar and the context menus. It runs the start-up sequence and
-// owns the database connection for the whole session.
+// the status bar and the context menus. It builds the panes, hands each the
+// workspace, and has the wiring (app/wiring.h) connect them. It runs the
+// start-up sequence and owns the database connection for the whole session.
 
 #include "common/ui/workspace.h"
 
@@ -51,7 +52,14 @@ public:
 
     DocumentDatabase& database() { return *外部数据库1; }
 
-    // The panes. Each pane is its own module; they reach each other here.
+    // The panes, menus, toolbar labels, status bar parts and hooks as the
+    // panes and windows work with them.
+    Workspace& workspace() { return workspace_; }
+    // The banner 图片框1 and its caption 透明标签1.
+    platform::ClickLabel* bannerBox() const { return 图片框1; }
+    platform::ClickLabel* bannerCaption() const { return 透明标签1; }
+
+    // The panes. Each pane is its own module.
     GroupTreePane* groupTree() const { return 树型框1; }
     FileListPane* fileList() const { return 文件超级列表框; }
     RecordPanel* recordPanel() const { return 外形框1; }
@@ -60,8 +68,8 @@ public:
     QProgressBar* progressBar() const { return 进度条1; }
 
     // The five context menus "树", "文件", "设置", "图标菜单", "界面" and
-    // their entries by text. Each pane connects the entries it handles and
-    // pops its menu up itself; an entry whose feature is not built yet stays
+    // their entries by text. The wiring connects the entries; each pane pops
+    // its menu up itself; an entry whose feature is not built yet stays
     // visible and does nothing.
     QMenu* menu(const QString& title) const;
     QAction* menuAction(const QString& menuTitle, const QString& entry) const;
@@ -70,6 +78,8 @@ public:
     void ApplyDisplayMode();
     // The horizontal splitter moved from oldTop to newTop.
     void SplitterMoved(int oldTop, int newTop);
+    // "显示模式一" / "显示模式二": DisplayMode, the check marks and the layout.
+    void 显示模式_triggered(int mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,17 +92,15 @@ private:
     void buildPanes();
     void buildMenus();
     void layoutBanner();
-    void 显示模式_triggered(int mode);
     void 时钟1_tick();
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
-    QLabel* 图片框1 = nullptr;
+    platform::ClickLabel* 图片框1 = nullptr;
     platform::ClickLabel* 透明标签1 = nullptr;
     QStatusBar* 状态条1 = nullptr;
     QTimer* 时钟1 = nullptr;
     QWidget* client_ = nullptr;
     QLabel* 图片框2 = nullptr;
-    QList<platform::ClickLabel*> toolbar_;  // 增加 ... 退出, left to right
     GroupTreePane* 树型框1 = nullptr;
     RecordPanel* 外形框1 = nullptr;
     IconViewPane* 图标超级列表框 = nullptr;

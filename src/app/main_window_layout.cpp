@@ -65,9 +65,9 @@ void MainWindow::layoutBanner()
 {
     const int W = client_->width();
     int left = W;
-    for (int i = int(toolbar_.size()) - 1; i >= 0; --i) {
-        platform::ClickLabel* label = toolbar_[i];
-        left = (i == int(toolbar_.size()) - 1) ? W - label->width() - 8 : left - label->width() - 12;
+    for (int i = int(workspace_.toolbar.size()) - 1; i >= 0; --i) {
+        platform::ClickLabel* label = workspace_.toolbar[i];
+        left = (i == int(workspace_.toolbar.size()) - 1) ? W - label->width() - 8 : left - label->width() - 12;
         label->move(left, (图片框1->height() - label->height()) / 2 + 4);
     }
 }

@@ -1,7 +1,6 @@
 // MainWindow's five context menus and the entries that belong to the shell.
 #include "app/main_window.h"
 
-#include "app/getting_started_window.h"
 #include "common/session.h"
 
 #include <QAction>
@@ -43,16 +42,8 @@ void MainWindow::buildMenus()
         }
         workspace_.menus.append(m);
     }
-    QAction* one = menuAction(QStringLiteral("界面"), QStringLiteral("显示模式一"));
-    QAction* two = menuAction(QStringLiteral("界面"), QStringLiteral("显示模式二"));
-    one->setCheckable(true);
-    two->setCheckable(true);
-    connect(one, &QAction::triggered, this, [this] { 显示模式_triggered(1); });
-    connect(two, &QAction::triggered, this, [this] { 显示模式_triggered(2); });
-    connect(menuAction(QStringLiteral("界面"), QStringLiteral("如何开始?")), &QAction::triggered, this, [this] {
-        auto* help = new GettingStartedWindow(this);
-        help->show();
-    });
+    menuAction(QStringLiteral("界面"), QStringLiteral("显示模式一"))->setCheckable(true);
+    menuAction(QStringLiteral("界面"), QStringLiteral("显示模式二"))->setCheckable(true);
 }
 
 QMenu* MainWindow::menu(const QString& title) const

@@ -49,7 +49,7 @@ private Q_SLOTS:
         });
         QTest::newRow("GroupPasswordWindow")
             << Make([](MainWindow& w) { return std::make_unique<GroupPasswordWindow>(w.groupTree(), 0, &w); });
-        QTest::newRow("GroupPickerWindow") << Make([](MainWindow& w) { return std::make_unique<GroupPickerWindow>(&w); });
+        QTest::newRow("GroupPickerWindow") << Make([](MainWindow& w) { return std::make_unique<GroupPickerWindow>(w.workspace(), &w); });
         QTest::newRow("ColumnChooserWindow") << Make([](MainWindow& w) {
             return std::make_unique<ColumnChooserWindow>(w.fileList(), QStringLiteral("文件"), &w);
         });
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTest::newRow("BatchModifyWindow")
             << Make([](MainWindow& w) { return std::make_unique<BatchModifyWindow>(w.fileList(), &w); });
         QTest::newRow("FieldOptionsWindow") << Make([](MainWindow& w) {
-            return std::make_unique<FieldOptionsWindow>(&w, QString(), RecordPanel::current());
+            return std::make_unique<FieldOptionsWindow>(&w, QString(), w.recordPanel());
         });
         QTest::newRow("DeletingWindow") << Make([](MainWindow& w) { return std::make_unique<DeletingWindow>(&w); });
     }

@@ -115,7 +115,7 @@ private Q_SLOTS:
         Desk desk(QStringLiteral("张三"), QStringLiteral("增加|"), false);
         desk.icons()->ShowFileIcon(QStringLiteral("/x/a.txt"));
         platform::ShellHook::clear();
-        LaunchCurrentFile();
+        LaunchCurrentFile(desk.window->workspace());
         QVERIFY(platform::ShellHook::opened().isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 // The file list's columns, its three loading modes and the counts in the
 // status bar.
+#include "common/ui/workspace.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "list_fixture.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         BuildListColumns(list, QStringLiteral("wj"));
         session().ListCondition = QStringLiteral(" where fz like '人事%'");
         LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
-        ShowFileCounts();
+        ShowFileCounts(window->workspace());
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("丙")}));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：3份  共：600BYTE"));
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
         BuildListColumns(list, QStringLiteral("wj"));
         session().ListCondition = QStringLiteral(" where fz like '") + Sq(QStringLiteral("O'Brien")) + QStringLiteral("%'");
         LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
-        ShowFileCounts();
+        ShowFileCounts(window->workspace());
         QCOMPARE(ColumnTexts(list, 1), QStringList{QStringLiteral("it's")});
         QCOMPARE(list->cellText(0, 4), QStringLiteral("O'Brien/合同"));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：1份  共：5BYTE"));
@@ -233,13 +234,13 @@ private Q_SLOTS:
         BuildListColumns(list, QStringLiteral("wj"));
         session().ListCondition = QString();
         LoadFileList(list, QStringLiteral("wj"), QString(), 0);
-        ShowFileCounts();
+        ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 1);
         const QString before = window->StatusPart(2);
         QCOMPARE(before, QStringLiteral(" 文件总数：1份  共：5BYTE"));
         session().ListCondition = QStringLiteral(" where mc like 'oops");
         LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
-        ShowFileCounts();
+        ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 0);
         QCOMPARE(window->StatusPart(2), before);
         // A condition cannot add a second statement.
@@ -285,13 +286,14 @@ private Q_SLOTS:
         }
         auto window = listtest::MakeMainWindow();
         session().ListCondition = QString();
-        ShowFileCounts();
+        ShowFileCounts(window->workspace());
         QCOMPARE(window->StatusPart(2), expected);
     }
 
     void paneNamesItself()
     {
-        FileListPane list;
+        Workspace workspace;
+        FileListPane list(workspace);
         QCOMPARE(list.accessibleName(), QStringLiteral("文件列表"));
     }
 

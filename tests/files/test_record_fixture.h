@@ -38,13 +38,11 @@ public:
     {
         mxtest::InstallHooks();
         mx::IconViewPane::IconSource() = {};
-        mx::RecordPanel::GroupPickerHook() = {};
         ok_ = folder.valid() && folder.openSession(operatorName, rights, allRights);
         folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事',1,2,'')"));
         folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (1,'合同',1,2,'')"));
         folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'档案',1,2,'x')"));
         window = std::make_unique<mx::MainWindow>();
-        panel()->ConnectPanes();
         mx::session().TreeLastItem = window->groupTree()->LoadGroupTree(QStringLiteral("wjfz"));
         mx::BuildListColumns(list(), QStringLiteral("wj"));
         mx::LoadFieldTitles(panel());
@@ -58,7 +56,6 @@ public:
     {
         window.reset();
         mx::IconViewPane::IconSource() = {};
-        mx::RecordPanel::GroupPickerHook() = {};
     }
     bool ok() const { return ok_; }
 

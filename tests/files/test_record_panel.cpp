@@ -280,7 +280,7 @@ private Q_SLOTS:
         QFETCH(QString, group);
         Desk desk;
         int asked = 0;
-        RecordPanel::GroupPickerHook() = [&asked](RecordPanel* p) {
+        desk.window->workspace().hooks.pickGroupForPanel = [&asked](RecordPanel* p) {
             ++asked;
             p->groupBox()->setText(QStringLiteral("picked"));
         };

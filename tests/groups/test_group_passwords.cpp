@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "common/session.h"
+#include "common/ui/workspace.h"
 #include "db/password_hash.h"
 #include "groups/group_password.h"
 #include "groups/group_store.h"
@@ -107,7 +108,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(administrator ? folder.openSession() : folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         const QSignalSpy selections(&tree, &platform::TreeBox::selectionChangedBy);
         tree.blockSignals(true);
@@ -143,7 +145,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         tree.SetSelected(kContracts);
         QCOMPARE(inputsShown(), 0);
@@ -184,7 +187,8 @@ private Q_SLOTS:
         groups[kYear].password.clear();
         groups[kStaff].password.clear();
         QVERIFY(grouptest::FillGroups(folder, groups));  // 档案 is the only protected group
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         tree.blockSignals(true);
         tree.SetSelected(kArchive);
@@ -224,7 +228,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         const QStringList table = grouptest::GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         GroupPasswordWindow w(&tree, node);
         w.oldPasswordBox()->setText(old);
@@ -241,7 +246,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         GroupPasswordWindow w(&tree, kArchive);
         w.newPasswordBox()->setText(QStringLiteral("neu"));
@@ -257,7 +263,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         const QStringList table = grouptest::GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         GroupPasswordWindow w(&tree, kContracts);
         w.newPasswordBox()->setText(QStringLiteral("neu"));
@@ -274,7 +281,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         QCOMPARE(folder.scalar(QStringLiteral("select mm from wjfz where id=6")), QStringLiteral("renshi"));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         GroupPasswordWindow w(&tree, kStaff);
         w.oldPasswordBox()->setText(QStringLiteral("renshi"));
@@ -293,7 +301,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         const QStringList table = grouptest::GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         GroupPasswordWindow w(&tree, kContracts);
         w.newPasswordBox()->setText(QStringLiteral("neu"));

@@ -65,7 +65,6 @@ class GroupPickerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { mxtest::InstallHooks(); }
-    void cleanup() { groupPickerHooks() = {}; }
 
     void pickerLoadsItsOwnClosedCopy()
     {
@@ -75,7 +74,7 @@ private Q_SLOTS:
         Hook::queueInput(QStringLiteral("p2020"));
         s.tree->SetSelected(2);
         QCOMPARE(s.tree->SelectedImage(2), OpenGroupImage);
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         QVERIFY(showPicker(picker));
         QCOMPARE(picker.windowTitle(), QStringLiteral("双击选择分组"));
         QCOMPARE(picker.tree()->objectName(), QStringLiteral("树型框1"));
@@ -103,7 +102,7 @@ private Q_SLOTS:
     {
         GroupScreen s;
         QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         QVERIFY(showPicker(picker));
         platform::TreeBox* t = picker.tree();
         t->Expand(1);
@@ -145,7 +144,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         GroupScreen s;
         QVERIFY(administrator ? s.open() : s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         QVERIFY(showPicker(picker));
         picker.tree()->SetSelected(node);
         if (opened)
@@ -192,7 +191,7 @@ private Q_SLOTS:
         GroupScreen s;
         QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
         panelGroupBox(s)->setText(QStringLiteral("<before>"));
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kChoose);
         QVERIFY(showPicker(picker));
         if (node == 6) {
@@ -223,7 +222,7 @@ private Q_SLOTS:
         GroupScreen s;
         QVERIFY(s.open());
         RecordPanel* panel = s.window->recordPanel();
-        QVERIFY(RecordPanel::GroupPickerHook());
+        QVERIFY(s.window->workspace().hooks.pickGroupForPanel);
         QString mode;
         QString name;
         mxtest::WhenModal([&](QWidget* w) {
@@ -261,7 +260,7 @@ private Q_SLOTS:
         const qint64 logs = lastLogId(s);
         Hook::clearShown();
 
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
         QVERIFY(showPicker(picker));
         Hook::queueAnswer(platform::AnswerYes);
@@ -300,7 +299,7 @@ private Q_SLOTS:
         const qint64 a = s.addFile(QStringLiteral("甲.doc"), QStringLiteral("合同"));
         s.showAndSelect(QString(), {a});
         const QMap<QString, QString> files = s.groupsOfFiles();
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
         QVERIFY(showPicker(picker));
         Hook::queueAnswer(platform::AnswerNo);
@@ -330,7 +329,7 @@ private Q_SLOTS:
                                   .arg(b)));
         s.showAndSelect(QString(), {a, b, c});
         const qint64 logs = lastLogId(s);
-        GroupPickerWindow picker(s.window.get());
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
         QVERIFY(showPicker(picker));
         Hook::queueAnswer(platform::AnswerYes);
@@ -355,9 +354,9 @@ private Q_SLOTS:
         const qint64 a = s.addFile(QStringLiteral("甲.mp3"), QStringLiteral("合同"));
         s.showAndSelect(QString(), {a});
         QStringList searches;
-        groupPickerHooks().mediaPlayerOpen = [] { return true; };
-        groupPickerHooks().mediaSearch = [&](const QString& condition) { searches << condition; };
-        GroupPickerWindow picker(s.window.get());
+        s.window->workspace().hooks.mediaPlayerOpen = [] { return true; };
+        s.window->workspace().hooks.mediaSearch = [&](const QString& condition) { searches << condition; };
+        GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
         QVERIFY(showPicker(picker));
         Hook::queueAnswer(platform::AnswerYes);

@@ -3,6 +3,7 @@
 
 #include "common/session.h"
 #include "common/sql_text.h"
+#include "common/ui/workspace.h"
 #include "groups/group_password.h"
 #include "groups/group_store.h"
 #include "groups/ui/group_password_gate.h"
@@ -64,7 +65,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         QCOMPARE(tree.LoadGroupTree(QStringLiteral("wjfz")), 7);
         QCOMPARE(session().TreeLastItem, 7);
         const Shape s = shapeOf(tree);
@@ -88,7 +90,8 @@ private Q_SLOTS:
         // Images that disagree with mm.
         QVERIFY(folder.exec(QStringLiteral("update wjfz set tpid=1,xztp=2 where id=3")));
         QVERIFY(folder.exec(QStringLiteral("update wjfz set tpid=3,xztp=3 where id=2")));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         QCOMPARE(tree.Image(2), LockImage);
         QCOMPARE(tree.SelectedImage(2), LockImage);
@@ -101,14 +104,16 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         const QStringList table = GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         const Shape loaded = shapeOf(tree);
         const QStringList passwords = storedPasswords(tree);
         for (int round = 0; round < 4; ++round) {
             QVERIFY(tree.SaveGroupTree());
             QCOMPARE(GroupTable(folder), table);
-            GroupTreePane again;
+            Workspace workspace;
+            GroupTreePane again(workspace);
             again.LoadGroupTree(QStringLiteral("wjfz"));
             QCOMPARE(shapeOf(again), loaded);
             QCOMPARE(storedPasswords(again), passwords);
@@ -121,7 +126,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession(QStringLiteral("张三"), QStringLiteral("文件分组|"), false));
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         // A new last child of 合同 goes in at index 4, in front of 合同书.
         const qint64 value = LargestGroupId(Db()) + 1;
@@ -163,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         const QStringList table = GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         // A new last child of 合同 at index 4, with the value the editing gives it.
         QCOMPARE(tree.AddNode(1, QStringLiteral("新"), 1, 2, 9), 4);
@@ -201,7 +208,8 @@ private Q_SLOTS:
         QVERIFY(folder.exec(QStringLiteral("create trigger refuse_bad before insert on wjfz when new.xmmc='坏' "
                                            "begin select raise(abort, 'refused'); end")));
         const QStringList table = GroupTable(folder);
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         tree.SetText(7, QStringLiteral("坏"));
         QVERIFY(!tree.SaveGroupTree());
@@ -221,7 +229,8 @@ private Q_SLOTS:
         QVERIFY(grouptest::FillGroups(folder, groups));
         QVERIFY(grouptest::AddFiles(folder, {QStringLiteral("人事/O'Brien"), QStringLiteral("人事/O'Brien/x'); delete from wj; --"),
                                              QStringLiteral("人事")}));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         QVERIFY(tree.SaveGroupTree());
         QVERIFY(tree.SaveGroupTree());
@@ -263,7 +272,8 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
-        GroupTreePane tree;
+        Workspace workspace;
+        GroupTreePane tree(workspace);
         tree.LoadGroupTree(QStringLiteral("wjfz"));
         session().TreeLastItem = lastItem;
         QCOMPARE(NodePath(&tree, node), path);

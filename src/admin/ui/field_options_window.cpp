@@ -63,8 +63,8 @@ FieldOptionsWindow::FieldOptionsWindow(QWidget* parent, const QString& tag, Reco
     connect(保存按钮, &QPushButton::clicked, this, &FieldOptionsWindow::保存按钮_clicked);
     connect(关闭按钮, &QPushButton::clicked, this, &QDialog::close);
     connect(字段改名超级按钮, &QPushButton::clicked, this, [this] {
-        if (FieldRenameHook())
-            FieldRenameHook()(this);
+        if (openFieldRename_)
+            openFieldRename_(this);
     });
 
     FillFieldChooser();
@@ -81,12 +81,6 @@ FieldOptionsWindow::FieldOptionsWindow(QWidget* parent, const QString& tag, Reco
     } else {
         fillOptions(组合框1->currentData().toString());
     }
-}
-
-std::function<void(QWidget*)>& FieldOptionsWindow::FieldRenameHook()
-{
-    static std::function<void(QWidget*)> hook;
-    return hook;
 }
 
 void FieldOptionsWindow::FillFieldChooser()
@@ -123,7 +117,7 @@ void FieldOptionsWindow::列表框1_currentRowChanged(int row)
 
 void FieldOptionsWindow::列表框1_itemDoubleClicked(QListWidgetItem* item)
 {
-    RecordPanel* panel = panel_ ? panel_ : RecordPanel::current();
+    RecordPanel* panel = panel_;
     const QStringList& numbers = session().CustomFieldNumbers;
     if (item && panel && !tag_.isEmpty()) {
         for (int i = 1; i <= 12; ++i) {

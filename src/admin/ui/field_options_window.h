@@ -31,8 +31,9 @@ public:
     QString tag() const { return tag_; }
     bool pickerUse() const { return picker_; }
 
-    // Opens FieldRenameWindow modally ("字段改名"); set by its module.
-    static std::function<void(QWidget* parent)>& FieldRenameHook();
+    // What "字段改名" opens (FieldRenameWindow, modally over this window):
+    // the caller hands in the workspace's hook; unset, the button does nothing.
+    void SetFieldRenameWindow(std::function<void(QWidget* parent)> open) { openFieldRename_ = std::move(open); }
 
     // Refills the field chooser from xx (after the titles were renamed).
     void FillFieldChooser();
@@ -46,6 +47,7 @@ private:
     void 删除按钮_clicked();
     void 保存按钮_clicked();
 
+    std::function<void(QWidget*)> openFieldRename_;
     QString tag_;
     bool picker_ = false;
     RecordPanel* panel_ = nullptr;

@@ -1,20 +1,12 @@
 #include "common/ui/workspace.h"
 
+#include "platform/ui/click_label.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 
 namespace mx {
-
-namespace {
-
-Workspace*& active()
-{
-    static Workspace* workspace = nullptr;
-    return workspace;
-}
-
-}  // namespace
 
 QMenu* Workspace::menu(const QString& title) const
 {
@@ -37,6 +29,15 @@ QAction* Workspace::menuAction(const QString& menuTitle, const QString& entry) c
     return nullptr;
 }
 
+platform::ClickLabel* Workspace::toolbarLabel(const QString& name) const
+{
+    for (platform::ClickLabel* label : toolbar) {
+        if (label->objectName() == name)
+            return label;
+    }
+    return nullptr;
+}
+
 void Workspace::SetStatusPart(int index, const QString& text) const
 {
     if (index >= 0 && index < statusParts.size())
@@ -46,21 +47,6 @@ void Workspace::SetStatusPart(int index, const QString& text) const
 QString Workspace::StatusPart(int index) const
 {
     return index >= 0 && index < statusParts.size() ? statusParts[index]->text() : QString();
-}
-
-Workspace* ActiveWorkspace()
-{
-    return active();
-}
-
-QWidget* ActiveMainWindow()
-{
-    return active() ? active()->window : nullptr;
-}
-
-void SetActiveWorkspace(Workspace* workspace)
-{
-    active() = workspace;
 }
 
 }  // namespace mx

@@ -1,17 +1,35 @@
 #pragma once
-// Storing and retrieving the contents of the file the record panel shows:
-// preparing a chosen source, placing the contents of a new or changed file
-// (in the row, or as an outside copy in Data/Lf/<bh>/), opening a stored
-// file into its working copy, launching it, saving it elsewhere and deleting
-// the selected files. The statements are in file_store.h; these routines
-// hold the questions and messages.
+// The contents of the file the record panel shows, as the operator works
+// with them: preparing a chosen source, placing the contents of a new or
+// changed file, opening a stored file into its working copy, launching it,
+// saving it elsewhere and deleting the selected files. The work on disk is
+// in files/content_service.h and the statements in files/file_store.h; these
+// routines hold the questions and messages and update the panes.
 
+#include "files/content_service.h"
 #include "files/file_store.h"
 
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace mx {
+
+struct Workspace;
+
+// The content service's questions and reports as message boxes, with the
+// system's texts, and its outside copies as shell copies with their progress.
+class ContentPromptsUi : public ContentPrompts {
+public:
+    explicit ContentPromptsUi(QWidget* parent = nullptr) : parent_(parent) {}
+    void Tell(Notice notice) override;
+    bool Ask(Question question) override;
+    bool CopyOutside(const QString& source, const QString& target) override;
+
+private:
+    QWidget* parent_;
+};
 
 // The current file's copy outside the database: the outside copy of an
 // opened large file, or a large source just prepared; empty otherwise.
@@ -19,62 +37,41 @@ QString& OutsidePath();
 
 // What the record panel shows, so that storing, launching and saving always
 // work on that file and never on another one's copies.
-struct ShownFile {
-    qint64 id = 0;          // the wj row shown; 0 for none (or a new file)
-    QString bh;             // the number its working copy belongs to
-    QString storedLj;       // the row's lj as stored (empty: contents in the row)
-    bool outsideMissing = false;  // the outside copy was not found when opening
-    QString workingCopy;    // the working copy made for it (empty: none)
-    QString source;         // the source chosen with the open dialog
-    bool sourceLarge = false;
-    bool sourcePicked = false;  // a source was prepared since the file was opened
-    bool storedOutside() const { return !storedLj.isEmpty(); }
-};
 ShownFile& ShownFileState();
 // Forgets the shown file (the panel was cleared).
 void ForgetShownFile();
 
-// A filter of the open dialogs in the stored form "text|*.a;*.b|..." in the
-// form of the dialogs ("text (*.a *.b);;..."); empty means every file.
-QString DialogFilterText(const QString& storedFilter);
-
 // The file chosen in the open dialog: fills name, type and size of the
 // record panel, makes the working copy of a file that is not large, sets
 // OutsidePath and shows the icon. 1 when prepared, 0 after a message.
-int PrepareUpload(const QString& source);
+int PrepareUpload(Workspace& workspace, const QString& source);
 
-// The contents of a new file (step A4 of storing): nullopt after a message
-// or a No answer.
+// The contents of a new file for the signed-in session (step A4 of
+// storing): nullopt after a message or a No answer.
 std::optional<StoredContents> PlaceNewContents(const QString& source, const QString& bh, const QString& mc,
                                                const QString& lx);
-
-// The contents of a changed file and what must happen around storing them.
-struct ChangedContents {
-    StoredContents contents;
-    QString stagedCopy;   // a new outside copy, moved to contents.lj when the change is stored
-    QString removeAfter;  // an old outside folder or copy, deleted once the change is stored
-};
-// Step M2 of storing: nullopt after a message.
+// The contents of a change of the shown file (step M2 of storing): nullopt
+// after a message.
 std::optional<ChangedContents> PlaceChangedContents(const QString& bh, const QString& mc, const QString& lx);
 // Stores the change of the shown file with its contents; false when nothing
-// was stored (the staged copy is then removed again).
+// was stored. The shown file then names the stored contents.
 bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& placed, const QString& stamp);
 
 // The file list's current row into the record panel, its working copy (or
 // outside copy) ready, its icon shown, its view count raised, its opening
 // logged. True when the panel shows that row's file afterwards.
-bool OpenCurrentFile();
+bool OpenCurrentFile(Workspace& workspace);
 // The file list's double click and the file menu "打开": the permission,
 // OpenCurrentFile and the panel's viewing state.
-void OpenFileEntry();
+void OpenFileEntry(Workspace& workspace);
 // The shown file opened with its associated program.
-void LaunchCurrentFile();
+void LaunchCurrentFile(Workspace& workspace);
 // The shown file copied to a place the operator chooses.
-void SaveCurrentFileAs();
+void SaveCurrentFileAs(Workspace& workspace);
 // The file menu "另存为...": the current row opened first when the panel
 // does not show it, then SaveCurrentFileAs.
-void SaveAsEntry();
+void SaveAsEntry(Workspace& workspace);
 // The selected rows of the file list deleted with their outside copies.
-void DeleteSelectedFiles();
+void DeleteSelectedFiles(Workspace& workspace);
 
 }  // namespace mx

@@ -1,4 +1,5 @@
-// Deleting the selected files of the file list with their outside copies.
+// Deleting the selected files of the file list with their outside copies
+// (files/content_service.h), with the questions, progress and messages.
 
 #include "files/ui/file_contents.h"
 
@@ -6,22 +7,15 @@
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
-#include "files/file_contents_paths.h"
 #include "files/ui/deleting_window.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/record_panel.h"
-#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace mx {
 
@@ -30,84 +24,6 @@ namespace {
 using platform::Buttons;
 using platform::Icon;
 using platform::MessageBox;
-
-bool renamePath(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
-    return !error;
-}
-
-void removePath(const QString& path)
-{
-    if (QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
-// An outside copy set aside while its row is deleted: put back when the
-// row stays, removed when the row has gone.
-class SetAside {
-public:
-    // Moves the folder Data/Lf/<bh>/ (or, when the folder is not this row's
-    // alone, the copy itself) to a name of its own beside it. False when it
-    // cannot be moved.
-    bool take(const QString& outside, const QString& bh, bool wholeFolder)
-    {
-        const QString folder = LargeFileFolder(bh);
-        const bool inFolder = wholeFolder && !folder.isEmpty()
-                              && QFileInfo(outside).absolutePath() + QLatin1Char('/') == folder;
-        original_ = inFolder ? folder.chopped(1) : outside;
-        const QFileInfo info(original_);
-        aside_ = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".mx-deleting");
-        removePath(aside_);
-        if (renamePath(original_, aside_))
-            return true;
-        aside_.clear();
-        return false;
-    }
-    void restore()
-    {
-        if (!aside_.isEmpty())
-            renamePath(aside_, original_);
-        aside_.clear();
-    }
-    void discard()
-    {
-        if (!aside_.isEmpty())
-            removePath(aside_);
-        aside_.clear();
-    }
-
-private:
-    QString original_;
-    QString aside_;
-};
-
-// An outside copy of this archive lies in the folder Data/Lf/<bh>/ under the
-// program folder; a stored path that names any other file (another
-// program folder's Data/Lf/<bh>/ among them) is not deleted with the row.
-bool isArchiveCopy(const QString& path, const QString& bh)
-{
-    const QString own = LargeFileFolder(bh);
-    if (own.isEmpty())
-        return false;
-    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder == QFileInfo(own).canonicalFilePath();
-}
-
-// The row's outside copy that goes with it: the copy of the same name in
-// this archive's Data/Lf/<bh>/ when there is one, else what lj names.
-QString outsideCopyOf(const QString& lj, const QString& bh)
-{
-    const QString found = ResolveOutsidePath(lj, bh);
-    if (lj.isEmpty() || isArchiveCopy(found, bh))
-        return found;
-    const QString own = LargeFilePath(bh, FileNameOfPath(lj));
-    return FileThere(own) ? own : found;
-}
 
 // Takes the deleted rows out of the list. The model removes a row itself
 // when it can; otherwise the rows are handed over again without them, once
@@ -153,13 +69,13 @@ private:
 
 }  // namespace
 
-void DeleteSelectedFiles()
+void DeleteSelectedFiles(Workspace& workspace)
 {
     Session& s = session();
-    QWidget* window = ActiveMainWindow();
+    QWidget* window = workspace.window;
     if (!RequirePermission(QStringLiteral("删除"), window))
         return;
-    FileListPane* list = RecordPanel::fileList();
+    FileListPane* list = workspace.fileList;
     if (!list || !s.db)
         return;
     DocumentDatabase& db = *s.db;
@@ -188,41 +104,30 @@ void DeleteSelectedFiles()
     // From the last to the first, so that removing a row moves none still to come.
     for (int i = k - 1; i >= 0; --i) {
         const int row = selected[i];
-        const qint64 id = list->rowId(row);
-        QString lj;
-        QString bh;
-        QString mc;
-        QString lx;
-        // A row already gone is deleted again as a no-op, without a log line.
-        const bool known = ReadFileIdentity(db, id, &lj, &bh, &mc, &lx);
-        SetAside aside;
-        const QString outside = outsideCopyOf(lj, bh);
-        if (FileThere(outside)) {
-            if (bh.isEmpty()) {
-                fail(QStringLiteral("编号为空，禁止删除!"), Icon::Information);
-                return;
-            }
-            if (isArchiveCopy(outside, bh) && !aside.take(outside, bh, !OtherRowsUseFolder(db, id, bh))) {
-                fail(QStringLiteral("删除失败! 01"), Icon::Error);
-                return;
-            }
-        }
-        if (!DeleteFileRow(db, id)) {
-            aside.restore();
+        const DeletedFile file = DeleteWithOutsideCopy(db, list->rowId(row));
+        switch (file.result) {
+        case DeletedFile::Result::EmptyNumber:
+            fail(QStringLiteral("编号为空，禁止删除!"), Icon::Information);
+            return;
+        case DeletedFile::Result::SetAsideFailed:
+            fail(QStringLiteral("删除失败! 01"), Icon::Error);
+            return;
+        case DeletedFile::Result::RowFailed:
             fail(QStringLiteral("删除失败! 02"), Icon::Error);
             return;
+        case DeletedFile::Result::Deleted:
+            break;
         }
-        aside.discard();
         ++done;
         progress.SetDone(done);
         removal.remove(row);
-        if (known)
-            LogWriter(QStringLiteral("删除文件：") + bh + QStringLiteral("，") + mc + QLatin1Char('.') + lx);
+        if (file.known)
+            LogWriter(QStringLiteral("删除文件：") + file.bh + QStringLiteral("，") + file.mc + QLatin1Char('.') + file.lx);
     }
     progress.close();
     removal.finish();
     wait.reset();
-    if (RecordPanel* panel = RecordPanel::current())
+    if (RecordPanel* panel = workspace.recordPanel)
         panel->ClearRecordPanel();
 }
 

@@ -29,16 +29,11 @@ using platform::Buttons;
 using platform::Icon;
 using platform::MessageBox;
 
-QWidget* parentWindow()
-{
-    return ActiveMainWindow();
-}
-
 // The shown file's working copy, by the icon view's entry.
-QString workingCopyOfEntry()
+QString workingCopyOfEntry(const Workspace& workspace)
 {
-    RecordPanel* panel = RecordPanel::current();
-    IconViewPane* icons = RecordPanel::iconView();
+    RecordPanel* panel = workspace.recordPanel;
+    IconViewPane* icons = workspace.iconView;
     if (!panel || !icons || icons->EntryText().isEmpty())
         return {};
     return WorkingCopyPath(session().OperatorName, panel->numberBox()->text(), icons->EntryText());
@@ -57,12 +52,12 @@ QString asciiUpper(const QString& text)
 
 }  // namespace
 
-bool OpenCurrentFile()
+bool OpenCurrentFile(Workspace& workspace)
 {
     Session& s = session();
-    RecordPanel* panel = RecordPanel::current();
-    FileListPane* list = RecordPanel::fileList();
-    IconViewPane* icons = RecordPanel::iconView();
+    RecordPanel* panel = workspace.recordPanel;
+    FileListPane* list = workspace.fileList;
+    IconViewPane* icons = workspace.iconView;
     if (!panel || !list || !s.db)
         return false;
     DocumentDatabase& db = *s.db;
@@ -98,15 +93,15 @@ bool OpenCurrentFile()
             const QString text = QStringLiteral("源文件: ") + stored.lj + QStringLiteral(" Size: ") + size
                                  + QStringLiteral("M, 已经被移动或删除,是否保留此条文件记录?");
             if (MessageBox(text, QStringLiteral("提示"), Icon::Information, Buttons::YesNo) != platform::AnswerYes) {
-                DeleteSelectedFiles();
+                DeleteSelectedFiles(workspace);
                 return false;
             }
             wait.emplace();
         }
     } else {
         OutsidePath().clear();
-        const QString copy = folder.isEmpty() ? QString() : folder + SafeFileName(StoredFileName(f.mc, f.lx));
-        if (copy.isEmpty() || !ReadContents(db, id, copy)) {
+        const QString copy = ExtractToWorkingCopy(db, id, folder, f);
+        if (copy.isEmpty()) {
             if (icons)
                 icons->RemoveEntry();
             wait.reset();
@@ -126,34 +121,34 @@ bool OpenCurrentFile()
     return true;
 }
 
-void OpenFileEntry()
+void OpenFileEntry(Workspace& workspace)
 {
-    if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+    if (!RequirePermission(QStringLiteral("打开文件"), workspace.window))
         return;
-    OpenCurrentFile();
-    if (RecordPanel* panel = RecordPanel::current())
+    OpenCurrentFile(workspace);
+    if (RecordPanel* panel = workspace.recordPanel)
         panel->ShowViewState();
 }
 
-void LaunchCurrentFile()
+void LaunchCurrentFile(Workspace& workspace)
 {
-    if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+    if (!RequirePermission(QStringLiteral("打开文件"), workspace.window))
         return;
     if (FileThere(OutsidePath())) {
         platform::OpenWithAssociatedProgram(OutsidePath());
         return;
     }
-    const QString copy = workingCopyOfEntry();
+    const QString copy = workingCopyOfEntry(workspace);
     if (!copy.isEmpty())
         platform::OpenWithAssociatedProgram(copy);
 }
 
-void SaveCurrentFileAs()
+void SaveCurrentFileAs(Workspace& workspace)
 {
-    if (!RequirePermission(QStringLiteral("文件另存"), parentWindow()))
+    if (!RequirePermission(QStringLiteral("文件另存"), workspace.window))
         return;
-    RecordPanel* panel = RecordPanel::current();
-    IconViewPane* icons = RecordPanel::iconView();
+    RecordPanel* panel = workspace.recordPanel;
+    IconViewPane* icons = workspace.iconView;
     if (!panel || !icons)
         return;
     const QString lx = panel->typeBox()->text();
@@ -168,29 +163,29 @@ void SaveCurrentFileAs()
     if (!lx.isEmpty() && QFileInfo(target).suffix().isEmpty()
         && IsSafePathPart(StoredFileName(FileNameOfPath(target), lx)))
         target += QLatin1Char('.') + lx;
-    const QString source = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry();
-    if (!source.isEmpty() && platform::ShellCopy(source, target, parentWindow()))
+    const QString source = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry(workspace);
+    if (!source.isEmpty() && platform::ShellCopy(source, target, workspace.window))
         MessageBox(target + QStringLiteral(" 另存成功 !"), QStringLiteral("提示"), Icon::Information);
     LogWriter(QStringLiteral("导出文件：") + panel->numberBox()->text() + QStringLiteral("，") + icons->EntryText());
 }
 
-void SaveAsEntry()
+void SaveAsEntry(Workspace& workspace)
 {
-    IconViewPane* icons = RecordPanel::iconView();
-    FileListPane* list = RecordPanel::fileList();
+    IconViewPane* icons = workspace.iconView;
+    FileListPane* list = workspace.fileList;
     const int row = list ? list->currentRow() : -1;
     // The file saved is the current row's: open it first when the panel shows another one.
     const bool shownIsCurrent = row >= 0 && ShownFileState().id == list->rowId(row);
     if (!icons || icons->currentRow() != 0 || !shownIsCurrent) {
-        if (!RequirePermission(QStringLiteral("打开文件"), parentWindow()))
+        if (!RequirePermission(QStringLiteral("打开文件"), workspace.window))
             return;
-        const bool opened = OpenCurrentFile();
-        if (RecordPanel* panel = RecordPanel::current())
+        const bool opened = OpenCurrentFile(workspace);
+        if (RecordPanel* panel = workspace.recordPanel)
             panel->ShowViewState();
         if (!opened)
             return;
     }
-    SaveCurrentFileAs();
+    SaveCurrentFileAs(workspace);
 }
 
 }  // namespace mx

@@ -17,12 +17,14 @@ namespace mx {
 
 namespace {
 
-// The windows that belong to MainWindow (the list's own window when there is none).
+// The windows that belong to the main window (the list's own window when there is none).
 QWidget* Owner(FileListPane* list)
 {
-    if (QWidget* window = ActiveMainWindow())
+    if (!list)
+        return nullptr;
+    if (QWidget* window = list->workspace().window)
         return window;
-    return list ? list->window() : nullptr;
+    return list->window();
 }
 
 QPointer<PositionWindow>& OpenPositionWindow()

@@ -4,7 +4,6 @@
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "files/file_list_store.h"
-#include "files/ui/file_list_commands.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
 #include "platform/ui/ui_helpers.h"
@@ -43,7 +42,7 @@ int& HeaderSortFlag()
     return flag;
 }
 
-FileListPane::FileListPane(QWidget* parent) : QTableView(parent)
+FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("文件超级列表框"));
     setAccessibleName(QStringLiteral("文件列表"));
@@ -67,7 +66,6 @@ FileListPane::FileListPane(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FileListPane::HeaderClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListPane::rowDoubleClicked);
-    connectMenuEntries();
 }
 
 void FileListPane::SetListLook()
@@ -189,9 +187,7 @@ void FileListPane::HeaderClicked(int column)
 
 void FileListPane::PrepareFileMenu()
 {
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
+    const Workspace* window = &workspace_;
     const QString menu = QStringLiteral("文件");
     if (QAction* a = window->menuAction(menu, QStringLiteral("导出列表到Excel文件")))
         a->setEnabled(rowCountNow() > 0);
@@ -206,31 +202,13 @@ void FileListPane::PrepareFileMenu()
 
 void FileListPane::contextMenuEvent(QContextMenuEvent* event)
 {
-    Workspace* window = ActiveWorkspace();
-    QMenu* menu = window ? window->menu(QStringLiteral("文件")) : nullptr;
+    QMenu* menu = workspace_.menu(QStringLiteral("文件"));
     if (!menu) {
         QTableView::contextMenuEvent(event);
         return;
     }
     PrepareFileMenu();
     menu->exec(event->globalPos());
-}
-
-void FileListPane::connectMenuEntries()
-{
-    Workspace* window = ActiveWorkspace();
-    if (!window || !window->menu(QStringLiteral("文件")))
-        return;
-    const QString menu = QStringLiteral("文件");
-    auto hook = [this, window, &menu](const char* entry, void (*run)(FileListPane*)) {
-        if (QAction* a = window->menuAction(menu, QString::fromUtf8(entry)))
-            connect(a, &QAction::triggered, this, [this, run] { run(this); });
-    };
-    hook("选择显示", &RunColumnChooser);
-    hook("保存列宽", &RunSaveColumnWidths);
-    hook("排序方式", &RunSortOrder);
-    hook("调整位置", &RunPositionWindow);
-    hook("文件属性", &RunFileProperties);
 }
 
 // --- columns, rows and counts ---------------------------------------------------
@@ -292,15 +270,14 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
         list->show();
 }
 
-void ShowFileCounts()
+void ShowFileCounts(const Workspace& workspace)
 {
-    Workspace* workspace = ActiveWorkspace();
     if (!session().db)
         return;
     const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
-    if (!counts || !workspace)
+    if (!counts)
         return;
-    workspace->SetStatusPart(2, FileCountsText(*counts));
+    workspace.SetStatusPart(2, FileCountsText(*counts));
 }
 
 }  // namespace mx

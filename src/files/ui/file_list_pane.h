@@ -13,11 +13,14 @@ class QMenu;
 namespace mx {
 
 class FileListModel;
+struct Workspace;
 
 class FileListPane : public QTableView {
     Q_OBJECT
 public:
-    explicit FileListPane(QWidget* parent = nullptr);
+    // The list pops up the workspace's menu "文件".
+    explicit FileListPane(Workspace& workspace, QWidget* parent = nullptr);
+    Workspace& workspace() const { return workspace_; }
     // Start-up: transparent item background and the tiled background picture.
     void SetListLook();
     bool hasBackgroundPicture() const { return !background_.isNull(); }
@@ -58,8 +61,8 @@ protected:
 private:
     void rowDoubleClicked(const QModelIndex& index);
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void connectMenuEntries();
 
+    Workspace& workspace_;
     FileListModel* model_ = nullptr;
     QPixmap background_;
 };
@@ -75,8 +78,9 @@ void BuildListColumns(FileListPane* list, const QString& table);
 // Fills the list: mode 0 all rows of the condition, 1 the newest row on
 // top, 2 the current row again.
 void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode);
-// Status bar part 2: the count and total size of the files of ListCondition.
-void ShowFileCounts();
+// Status bar part 2 of the workspace: the count and total size of the files
+// of ListCondition.
+void ShowFileCounts(const Workspace& workspace);
 // Reorders the rows by the texts of one column: kind 0 numbers, 1 texts,
 // 2 dates. Nothing is read from the database.
 void SortListByColumn(FileListPane* list, int column, int kind, bool ascending);

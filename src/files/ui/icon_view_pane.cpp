@@ -14,7 +14,8 @@
 
 namespace mx {
 
-IconViewPane::IconViewPane(QWidget* parent, QWidget* pictureParent) : QListWidget(parent)
+IconViewPane::IconViewPane(Workspace& workspace, QWidget* parent, QWidget* pictureParent)
+    : QListWidget(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("图标超级列表框"));
     setViewMode(QListView::IconMode);
@@ -25,20 +26,7 @@ IconViewPane::IconViewPane(QWidget* parent, QWidget* pictureParent) : QListWidge
     图标图片框 = new QLabel(pictureParent ? pictureParent : this);
     图标图片框->setObjectName(QStringLiteral("图标图片框"));
     图标图片框->resize(32, 32);
-    connect(this, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem*) { LaunchCurrentFile(); });
-    connectMenu();
-}
-
-void IconViewPane::connectMenu()
-{
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
-    const QString menu = QStringLiteral("图标菜单");
-    if (QAction* a = window->menuAction(menu, QStringLiteral("打开")))
-        connect(a, &QAction::triggered, this, [] { LaunchCurrentFile(); });
-    if (QAction* a = window->menuAction(menu, QStringLiteral("另存为...")))
-        connect(a, &QAction::triggered, this, [] { SaveCurrentFileAs(); });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { LaunchCurrentFile(workspace_); });
 }
 
 void IconViewPane::ShowFileIcon(const QString& path)
@@ -74,9 +62,7 @@ QString IconViewPane::EntryText() const
 
 void IconViewPane::PrepareIconMenu()
 {
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
+    const Workspace* window = &workspace_;
     // The entry counts as chosen only while it is selected: Qt keeps it
     // current after ctrl+click has taken the selection off.
     const bool current = currentRow() == 0 && item(0)->isSelected();
@@ -88,8 +74,7 @@ void IconViewPane::PrepareIconMenu()
 
 void IconViewPane::PopUpIconMenu(const QPoint& globalPos)
 {
-    Workspace* window = ActiveWorkspace();
-    QMenu* menu = window ? window->menu(QStringLiteral("图标菜单")) : nullptr;
+    QMenu* menu = workspace_.menu(QStringLiteral("图标菜单"));
     if (!menu)
         return;
     PrepareIconMenu();
@@ -104,18 +89,11 @@ void IconViewPane::contextMenuEvent(QContextMenuEvent* event)
 void IconViewPane::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && count() > 0) {
-        LaunchCurrentFile();
+        LaunchCurrentFile(workspace_);
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
-}
-
-void ShowFileIcon(const QString& path)
-{
-    if (Workspace* window = ActiveWorkspace())
-        if (IconViewPane* icons = window->iconView)
-            icons->ShowFileIcon(path);
 }
 
 }  // namespace mx

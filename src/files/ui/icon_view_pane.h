@@ -12,12 +12,14 @@ class QLabel;
 
 namespace mx {
 
+struct Workspace;
+
 class IconViewPane : public QListWidget {
     Q_OBJECT
 public:
     // The picture box is made a child of pictureParent (the main window's
     // client area) so the layout can place it over the list's corner.
-    IconViewPane(QWidget* parent, QWidget* pictureParent);
+    IconViewPane(Workspace& workspace, QWidget* parent, QWidget* pictureParent);
     QLabel* pictureBox() const { return 图标图片框; }
 
     // The path's icon and file name (the text after its last "\" or "/") as
@@ -42,12 +44,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void connectMenu();
-
+    Workspace& workspace_;
     QLabel* 图标图片框 = nullptr;
 };
-
-// ShowFileIcon of the main window's icon view.
-void ShowFileIcon(const QString& path);
 
 }  // namespace mx

@@ -26,7 +26,7 @@ QString QuickFilterBar::placeholderText()
     return QStringLiteral("输入内容查询");
 }
 
-QuickFilterBar::QuickFilterBar(QWidget* parent) : QFrame(parent)
+QuickFilterBar::QuickFilterBar(Workspace& workspace, QWidget* parent) : QFrame(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("外形框2"));
     resize(1024, 24);
@@ -126,23 +126,18 @@ void QuickFilterBar::RunQuickFilter()
     const Session& s = session();
     const int index = 组合框1->currentIndex();
     const QString field = index >= 0 && index < s.QuickSearchColumns.size() ? s.QuickSearchColumns[index] : QString();
-    Workspace* main = ActiveWorkspace();
     QStringList excluded;
-    if (!PermissionCheck(QStringLiteral("设置密码")) && main && main->groupTree) {
+    if (!PermissionCheck(QStringLiteral("设置密码")) && workspace_.groupTree) {
         // Every protected group, opened with its password in this run or not.
-        const GroupTreePane* tree = main->groupTree;
+        const GroupTreePane* tree = workspace_.groupTree;
         for (int i = 0; i < tree->Count(); ++i) {
             if (tree->Image(i) == LockImage)
                 excluded.append(NodePath(tree, i));
         }
     }
     const QString condition = QuickFilterCondition(field, 编辑框1->text(), excluded);
-    if (main) {
-        if (main->recordPanel)
-            main->recordPanel->ClearRecordPanel();
-        LoadFileList(main->fileList, QStringLiteral("wj"), condition, 0);
-    }
-    ShowFileCounts();
+    emit listConditionChosen(condition);
+    ShowFileCounts(workspace_);
     emit filterRun(condition);
 }
 

@@ -15,10 +15,13 @@ class QLineEdit;
 
 namespace mx {
 
+struct Workspace;
+
 class QuickFilterBar : public QFrame {
     Q_OBJECT
 public:
-    explicit QuickFilterBar(QWidget* parent = nullptr);
+    // The filter leaves out the protected groups of the workspace's tree.
+    explicit QuickFilterBar(Workspace& workspace, QWidget* parent = nullptr);
     // Start-up: the field chooser filled from lbsz, index 2 selected, focus in the text box.
     void FillFieldChooser();
     // Start-up: 选择框1 checked when Config.ini [cx] hc is "1".
@@ -35,6 +38,9 @@ public:
     static QString placeholderText();
 
 Q_SIGNALS:
+    // The list is to show the files of the condition (the wiring clears the
+    // record panel and fills the list).
+    void listConditionChosen(const QString& condition);
     // The filter ran with this condition.
     void filterRun(const QString& condition);
 
@@ -50,6 +56,7 @@ private:
     QComboBox* 组合框1 = nullptr;
     QLineEdit* 编辑框1 = nullptr;
     QCheckBox* 选择框1 = nullptr;
+    Workspace& workspace_;
     QColor colour_;
 };
 

@@ -1,5 +1,5 @@
 // The record panel's states and its handlers for 增加, 当前分组中增加文件,
-// 修改, 取消 and 删除, the "…" and "▼" buttons and the date boxes.
+// 修改 and 取消, the "…" and "▼" buttons and the date boxes.
 
 #include "files/ui/record_panel.h"
 
@@ -19,7 +19,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/tree_box.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace mx {
 
@@ -39,53 +37,26 @@ const QColor kEditableBackground(255, 255, 255);
 const QString kAdd = QStringLiteral("增加");
 const QString kChange = QStringLiteral("修改");
 
-platform::ClickLabel* toolbarLabel(const char* name)
-{
-    Workspace* window = ActiveWorkspace();
-    return window ? window->window->findChild<platform::ClickLabel*>(QString::fromUtf8(name)) : nullptr;
-}
-
-// The tree box of the main window's group tree (null when there is none).
-platform::TreeBox* groupTreeBox()
-{
-    Workspace* window = ActiveWorkspace();
-    QWidget* tree = window ? static_cast<QWidget*>(window->groupTree) : nullptr;
-    return qobject_cast<platform::TreeBox*>(tree);
-}
-
 }  // namespace
 
-RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent)
+RecordPanel::RecordPanel(Workspace& workspace, QWidget* parent) : QFrame(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("外形框1"));
     setFrameShape(QFrame::StyledPanel);
     resize(640, 232);
     buildUnits();
     ShowViewState();
-    ConnectPanes();
-    // The file list is made after the panel: connect it once the main window is complete.
-    QTimer::singleShot(0, this, &RecordPanel::ConnectPanes);
 }
 
-std::function<void(RecordPanel*)>& RecordPanel::GroupPickerHook()
+platform::ClickLabel* RecordPanel::toolbarLabel(const char* name) const
 {
-    static std::function<void(RecordPanel*)> hook;
-    return hook;
+    return workspace_.toolbarLabel(QString::fromUtf8(name));
 }
 
-FileListPane* RecordPanel::fileList()
+// The tree box of the main window's group tree (null when there is none).
+platform::TreeBox* RecordPanel::groupTreeBox() const
 {
-    return ActiveWorkspace() ? ActiveWorkspace()->fileList : nullptr;
-}
-
-IconViewPane* RecordPanel::iconView()
-{
-    return ActiveWorkspace() ? ActiveWorkspace()->iconView : nullptr;
-}
-
-RecordPanel* RecordPanel::current()
-{
-    return ActiveWorkspace() ? ActiveWorkspace()->recordPanel : nullptr;
+    return workspace_.groupTree;
 }
 
 QWidget* RecordPanel::remarkBox() const
@@ -93,46 +64,16 @@ QWidget* RecordPanel::remarkBox() const
     return 备注编辑框;
 }
 
-void RecordPanel::ConnectPanes()
+void RecordPanel::pickGroup()
 {
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
-    const auto unique = Qt::UniqueConnection;
-    if (auto* l = toolbarLabel("增加透明标签"))
-        connect(l, &platform::ClickLabel::released, this, &RecordPanel::增加透明标签_released, unique);
-    if (auto* l = toolbarLabel("删除透明标签"))
-        connect(l, &platform::ClickLabel::released, this, &RecordPanel::删除透明标签_released, unique);
-    if (auto* l = toolbarLabel("修改透明标签"))
-        connect(l, &platform::ClickLabel::released, this, &RecordPanel::修改透明标签_released, unique);
-    if (auto* l = toolbarLabel("保存透明标签"))
-        connect(l, &platform::ClickLabel::released, this, &RecordPanel::保存透明标签_released, unique);
-    if (auto* l = toolbarLabel("取消透明标签"))
-        connect(l, &platform::ClickLabel::released, this, &RecordPanel::取消透明标签_released, unique);
-    if (QAction* a = window->menuAction(QStringLiteral("树"), QStringLiteral("当前分组中增加文件")))
-        connect(a, &QAction::triggered, this, &RecordPanel::AddFileInCurrentGroup, unique);
-    // The file menu's entries of the contents; connected once, by their object.
-    const QString files = QStringLiteral("文件");
-    if (QAction* a = window->menuAction(files, QStringLiteral("打开")); a && !a->property("mxConnected").toBool()) {
-        a->setProperty("mxConnected", true);
-        connect(a, &QAction::triggered, this, [] { OpenFileEntry(); });
-    }
-    if (QAction* a = window->menuAction(files, QStringLiteral("另存为...")); a && !a->property("mxConnected").toBool()) {
-        a->setProperty("mxConnected", true);
-        connect(a, &QAction::triggered, this, [] { SaveAsEntry(); });
-    }
-    if (QAction* a = window->menuAction(files, QStringLiteral("删除文件")); a && !a->property("mxConnected").toBool()) {
-        a->setProperty("mxConnected", true);
-        connect(a, &QAction::triggered, this, [] { DeleteSelectedFiles(); });
-    }
-    if (FileListPane* list = window->fileList)
-        connect(list, &FileListPane::fileOpenRequested, this, &RecordPanel::OpenFromList, unique);
+    if (workspace_.hooks.pickGroupForPanel)
+        workspace_.hooks.pickGroupForPanel(this);
 }
 
 void RecordPanel::OpenFromList(int)
 {
     // The list has asked for the permission already.
-    OpenCurrentFile();
+    OpenCurrentFile(workspace_);
     ShowViewState();
 }
 
@@ -177,7 +118,7 @@ void RecordPanel::ShowFields(const FileFields& f)
 void RecordPanel::ClearRecordPanel()
 {
     ShowFields(FileFields{});
-    if (IconViewPane* icons = iconView())
+    if (IconViewPane* icons = workspace_.iconView)
         icons->RemoveEntry();
     ForgetShownFile();
 }
@@ -286,7 +227,7 @@ bool RecordPanel::askForSource(bool withTitle)
         return false;
     }
     SetEditMode(kAdd);
-    if (PrepareUpload(source) != 1)
+    if (PrepareUpload(workspace_, source) != 1)
         return false;
     ShowEditState();
     if (ShownFileState().sourceLarge)
@@ -302,8 +243,7 @@ void RecordPanel::AddFile()
     platform::TreeBox* tree = groupTreeBox();
     const int item = tree ? tree->Selected() : -1;
     if (item <= 0 || IsClosedGroup(tree, item)) {
-        if (GroupPickerHook())
-            GroupPickerHook()(this);
+        pickGroup();
     } else {
         分组编辑框->setText(NodePath(tree, item));
     }
@@ -330,7 +270,7 @@ void RecordPanel::ChangeFile()
 {
     if (!RequirePermission(kChange, this))
         return;
-    FileListPane* list = fileList();
+    FileListPane* list = workspace_.fileList;
     const int row = list ? list->currentRow() : -1;
     if (row < 0) {
         platform::MessageBox(QStringLiteral("没有选择记录!"), QStringLiteral("提示"));
@@ -338,7 +278,7 @@ void RecordPanel::ChangeFile()
     }
     // The change is stored into the file the panel shows: that must be the current row's.
     if (编号编辑框->text().isEmpty() || ShownFileState().id != list->rowId(row)) {
-        if (!OpenCurrentFile())
+        if (!OpenCurrentFile(workspace_))
             return;
     }
     SetEditMode(kChange);
@@ -366,7 +306,7 @@ void RecordPanel::文件名称超级按钮_clicked()
         }
         return;
     }
-    if (PrepareUpload(source) != 1)
+    if (PrepareUpload(workspace_, source) != 1)
         return;
     const bool locked = ShownFileState().sourceLarge;
     setBoxEditable(名称编辑框, !locked);
@@ -376,8 +316,7 @@ void RecordPanel::文件名称超级按钮_clicked()
 
 void RecordPanel::文件分组超级按钮_clicked()
 {
-    if (GroupPickerHook())
-        GroupPickerHook()(this);
+    pickGroup();
 }
 
 void RecordPanel::选项超级按钮_clicked(int field)
@@ -429,38 +368,6 @@ bool RecordPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QFrame::eventFilter(watched, event);
-}
-
-// --- the toolbar labels -----------------------------------------------------------
-
-void RecordPanel::增加透明标签_released(Qt::MouseButton button, const QPoint&)
-{
-    if (button == Qt::LeftButton)
-        AddFile();
-}
-
-void RecordPanel::删除透明标签_released(Qt::MouseButton button, const QPoint&)
-{
-    if (button == Qt::LeftButton)
-        DeleteSelectedFiles();
-}
-
-void RecordPanel::修改透明标签_released(Qt::MouseButton button, const QPoint&)
-{
-    if (button == Qt::LeftButton)
-        ChangeFile();
-}
-
-void RecordPanel::保存透明标签_released(Qt::MouseButton button, const QPoint&)
-{
-    if (button == Qt::LeftButton)
-        SaveRecord();
-}
-
-void RecordPanel::取消透明标签_released(Qt::MouseButton button, const QPoint&)
-{
-    if (button == Qt::LeftButton)
-        Cancel();
 }
 
 }  // namespace mx

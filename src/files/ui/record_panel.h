@@ -1,7 +1,8 @@
 #pragma once
 // The record editing panel `外形框1` (640 x 232): the fields of one file
-// record, the "…" and "▼" buttons with their date boxes, and the toolbar
-// labels 增加, 删除, 修改, 保存, 取消 with the viewing and editing states.
+// record, the "…" and "▼" buttons with their date boxes, and the states of
+// the toolbar labels 增加, 删除, 修改, 保存, 取消 (viewing and editing); the
+// wiring connects the labels.
 // The units are made in record_panel_units.cpp, storing is in
 // record_panel_save.cpp.
 
@@ -9,7 +10,6 @@
 
 #include <QFrame>
 #include <QList>
-#include <functional>
 
 class QDate;
 class QDateEdit;
@@ -20,13 +20,18 @@ class QPushButton;
 
 namespace mx {
 
-class FileListPane;
-class IconViewPane;
+namespace platform {
+class ClickLabel;
+class TreeBox;
+}  // namespace platform
+struct Workspace;
 
 class RecordPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit RecordPanel(QWidget* parent = nullptr);
+    // The panel works with the other panes of the workspace.
+    RecordPanel(Workspace& workspace, QWidget* parent = nullptr);
+    Workspace& workspace() const { return workspace_; }
 
     // Empties every box and removes the icon view's entry.
     void ClearRecordPanel();
@@ -48,11 +53,6 @@ public:
     void AddFile();
     void AddFileInCurrentGroup();
     void ChangeFile();
-
-    // Connects the toolbar labels, the menu entries and the file list's
-    // opening (each once). Called when the panel is made and again once the
-    // main window holds every pane.
-    void ConnectPanes();
 
     // The edit mode kept in the panel's tag: "增加", "修改" or empty.
     QString EditMode() const;
@@ -79,16 +79,6 @@ public:
     // The remark box, whose height follows the panel's when the splitter moves.
     QWidget* remarkBox() const;
 
-    // The panes of the main window the panel works with (null without one).
-    static FileListPane* fileList();
-    static IconViewPane* iconView();
-    static RecordPanel* current();
-
-    // Opens GroupPickerWindow modally with the tag "选择"; the picker writes
-    // the chosen path into 分组编辑框. Set by the group picker's module;
-    // while unset the group buttons do nothing.
-    static std::function<void(RecordPanel* panel)>& GroupPickerHook();
-
     // The file list asks to open its current file (double click, permitted).
     void OpenFromList(int row);
 
@@ -105,16 +95,17 @@ private:
     void saveNewFile(const FileFields& fields);
     void saveChangedFile(const FileFields& fields);
 
-    void 增加透明标签_released(Qt::MouseButton button, const QPoint& pos);
-    void 删除透明标签_released(Qt::MouseButton button, const QPoint& pos);
-    void 修改透明标签_released(Qt::MouseButton button, const QPoint& pos);
-    void 保存透明标签_released(Qt::MouseButton button, const QPoint& pos);
-    void 取消透明标签_released(Qt::MouseButton button, const QPoint& pos);
     void 文件名称超级按钮_clicked();
     void 文件分组超级按钮_clicked();
     void 选项超级按钮_clicked(int field);
     void 日期超级按钮_clicked(int box);
     void 日期框_chosen(int box, const QDate& date);
+    // The group box is filled by the group picker (the workspace's hook).
+    void pickGroup();
+    platform::ClickLabel* toolbarLabel(const char* name) const;
+    platform::TreeBox* groupTreeBox() const;
+
+    Workspace& workspace_;
 
     QLineEdit* 编号编辑框 = nullptr;
     QLineEdit* 名称编辑框 = nullptr;

@@ -6,6 +6,7 @@
 #include "common/date_text.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/file_contents.h"
@@ -136,8 +137,8 @@ void RecordPanel::saveNewFile(const FileFields& f)
     shown.outsideMissing = false;
     if (!contents->lj.isEmpty())
         OutsidePath() = contents->lj;
-    LoadFileList(fileList(), QStringLiteral("wj"), QString(), 1);
-    ShowFileCounts();
+    LoadFileList(workspace_.fileList, QStringLiteral("wj"), QString(), 1);
+    ShowFileCounts(workspace_);
     HandOutFileNumber();
     LogWriter(QStringLiteral("增加文件：") + f.bh + QStringLiteral("，") + dotted(f));
     MessageBox(dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"), Icon::Information);
@@ -164,10 +165,10 @@ void RecordPanel::saveChangedFile(const FileFields& f)
         MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
         return;
     }
-    FileListPane* list = fileList();
+    FileListPane* list = workspace_.fileList;
     makeRowCurrent(list, id);
     LoadFileList(list, QStringLiteral("wj"), QString(), 2);
-    ShowFileCounts();
+    ShowFileCounts(workspace_);
     LogWriter(QStringLiteral("修改文件：") + f.bh + QStringLiteral("，") + dotted(f));
     MessageBox(f.bh + QLatin1Char(' ') + dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"),
                Icon::Information);

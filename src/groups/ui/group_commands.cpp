@@ -2,7 +2,6 @@
 
 #include "common/session.h"
 #include "common/ui/session_checks.h"
-#include "common/ui/workspace.h"
 #include "groups/group_store.h"
 #include "groups/ui/add_group_window.h"
 #include "groups/ui/group_edit.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/tree_box.h"
 
-#include <QAction>
 
 namespace mx {
 
@@ -31,24 +29,6 @@ int openGroup(const platform::TreeBox* tree)
 }
 
 }  // namespace
-
-void ConnectGroupCommands(platform::TreeBox* tree)
-{
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
-    auto hook = [tree, window](const char* entry, void (*run)(platform::TreeBox*)) {
-        if (QAction* a = window->menuAction(QStringLiteral("树"), QString::fromUtf8(entry)))
-            QObject::connect(a, &QAction::triggered, tree, [tree, run] { run(tree); });
-    };
-    hook("增加分组", &AddGroupCommand);
-    hook("修改分组", &RenameGroupCommand);
-    hook("删除分组", &DeleteGroupCommand);
-    hook("分组上移", [](platform::TreeBox* t) { MoveGroupCommand(t, true); });
-    hook("分组下移", [](platform::TreeBox* t) { MoveGroupCommand(t, false); });
-    hook("全部展开", &ExpandAllCommand);
-    hook("全部收缩", &CollapseAllCommand);
-}
 
 void AddGroupCommand(platform::TreeBox* tree)
 {

@@ -1,16 +1,13 @@
 #pragma once
 // The group commands of the tree menu "树": 增加分组, 修改分组, 删除分组,
-// 分组上移, 分组下移 (each behind "文件分组"), 全部展开 and 全部收缩.
+// 分组上移, 分组下移 (each behind "文件分组"), 全部展开 and 全部收缩; the
+// wiring connects the entries.
 
 namespace mx {
 
 namespace platform {
 class TreeBox;
 }
-
-// Connects the entries of the menu "树" to the commands on the tree (the
-// main window's menu has to exist).
-void ConnectGroupCommands(platform::TreeBox* tree);
 
 // The commands, on the tree's selected node.
 void AddGroupCommand(platform::TreeBox* tree);

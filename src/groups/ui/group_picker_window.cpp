@@ -23,20 +23,9 @@ const QString kChoose = QStringLiteral("选择");
 const QString kRegroup = QStringLiteral("调整");
 const QString kTitle = QStringLiteral("提示");
 
-FileListPane* mainFileList()
-{
-    return ActiveWorkspace() ? ActiveWorkspace()->fileList : nullptr;
-}
-
 }  // namespace
 
-GroupPickerHooks& groupPickerHooks()
-{
-    static GroupPickerHooks hooks;
-    return hooks;
-}
-
-GroupPickerWindow::GroupPickerWindow(QWidget* parent) : QDialog(parent)
+GroupPickerWindow::GroupPickerWindow(Workspace& workspace, QWidget* parent) : QDialog(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("GroupPickerWindow"));
     setWindowTitle(QStringLiteral("双击选择分组"));
@@ -89,7 +78,7 @@ void GroupPickerWindow::NodeDoubleClicked(int node)
         if (!alive)
             return;
     }
-    GroupPickerHooks& hooks = groupPickerHooks();
+    const WorkspaceHooks& hooks = workspace_.hooks;
     if (hooks.mediaPlayerOpen && hooks.mediaPlayerOpen()) {
         const QString path = SelectedGroupPath(树型框1);
         if (path.isEmpty())
@@ -119,8 +108,8 @@ void GroupPickerWindow::chooseInto(const QString& path)
 {
     mode_.clear();
     QLineEdit* box = target_;
-    if (!box && ActiveWorkspace() && ActiveWorkspace()->recordPanel)
-        box = ActiveWorkspace()->recordPanel->findChild<QLineEdit*>(QStringLiteral("分组编辑框"));
+    if (!box && workspace_.recordPanel)
+        box = workspace_.recordPanel->findChild<QLineEdit*>(QStringLiteral("分组编辑框"));
     if (box)
         box->setText(path);
     accept();
@@ -129,7 +118,7 @@ void GroupPickerWindow::chooseInto(const QString& path)
 void GroupPickerWindow::regroupSelectedFiles(const QString& path)
 {
     mode_.clear();
-    FileListPane* list = mainFileList();
+    FileListPane* list = workspace_.fileList;
     if (!list)
         return;
     const QList<int> rows = list->selectedRowList();
@@ -159,26 +148,19 @@ void GroupPickerWindow::regroupSelectedFiles(const QString& path)
     // Shown again by the list's own condition: every file would bring in the
     // files of protected groups, which the root refuses to list.
     LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
-    ShowFileCounts();
+    ShowFileCounts(workspace_);
     platform::MessageBox(QStringLiteral("调整完成!"), QStringLiteral("OK"), platform::Icon::Information);
     accept();
 }
 
-void PickGroupForPanel(RecordPanel* panel)
+void PickGroupForPanel(Workspace& workspace, RecordPanel* panel)
 {
     QWidget* owner = panel ? panel->window() : nullptr;
-    GroupPickerWindow picker(owner);
+    GroupPickerWindow picker(workspace, owner);
     picker.SetPickerMode(QStringLiteral("选择"));
     if (panel)
         picker.SetTargetBox(panel->findChild<QLineEdit*>(QStringLiteral("分组编辑框")));
     picker.exec();
-}
-
-void InstallGroupPickerForPanel()
-{
-    std::function<void(RecordPanel*)>& hook = RecordPanel::GroupPickerHook();
-    if (!hook)
-        hook = &PickGroupForPanel;
 }
 
 }  // namespace mx

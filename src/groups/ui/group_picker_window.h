@@ -6,7 +6,6 @@
 // selected in the file list into the group.
 
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 
@@ -16,21 +15,14 @@ namespace platform {
 class TreeBox;
 }
 class RecordPanel;
-
-// The media player's part in the picker. Each stays empty until the media
-// player is built; it fills them in.
-struct GroupPickerHooks {
-    // True while MediaPlayerWindow is open: a choice then searches the group.
-    std::function<bool()> mediaPlayerOpen;
-    // Searches the media files of the condition GroupContainsCondition(path).
-    std::function<void(const QString& condition)> mediaSearch;
-};
-GroupPickerHooks& groupPickerHooks();
+struct Workspace;
 
 class GroupPickerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit GroupPickerWindow(QWidget* parent = nullptr);
+    // The picker works on the workspace's file list and record panel, and
+    // lets the media player take part through its hooks.
+    explicit GroupPickerWindow(Workspace& workspace, QWidget* parent = nullptr);
 
     QString PickerMode() const { return mode_; }
     void SetPickerMode(const QString& mode) { mode_ = mode; }
@@ -55,14 +47,13 @@ private:
     void chooseInto(const QString& path);
     void regroupSelectedFiles(const QString& path);
 
+    Workspace& workspace_;
     QString mode_;
     QLineEdit* target_ = nullptr;
     platform::TreeBox* 树型框1 = nullptr;
 };
 
 // Opens the picker modally in mode "选择" for the record panel's group box.
-void PickGroupForPanel(RecordPanel* panel);
-// Lets the record panel's group buttons open the picker (once).
-void InstallGroupPickerForPanel();
+void PickGroupForPanel(Workspace& workspace, RecordPanel* panel);
 
 }  // namespace mx

@@ -1,6 +1,5 @@
 #include "groups/ui/group_tree_pane.h"
 
-#include "batch/ui/batch_commands.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -8,10 +7,8 @@
 #include "files/ui/record_panel.h"
 #include "groups/group_password.h"
 #include "groups/group_store.h"
-#include "groups/ui/group_commands.h"
 #include "groups/ui/group_password_gate.h"
 #include "groups/ui/group_password_window.h"
-#include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
@@ -29,48 +26,21 @@ const QString kTreeMenu = QStringLiteral("树");
 const char* const kGroupEntries[] = {"当前分组中增加文件", "增加分组", "修改分组", "删除分组", "批量导入",
                                      "批量导出",           "浏览图片", "播放媒体", "分组上移", "分组下移"};
 
-QAction* treeEntry(const char* text)
+}  // namespace
+
+QAction* GroupTreePane::treeEntry(const char* text) const
 {
-    Workspace* window = ActiveWorkspace();
-    return window ? window->menuAction(kTreeMenu, QString::fromUtf8(text)) : nullptr;
+    return workspace_.menuAction(kTreeMenu, QString::fromUtf8(text));
 }
 
-void enableEntry(const char* text, bool enabled)
+void GroupTreePane::enableEntry(const char* text, bool enabled) const
 {
     if (QAction* action = treeEntry(text))
         action->setEnabled(enabled);
 }
 
-// Refills the file list from wj with the condition, after clearing the
-// record panel (the panes belong to the main window; without one there is
-// no list to fill).
-void refillList(const QString& condition)
-{
-    Workspace* window = ActiveWorkspace();
-    if (!window)
-        return;
-    if (RecordPanel* panel = window->recordPanel)
-        panel->ClearRecordPanel();
-    if (FileListPane* list = window->fileList)
-        LoadFileList(list, QStringLiteral("wj"), condition, 0);
-}
-
-// The status bar totals of the list condition.
-void refreshTotals()
-{
-    if (ActiveWorkspace())
-        ShowFileCounts();
-}
-
-}  // namespace
-
-GroupSelectionHooks& groupSelectionHooks()
-{
-    static GroupSelectionHooks hooks;
-    return hooks;
-}
-
-GroupTreePane::GroupTreePane(QWidget* parent) : platform::TreeBox(parent)
+GroupTreePane::GroupTreePane(Workspace& workspace, QWidget* parent)
+    : platform::TreeBox(parent), workspace_(workspace)
 {
     setObjectName(QStringLiteral("树型框1"));
     setAccessibleName(QStringLiteral("文件分组"));
@@ -81,7 +51,6 @@ GroupTreePane::GroupTreePane(QWidget* parent) : platform::TreeBox(parent)
     connect(this, &TreeBox::selectedNodeClicked, this, [this](int node) { SelectionSteps(node, SelectionCause::Mouse); });
     connect(this, &TreeBox::nodeDoubleClicked, this, [this](int) { SelectionSteps(Selected(), SelectionCause::Mouse); });
     connect(this, &TreeBox::menuRequested, this, [this](int, const QPoint& at) { ShowTreeMenu(at); });
-    ConnectMenuEntries();
 }
 
 int GroupTreePane::LoadGroupTree(const QString& table)
@@ -105,7 +74,7 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
 {
     if (node < 0 || !session().db)
         return;
-    GroupSelectionHooks& hooks = groupSelectionHooks();
+    const WorkspaceHooks& hooks = workspace_.hooks;
     // 1. The search window decides the list while it is open.
     if (hooks.searchWindowOpen && hooks.searchWindowOpen())
         return;
@@ -116,8 +85,7 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
     if (hooks.pictureBrowserStep)
         hooks.pictureBrowserStep();
     // 4. Unsaved edits of the record panel.
-    Workspace* window = ActiveWorkspace();
-    RecordPanel* panel = window ? window->recordPanel : nullptr;
+    RecordPanel* panel = workspace_.recordPanel;
     if (panel && panel->HasUnsavedEdits()) {
         if (platform::MessageBox(QStringLiteral("当前文件尚未保存! 是否立即保存 ?"), QStringLiteral("提示"),
                                  platform::Icon::Information, platform::Buttons::YesNo)
@@ -138,8 +106,8 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
     // 6. A group: its files and those of every path that begins with its path.
     if (node >= 1 && node <= last) {
         session().ListCondition = GroupListCondition(SelectedGroupPath());
-        refillList(session().ListCondition);
-        refreshTotals();
+        emit listConditionChosen(session().ListCondition);
+        ShowFileCounts(workspace_);
         return;
     }
     // 7. The root: every file, unless a group is protected.
@@ -152,9 +120,9 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
         SetText(0, QStringLiteral("文件服务器(正在读取列表……)"));
         platform::ProcessPendingMessages();
         session().ListCondition.clear();
-        refillList(QString());
+        emit listConditionChosen(QString());
         SetText(0, RootGroupText());
-        refreshTotals();
+        ShowFileCounts(workspace_);
     }
 }
 
@@ -186,36 +154,13 @@ void GroupTreePane::PrepareTreeMenu()
     enableEntry("全部收缩", true);
 }
 
-bool GroupTreePane::isMainTree() const
-{
-    Workspace* window = ActiveWorkspace();
-    return window && window->window->isAncestorOf(this);
-}
-
 void GroupTreePane::ShowTreeMenu(const QPoint& globalPos)
 {
-    QMenu* menu = isMainTree() ? ActiveWorkspace()->menu(kTreeMenu) : nullptr;
+    QMenu* menu = workspace_.menu(kTreeMenu);
     if (!menu)
         return;
-    ConnectMenuEntries();
     PrepareTreeMenu();
     menu->exec(globalPos);
-}
-
-void GroupTreePane::ConnectMenuEntries()
-{
-    if (menuConnected_ || !isMainTree())
-        return;
-    QAction* setPassword = treeEntry("设置密码");
-    if (!setPassword)
-        return;
-    menuConnected_ = true;
-    connect(setPassword, &QAction::triggered, this, &GroupTreePane::设置密码_triggered);
-    ConnectGroupCommands(this);
-    // The main tree is made once per main window: the group picker's and the
-    // batch commands' entries are connected with it.
-    InstallGroupPickerForPanel();
-    ConnectBatchCommands(ActiveWorkspace());
 }
 
 void GroupTreePane::设置密码_triggered()

@@ -1,0 +1,205 @@
+// Every connection of the main window, made once.
+//
+// To register a new window: add its ui module to its subsystem's ui/ folder,
+// then connect it here, in the function of the menu or toolbar label that
+// opens it (each entry of each menu has its line below, in menu order; an
+// entry whose window is not built yet is listed as a comment). A window
+// that takes part in the panes' event flow (the search window, the picture
+// browser, the media player, the field rename window) sets its hook of
+// WorkspaceHooks in wireHooks. Windows get the workspace (the panes, menus,
+// status bar and hooks) handed in; none reaches a pane through a global.
+
+#include "app/wiring.h"
+
+#include "app/about_window.h"
+#include "app/getting_started_window.h"
+#include "app/main_window.h"
+#include "batch/ui/batch_commands.h"
+#include "common/ui/workspace.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_commands.h"
+#include "files/ui/file_list_pane.h"
+#include "files/ui/icon_view_pane.h"
+#include "files/ui/quick_filter_bar.h"
+#include "files/ui/record_panel.h"
+#include "groups/ui/group_commands.h"
+#include "groups/ui/group_picker_window.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/click_label.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+
+namespace mx {
+
+namespace {
+
+// Runs run whenever the entry of the menu is chosen, for as long as
+// receiver lives.
+void onEntry(const Workspace& ws, const char* menu, const char* entry, QObject* receiver, std::function<void()> run)
+{
+    if (QAction* a = ws.menuAction(QString::fromUtf8(menu), QString::fromUtf8(entry)))
+        QObject::connect(a, &QAction::triggered, receiver, [run = std::move(run)] { run(); });
+}
+
+// Runs run when the left mouse button is released over the label.
+void onLeftRelease(platform::ClickLabel* label, QObject* receiver, std::function<void()> run)
+{
+    if (!label)
+        return;
+    QObject::connect(label, &platform::ClickLabel::released, receiver,
+                     [run = std::move(run)](Qt::MouseButton button, const QPoint&) {
+                         if (button == Qt::LeftButton)
+                             run();
+                     });
+}
+
+// The one routine behind every choice of a list condition (a group of the
+// tree, the quick filter): the record panel is cleared and the list filled.
+void showList(Workspace& ws, const QString& condition)
+{
+    if (ws.recordPanel)
+        ws.recordPanel->ClearRecordPanel();
+    if (ws.fileList)
+        LoadFileList(ws.fileList, QStringLiteral("wj"), condition, 0);
+}
+
+void wireTreeMenu(Workspace& ws)
+{
+    GroupTreePane* tree = ws.groupTree;
+    RecordPanel* panel = ws.recordPanel;
+    onEntry(ws, "树", "当前分组中增加文件", panel, [panel] { panel->AddFileInCurrentGroup(); });
+    onEntry(ws, "树", "增加分组", tree, [tree] { AddGroupCommand(tree); });
+    onEntry(ws, "树", "修改分组", tree, [tree] { RenameGroupCommand(tree); });
+    onEntry(ws, "树", "删除分组", tree, [tree] { DeleteGroupCommand(tree); });
+    // 批量导入: BatchImportWindow (not built yet).
+    // 批量导出: BatchExportWindow (not built yet).
+    // 浏览图片: PictureBrowserWindow (not built yet).
+    // 播放媒体: MediaPlayerWindow (not built yet).
+    onEntry(ws, "树", "分组上移", tree, [tree] { MoveGroupCommand(tree, true); });
+    onEntry(ws, "树", "分组下移", tree, [tree] { MoveGroupCommand(tree, false); });
+    onEntry(ws, "树", "全部展开", tree, [tree] { ExpandAllCommand(tree); });
+    onEntry(ws, "树", "全部收缩", tree, [tree] { CollapseAllCommand(tree); });
+    onEntry(ws, "树", "设置密码", tree, [tree] { tree->设置密码_triggered(); });
+}
+
+void wireFileMenu(Workspace& ws)
+{
+    FileListPane* list = ws.fileList;
+    RecordPanel* panel = ws.recordPanel;
+    QWidget* window = ws.window;
+    onEntry(ws, "文件", "打开", panel, [&ws] { OpenFileEntry(ws); });
+    onEntry(ws, "文件", "另存为...", panel, [&ws] { SaveAsEntry(ws); });
+    onEntry(ws, "文件", "删除文件", panel, [&ws] { DeleteSelectedFiles(ws); });
+    onEntry(ws, "文件", "批量修改", window, [&ws] { BatchModifyCommand(ws); });
+    onEntry(ws, "文件", "调整文件所属分组", window, [&ws] { RegroupFilesCommand(ws); });
+    // 导出列表到Excel文件: the spreadsheet export (not built yet).
+    // 浏览图片: PictureBrowserWindow (not built yet).
+    // 播放媒体: MediaPlayerWindow (not built yet).
+    onEntry(ws, "文件", "选择显示", list, [list] { RunColumnChooser(list); });
+    onEntry(ws, "文件", "保存列宽", list, [list] { RunSaveColumnWidths(list); });
+    onEntry(ws, "文件", "排序方式", list, [list] { RunSortOrder(list); });
+    onEntry(ws, "文件", "调整位置", list, [list] { RunPositionWindow(list); });
+    onEntry(ws, "文件", "文件属性", list, [list] { RunFileProperties(list); });
+}
+
+void wireSettingsMenu(Workspace&)
+{
+    // 全局参数: GlobalParametersWindow (not built yet).
+    // 权限管理: the operators' rights (not built yet).
+    // 修改口令: ChangePasswordWindow (not built yet).
+    // 系统日志: LogViewerWindow (not built yet).
+    // 智能换肤: the skin chooser (not built yet).
+}
+
+void wireIconMenu(Workspace& ws)
+{
+    IconViewPane* icons = ws.iconView;
+    onEntry(ws, "图标菜单", "打开", icons, [&ws] { LaunchCurrentFile(ws); });
+    onEntry(ws, "图标菜单", "另存为...", icons, [&ws] { SaveCurrentFileAs(ws); });
+}
+
+void wireInterfaceMenu(MainWindow& window, Workspace& ws)
+{
+    onEntry(ws, "界面", "显示模式一", &window, [&window] { window.显示模式_triggered(1); });
+    onEntry(ws, "界面", "显示模式二", &window, [&window] { window.显示模式_triggered(2); });
+    // 全局参数: GlobalParametersWindow (not built yet).
+    onEntry(ws, "界面", "如何开始?", &window, [&window] {
+        auto* help = new GettingStartedWindow(&window);
+        help->show();
+    });
+}
+
+void wireToolbar(MainWindow& window, Workspace& ws)
+{
+    RecordPanel* panel = ws.recordPanel;
+    auto label = [&ws](const char* name) { return ws.toolbarLabel(QString::fromUtf8(name)); };
+    onLeftRelease(label("增加透明标签"), panel, [panel] { panel->AddFile(); });
+    onLeftRelease(label("删除透明标签"), panel, [&ws] { DeleteSelectedFiles(ws); });
+    onLeftRelease(label("修改透明标签"), panel, [panel] { panel->ChangeFile(); });
+    onLeftRelease(label("保存透明标签"), panel, [panel] { panel->SaveRecord(); });
+    onLeftRelease(label("取消透明标签"), panel, [panel] { panel->Cancel(); });
+    // 搜索透明标签: SearchWindow (not built yet).
+    platform::ClickLabel* settings = label("设置透明标签");
+    QObject::connect(settings, &platform::ClickLabel::released, &window, [&ws](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::LeftButton)
+            ws.menu(QStringLiteral("设置"))->popup(pos);
+    });
+    onLeftRelease(label("关于透明标签"), &window, [&window] {
+        AboutWindow about(&window);
+        about.exec();
+    });
+    onLeftRelease(label("退出透明标签"), &window, [&window] { window.close(); });
+
+    // A release on a label of the banner that the label leaves unhandled
+    // travels on to the banner: only the banner's own area counts here
+    // (透明标签1 pops the menu up itself, the toolbar labels do not).
+    platform::ClickLabel* banner = window.bannerBox();
+    QObject::connect(banner, &platform::ClickLabel::released, &window, [&ws, banner](Qt::MouseButton b, const QPoint& pos) {
+        if (b == Qt::RightButton && !banner->childAt(banner->mapFromGlobal(pos)))
+            ws.menu(QStringLiteral("界面"))->popup(pos);
+    });
+    QObject::connect(window.bannerCaption(), &platform::ClickLabel::released, &window,
+                     [&ws](Qt::MouseButton b, const QPoint& pos) {
+                         if (b == Qt::RightButton)
+                             ws.menu(QStringLiteral("界面"))->popup(pos);
+                     });
+}
+
+// The events between the panes.
+void wirePanes(Workspace& ws)
+{
+    QObject::connect(ws.fileList, &FileListPane::fileOpenRequested, ws.recordPanel, &RecordPanel::OpenFromList);
+    QObject::connect(ws.groupTree, &GroupTreePane::listConditionChosen, ws.fileList,
+                     [&ws](const QString& condition) { showList(ws, condition); });
+    QObject::connect(ws.quickFilter, &QuickFilterBar::listConditionChosen, ws.fileList,
+                     [&ws](const QString& condition) { showList(ws, condition); });
+}
+
+void wireHooks(Workspace& ws)
+{
+    ws.hooks.pickGroupForPanel = [&ws](RecordPanel* panel) { PickGroupForPanel(ws, panel); };
+    // openFieldRename: FieldRenameWindow (not built yet).
+    // searchWindowOpen: SearchWindow (not built yet).
+    // pictureBrowserStep: PictureBrowserWindow (not built yet).
+    // mediaPlayerOpen, mediaSearch: MediaPlayerWindow (not built yet).
+}
+
+}  // namespace
+
+void WireMainWindow(MainWindow& window)
+{
+    Workspace& ws = window.workspace();
+    wireTreeMenu(ws);
+    wireFileMenu(ws);
+    wireSettingsMenu(ws);
+    wireIconMenu(ws);
+    wireInterfaceMenu(window, ws);
+    wireToolbar(window, ws);
+    wirePanes(ws);
+    wireHooks(ws);
+}
+
+}  // namespace mx

@@ -1,0 +1,109 @@
+#pragma once
+// The contents of stored files on disk, without any window: staging a new
+// outside copy in Data/Lf/<bh>/, setting the old one aside and restoring it
+// around a commit, the working copy of a chosen source or of a stored row,
+// and deleting a row with its outside copy. The questions and reports go
+// through ContentPrompts, which the windows answer with the system's texts;
+// the record panel and batch import and export share these routines.
+
+#include "files/file_store.h"
+
+#include <QString>
+#include <optional>
+
+namespace mx {
+
+class DocumentDatabase;
+
+// What the content routines ask and report. Each notice is one message of
+// the windows; the order of the calls is the order the operator sees them.
+class ContentPrompts {
+public:
+    enum class Notice {
+        FolderFailed,        // a folder for a copy cannot be made
+        UploadCancelled,     // staging an outside copy failed or was cancelled
+        OldCopyNotRemoved,   // the outside copy of the same name cannot be deleted
+        WorkingCopyMissing,  // the chosen file's working copy is gone
+        EmptyNumber,         // an outside copy is to go, but the file has no number
+        PrepareFailed,       // the working copy of a chosen source cannot be made
+    };
+    enum class Question {
+        ReplaceSameName,  // an outside copy of the same name exists: overwrite it?
+    };
+    virtual ~ContentPrompts() = default;
+    virtual void Tell(Notice notice) = 0;
+    virtual bool Ask(Question question) = 0;
+    // Copies source to target for an outside copy (the windows show the
+    // shell copy's progress and its replace question). False when it failed
+    // or was cancelled.
+    virtual bool CopyOutside(const QString& source, const QString& target) = 0;
+};
+
+// The file a change is stored into, as it was opened and prepared.
+struct ShownFile {
+    qint64 id = 0;          // the wj row shown; 0 for none (or a new file)
+    QString bh;             // the number its working copy belongs to
+    QString storedLj;       // the row's lj as stored (empty: contents in the row)
+    bool outsideMissing = false;  // the outside copy was not found when opening
+    QString workingCopy;    // the working copy made for it (empty: none)
+    QString source;         // the source chosen with the open dialog
+    bool sourceLarge = false;
+    bool sourcePicked = false;  // a source was prepared since the file was opened
+    bool storedOutside() const { return !storedLj.isEmpty(); }
+};
+
+// A filter of the open dialogs in the stored form "text|*.a;*.b|..." in the
+// form of the dialogs ("text (*.a *.b);;..."); empty means every file.
+QString DialogFilterText(const QString& storedFilter);
+
+// The working copy of a chosen source: the working folder of the operator
+// and number is made; a file that is not large is copied into it as
+// fileName. The copy's path ("" for a large file, which stays where it is),
+// or nullopt after FolderFailed or PrepareFailed.
+std::optional<QString> PrepareWorkingCopy(const QString& operatorName, const QString& bh, const QString& source,
+                                          const QString& fileName, bool large, ContentPrompts& prompts);
+
+// The row's bytes written into the working folder as the file's stored name;
+// the copy's path, or "" when the folder is empty or the row or the file fails.
+QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields);
+
+// The contents of a new file: the source itself for a file that is not large
+// (limitMB), else an outside copy staged beside Data/Lf/<bh>/<mc.lx> and moved
+// there. nullopt after a notice or a No answer.
+std::optional<StoredContents> PlaceNewContents(const QString& source, const QString& bh, const QString& mc,
+                                               const QString& lx, qint64 limitMB, ContentPrompts& prompts);
+
+// The contents of a changed file and what must happen around storing them.
+struct ChangedContents {
+    StoredContents contents;
+    QString stagedCopy;   // a new outside copy, moved to contents.lj when the change is stored
+    QString removeAfter;  // an old outside folder or copy, deleted once the change is stored
+};
+// The contents of a change of the shown file: nullopt after a notice.
+std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const ShownFile& shown, const QString& bh,
+                                                    const QString& mc, const QString& lx, ContentPrompts& prompts);
+// Stores the change with its contents: the staged copy takes its place just
+// before the commit, an outside copy of the same name set aside meanwhile
+// and put back when the commit fails. False when nothing was stored (the
+// staged copy is then removed again); the old copy goes only afterwards.
+bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, const ChangedContents& placed,
+                          const QString& operatorName, const QString& stamp);
+
+// One row deleted with its outside copy.
+struct DeletedFile {
+    enum class Result {
+        Deleted,         // the row has gone (also when it was gone already)
+        EmptyNumber,     // it has an outside copy but no number: nothing deleted
+        SetAsideFailed,  // its outside copy cannot be moved: nothing deleted
+        RowFailed,       // the row stays, its outside copy is back in place
+    };
+    Result result = Result::Deleted;
+    bool known = false;  // the row was there (false: deleted again as a no-op)
+    QString bh, mc, lx;
+};
+// Deletes row id. Its outside copy in this archive's Data/Lf/<bh>/ (with the
+// folder, when no other row keeps a copy there) is set aside first, removed
+// once the row has gone and put back when it stays.
+DeletedFile DeleteWithOutsideCopy(DocumentDatabase& db, qint64 id);
+
+}  // namespace mx
