@@ -11,6 +11,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <deque>
 #include <optional>
@@ -297,6 +299,23 @@ bool GetColor(QWidget* parent, const QString& title, QColor* color)
     if (color)
         *color = chosen;
     return true;
+}
+
+bool PrintDialog(QWidget* parent, const QString& title, QPrinter* printer)
+{
+    if (hook().installed) {
+        const QString path = hookedFiles("print", title, QString()).value(0);
+        if (path.isEmpty() || !printer)
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return true;
+    }
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, dialogParent(parent));
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void DialogHook::install()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 namespace mx::platform {
@@ -35,10 +36,13 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& su
 QString GetExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
 bool GetFont(QWidget* parent, const QString& title, QFont* font);
 bool GetColor(QWidget* parent, const QString& title, QColor* color);
+// The print dialog for the printer; false when cancelled. Under the test
+// hook the next queued file answer is the PDF file printed to (none: cancel).
+bool PrintDialog(QWidget* parent, const QString& title, QPrinter* printer);
 
 // One box or dialog as it was shown.
 struct ShownBox {
-    QString kind;  // "message", "input", "open", "opens", "save", "folder", "font", "color"
+    QString kind;  // "message", "input", "open", "opens", "save", "folder", "font", "color", "print"
     QString title;
     QString text;  // message text, input prompt, or dialog start folder / suggested name
     Icon icon = Icon::None;
@@ -59,7 +63,7 @@ public:
     static void queueAnswer(int answer);                  // message boxes
     static void queueInput(const QString& text);          // input boxes (accepted)
     static void queueInputCancel();                       // input boxes (cancelled)
-    static void queueFiles(const QStringList& paths);     // open / opens / save / folder dialogs; empty = cancel
+    static void queueFiles(const QStringList& paths);     // open / opens / save / folder / print dialogs; empty = cancel
     static void queueFile(const QString& path) { queueFiles(path.isEmpty() ? QStringList{} : QStringList{path}); }
     static void queueFont(const QFont& font);
     static void queueColor(const QColor& color);
