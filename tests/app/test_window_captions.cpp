@@ -1,14 +1,18 @@
 // Every window's edit boxes, combo boxes and lists are named for a screen
 // reader by their captions.
+#include "admin/ui/delete_log_window.h"
 #include "admin/ui/field_options_window.h"
+#include "admin/ui/system_log_window.h"
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/main_window.h"
 #include "auth/ui/login_window.h"
 #include "batch/ui/batch_modify_window.h"
+#include "batch/ui/excel_export_window.h"
 #include "common/session.h"
 #include "files/ui/column_chooser_window.h"
 #include "files/ui/deleting_window.h"
+#include "files/ui/file_list_pane.h"
 #include "files/ui/file_properties_window.h"
 #include "files/ui/position_window.h"
 #include "files/ui/record_panel.h"
@@ -63,6 +67,11 @@ private Q_SLOTS:
             return std::make_unique<FieldOptionsWindow>(&w, QString(), w.recordPanel());
         });
         QTest::newRow("DeletingWindow") << Make([](MainWindow& w) { return std::make_unique<DeletingWindow>(&w); });
+        QTest::newRow("ExcelExportWindow") << Make([](MainWindow& w) {
+            return std::make_unique<ExcelExportWindow>(ExportRequest{w.fileList(), QStringLiteral("文件列表"), QStringLiteral("wj")}, &w);
+        });
+        QTest::newRow("SystemLogWindow") << Make([](MainWindow& w) { return std::make_unique<SystemLogWindow>(Db(), &w); });
+        QTest::newRow("DeleteLogWindow") << Make([](MainWindow& w) { return std::make_unique<DeleteLogWindow>(Db(), &w); });
     }
 
     void fieldsHaveCaptions()
