@@ -4,9 +4,9 @@
 #include "../files/list_fixture.h"
 
 #include "batch/ui/excel_export_window.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ini_file.h"
-#include "platform/shell.h"
+#include "platform/ui/shell.h"
 #include "platform/spreadsheet_app.h"
 #include "workbook_reader.h"
 

@@ -1,10 +1,10 @@
 #include "admin/ui/delete_log_window.h"
 
 #include "common/log_store.h"
-#include "common/log_writer.h"
-#include "groups/window_parts.h"
-#include "platform/dialogs.h"
-#include "platform/ui_helpers.h"
+#include "common/ui/session_checks.h"
+#include "groups/ui/window_parts.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

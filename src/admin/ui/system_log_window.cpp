@@ -5,11 +5,11 @@
 #include "batch/sheet_export.h"
 #include "batch/ui/sheet_export_run.h"
 #include "common/log_store.h"
-#include "common/permission.h"
-#include "groups/window_parts.h"
-#include "platform/dialogs.h"
-#include "platform/grid_print.h"
-#include "platform/ui_helpers.h"
+#include "common/ui/session_checks.h"
+#include "groups/ui/window_parts.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid_print.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QAction>
 #include <QCloseEvent>

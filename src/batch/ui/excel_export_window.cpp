@@ -3,10 +3,10 @@
 #include "batch/column_choice.h"
 #include "batch/sheet_export.h"
 #include "batch/ui/sheet_export_run.h"
-#include "groups/window_parts.h"
-#include "platform/dialogs.h"
+#include "groups/ui/window_parts.h"
+#include "platform/ui/dialogs.h"
 #include "platform/paths.h"
-#include "platform/ui_helpers.h"
+#include "platform/ui/ui_helpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

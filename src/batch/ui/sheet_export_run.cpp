@@ -1,7 +1,7 @@
 #include "batch/ui/sheet_export_run.h"
 
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/shell.h"
 
 #include <QDebug>
 

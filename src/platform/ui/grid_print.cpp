@@ -1,4 +1,4 @@
-#include "platform/grid_print.h"
+#include "platform/ui/grid_print.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
