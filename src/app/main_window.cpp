@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "admin/ui/global_parameters_window.h"
 #include "app/getting_started_window.h"
 #include "app/splitter.h"
 #include "app/wiring.h"
@@ -56,6 +57,11 @@ void MainWindow::buildBanner()
     banner->setObjectName(QStringLiteral("图片框1"));
     banner->setAutoFillBackground(true);
     banner->resize(1024, 56);
+    // The default banner picture, until the stored settings are applied.
+    QPixmap picture;
+    picture.loadFromData(GlobalParametersWindow::DefaultBannerPicture());
+    banner->setScaledContents(true);
+    banner->setPixmap(picture);
     图片框1 = banner;
     透明标签1 = new platform::ClickLabel(图片框1);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));

@@ -1,6 +1,7 @@
 // MainWindow's created event: the start-up sequence.
 #include "app/main_window.h"
 
+#include "admin/data_folder.h"
 #include "admin/startup_settings.h"
 #include "admin/ui/field_titles.h"
 #include "auth/ui/login_window.h"
@@ -56,7 +57,9 @@ bool MainWindow::Start()
                              QStringLiteral("提示"), platform::Icon::Information);
         return false;
     }
-    // 2. The database file.
+    // 2. The database file (after a restore that was cut off, Data is put
+    // back in order first).
+    RecoverDataFolder(platform::ProgramFolder());
     const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
     if (!QFileInfo(path).isFile()) {

@@ -13,6 +13,7 @@
 
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
+#include "app/global_parameters_entry.h"
 #include "app/main_window.h"
 #include "batch/ui/batch_commands.h"
 #include "common/ui/workspace.h"
@@ -105,9 +106,9 @@ void wireFileMenu(Workspace& ws)
     onEntry(ws, "文件", "文件属性", list, [list] { RunFileProperties(list); });
 }
 
-void wireSettingsMenu(Workspace&)
+void wireSettingsMenu(MainWindow& window, Workspace& ws)
 {
-    // 全局参数: GlobalParametersWindow (not built yet).
+    onEntry(ws, "设置", "全局参数", &window, [&window, &ws] { RunGlobalParameters(window, ws); });
     // 权限管理: the operators' rights (not built yet).
     // 修改口令: ChangePasswordWindow (not built yet).
     // 系统日志: LogViewerWindow (not built yet).
@@ -125,7 +126,7 @@ void wireInterfaceMenu(MainWindow& window, Workspace& ws)
 {
     onEntry(ws, "界面", "显示模式一", &window, [&window] { window.显示模式_triggered(1); });
     onEntry(ws, "界面", "显示模式二", &window, [&window] { window.显示模式_triggered(2); });
-    // 全局参数: GlobalParametersWindow (not built yet).
+    onEntry(ws, "界面", "全局参数", &window, [&window, &ws] { RunGlobalParameters(window, ws); });
     onEntry(ws, "界面", "如何开始?", &window, [&window] {
         auto* help = new GettingStartedWindow(&window);
         help->show();
@@ -194,7 +195,7 @@ void WireMainWindow(MainWindow& window)
     Workspace& ws = window.workspace();
     wireTreeMenu(ws);
     wireFileMenu(ws);
-    wireSettingsMenu(ws);
+    wireSettingsMenu(window, ws);
     wireIconMenu(ws);
     wireInterfaceMenu(window, ws);
     wireToolbar(window, ws);

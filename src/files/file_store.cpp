@@ -4,6 +4,7 @@
 
 #include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/first_row.h"
 
 #include <QDebug>
 #include <QFile>
@@ -22,25 +23,6 @@ QString custom(const FileFields& f, int i)
     return Sq(f.b.value(i));
 }
 
-// The row the statement of a handle reads first, closed at once.
-struct FirstRow {
-    FirstRow(DocumentDatabase& db, const QString& sql) : db_(db), handle(db.OpenTable(sql))
-    {
-        if (handle)
-            db_.MoveFirst(handle);
-    }
-    ~FirstRow()
-    {
-        if (handle)
-            db_.CloseTable(handle);
-    }
-    FirstRow(const FirstRow&) = delete;
-    FirstRow& operator=(const FirstRow&) = delete;
-    bool there() const { return handle && !db_.IsEOF(handle); }
-
-    DocumentDatabase& db_;
-    int handle = 0;
-};
 
 // Streams the file into the row's contents (already of the right size).
 bool streamInto(DocumentDatabase& db, qint64 id, const StoredContents& contents)

@@ -1,7 +1,9 @@
 // Every window's edit boxes, combo boxes and lists are named for a screen
 // reader by their captions.
+#include "admin/ui/copy_progress_window.h"
 #include "admin/ui/delete_log_window.h"
 #include "admin/ui/field_options_window.h"
+#include "admin/ui/global_parameters_window.h"
 #include "admin/ui/system_log_window.h"
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
@@ -10,6 +12,7 @@
 #include "batch/ui/batch_modify_window.h"
 #include "batch/ui/excel_export_window.h"
 #include "common/session.h"
+#include "common/ui/workspace.h"
 #include "files/ui/column_chooser_window.h"
 #include "files/ui/deleting_window.h"
 #include "files/ui/file_list_pane.h"
@@ -72,6 +75,11 @@ private Q_SLOTS:
         });
         QTest::newRow("SystemLogWindow") << Make([](MainWindow& w) { return std::make_unique<SystemLogWindow>(Db(), &w); });
         QTest::newRow("DeleteLogWindow") << Make([](MainWindow& w) { return std::make_unique<DeleteLogWindow>(Db(), &w); });
+        QTest::newRow("GlobalParametersWindow")
+            << Make([](MainWindow& w) { return std::make_unique<GlobalParametersWindow>(&w.workspace(), &w); });
+        QTest::newRow("CopyProgressWindow") << Make([](MainWindow&) {
+            return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
+        });
     }
 
     void fieldsHaveCaptions()

@@ -1,0 +1,293 @@
+// Backup and restore of the Data folder without windows: byte-for-byte
+// copies, failures counted, damaged backups refused with Data untouched,
+// the folder swap and its recovery, and the rebuild of the database.
+#include "admin/data_folder.h"
+#include "admin/global_settings_store.h"
+#include "common/session.h"
+#include "db/document_database.h"
+#include "db/password_hash.h"
+#include "db/schema.h"
+#include "data_folder_fixture.h"
+#include "program_folder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace mx;
+using mxtest::Bytes;
+using mxtest::TreeOf;
+using mxtest::WriteFile;
+
+namespace {
+
+const QString kPassword = QString::fromUtf8(mxtest::kDbPassword);
+
+// Adds large files and a few Chinese names to the folder's Data.
+void fillData(const QString& root)
+{
+    QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000001/年度报告 2024.pdf"), Bytes(3 * 1024 * 1024 + 17, 1)));
+    QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000002/照片.jpg"), Bytes(70000, 2)));
+    QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000003/空文件.txt"), QByteArray()));
+    QVERIFY(WriteFile(root + QStringLiteral("/Data/说明.txt"), QByteArray("档案说明")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/Data/Lf/空文件夹")));
+}
+
+bool chattr(const QString& flag, const QString& path)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {flag, path}) == 0;
+}
+
+}  // namespace
+
+class DataFolderTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupCopiesTheWholeTree()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.valid());
+        fillData(folder.path());
+        QTemporaryDir target;
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const DataCopyReport report =
+            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
+        QVERIFY2(report.ok(), qPrintable(report.failed.join(u',') + report.damage));
+        QCOMPARE(TreeOf(target.path()), TreeOf(folder.path() + QStringLiteral("/Data")));
+        QVERIFY(QFileInfo(target.path() + QStringLiteral("/Lf/空文件夹")).isDir());
+        // Counting, creating the folders (Lf, its four folders), copying.
+        QCOMPARE(observer.captions.mid(0, 3), QStringList({kCaptionCounting, kCaptionFolders, kCaptionCopying}));
+        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成..."));
+        QCOMPARE(observer.ranges.value(0), 5);
+    }
+
+    void backupCountsWhatCannotBeWritten()
+    {
+        // An earlier backup's file that cannot be replaced (immutable).
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.valid());
+        fillData(folder.path());
+        QTemporaryDir target;
+        const QString stuck = target.path() + QStringLiteral("/说明.txt");
+        QVERIFY(WriteFile(stuck, "old"));
+        QVERIFY(chattr(QStringLiteral("+i"), stuck));
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const DataCopyReport report =
+            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
+        chattr(QStringLiteral("-i"), stuck);
+        QVERIFY(!report.ok());
+        QCOMPARE(report.failed, QStringList{folder.path() + QStringLiteral("/Data/说明.txt")});
+        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成...    失败:1个"));
+        // Everything else was copied.
+        QCOMPARE(TreeOf(target.path()).value(QStringLiteral("Lf/0000000002/照片.jpg")), Bytes(70000, 2));
+    }
+
+    void restoreSwapsInTheBackup()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.valid());
+        fillData(folder.path());
+        const QString root = folder.path();
+        QTemporaryDir backup;
+        {
+            mxtest::RecordingObserver observer;
+            std::atomic<bool> stop{false};
+            QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
+        }
+        const QMap<QString, QByteArray> saved = TreeOf(backup.path());
+        // Changes after the backup: a new row, a changed file, an extra
+        // file the backup does not have, a stale journal of the database.
+        QVERIFY(folder.openSession());
+        QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc) values ('0000000009','后来的')")));
+        folder.db().CloseDatabase();
+        QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000002/照片.jpg"), "changed"));
+        QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000009/新文件.doc"), "kept"));
+        QVERIFY(WriteFile(root + QStringLiteral("/Data/files.dat-wal"), Bytes(4096, 9)));
+
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const DataCopyReport report = StageRestore(root, backup.path(), kPassword, observer, stop);
+        QVERIFY2(report.ok(), qPrintable(report.failed.join(u',') + report.damage));
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")).value(QStringLiteral("Lf/0000000002/照片.jpg")), QByteArray("changed"));
+        QString error;
+        QVERIFY2(SwapInRestoredData(root, &error), qPrintable(error));
+        QVERIFY(QFileInfo(ReplacedFolder(root)).isDir());
+        QVERIFY(!QFileInfo::exists(StagingFolder(root)));
+        DropReplacedData(root);
+        QVERIFY(!QFileInfo::exists(ReplacedFolder(root)));
+
+        QMap<QString, QByteArray> expected = saved;
+        expected.insert(QStringLiteral("Lf/0000000009/新文件.doc"), "kept");
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), expected);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Data/files.dat-wal")));
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(root + QStringLiteral("/Data/files.dat"), kPassword), 1);
+        const int h = db.OpenTable(QStringLiteral("select id from wj where bh='0000000009'"));
+        QVERIFY(h);
+        db.MoveFirst(h);
+        QVERIFY(db.IsEOF(h));
+        db.CloseTable(h);
+    }
+
+    void damagedBackupIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("overwritten pages") << QStringLiteral("pages") << QStringLiteral("数据库文件已损坏");
+        QTest::newRow("cut short") << QStringLiteral("cut") << QStringLiteral("数据库文件已损坏");
+        QTest::newRow("other password") << QStringLiteral("password") << QStringLiteral("数据库密码不符");
+        QTest::newRow("not our database") << QStringLiteral("foreign") << QStringLiteral("不是本系统的数据库");
+    }
+
+    void damagedBackupIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.valid());
+        fillData(folder.path());
+        // Enough rows that the file has pages worth damaging.
+        QVERIFY(folder.openSession());
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc,bz) values ('%1','文件','%2')").arg(i).arg(QString(300, u'备'))));
+        folder.db().CloseDatabase();
+        const QString root = folder.path();
+        QTemporaryDir backup;
+        QVERIFY(WriteFile(backup.path() + QStringLiteral("/Lf/0000000001/年度报告 2024.pdf"), "from the backup"));
+        const QString file = backup.path() + QStringLiteral("/files.dat");
+        if (damage == QLatin1String("foreign")) {
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "create table wj(id integer)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        } else if (damage == QLatin1String("password")) {
+            mx::PrepareOptions options;
+            options.databasePath = file;
+            options.databasePassword = QStringLiteral("another");
+            options.adminPassword = QStringLiteral("x");
+            QVERIFY(PrepareDatabase(options, nullptr));
+        } else {
+            QVERIFY(QFile::copy(root + QStringLiteral("/Data/files.dat"), file));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (damage == QLatin1String("cut")) {
+                QVERIFY(f.resize(f.size() / 2 + 100));
+            } else {
+                for (qint64 at = 4096 * 2; at < f.size(); at += 4096 * 3) {
+                    f.seek(at + 20);
+                    f.write(Bytes(900, quint32(at)));
+                }
+            }
+        }
+        const QMap<QString, QByteArray> before = TreeOf(root + QStringLiteral("/Data"));
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const DataCopyReport report = StageRestore(root, backup.path(), kPassword, observer, stop);
+        QVERIFY(!report.ok());
+        QCOMPARE(report.damage, reason);
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
+        QVERIFY(!QFileInfo::exists(StagingFolder(root)));
+    }
+
+    void recoveryLeavesOneWholeDataFolder_data()
+    {
+        // The folders a restore cut off at some point leaves behind.
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<bool>("staging");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("copying into staging") << true << true << false << QStringLiteral("old");
+        QTest::newRow("between the two renames") << false << true << true << QStringLiteral("old");
+        QTest::newRow("swapped, old not dropped") << true << false << true << QStringLiteral("new");
+    }
+
+    void recoveryLeavesOneWholeDataFolder()
+    {
+        QFETCH(bool, data);
+        QFETCH(bool, staging);
+        QFETCH(bool, replaced);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString p = root.path();
+        if (data)
+            QVERIFY(WriteFile(DataFolder(p) + QStringLiteral("/files.dat"), expected.toUtf8()));
+        if (staging)
+            QVERIFY(WriteFile(StagingFolder(p) + QStringLiteral("/files.dat"), "half"));
+        if (replaced)
+            QVERIFY(WriteFile(ReplacedFolder(p) + QStringLiteral("/files.dat"), data ? "old" : expected.toUtf8()));
+        RecoverDataFolder(p);
+        QCOMPARE(TreeOf(DataFolder(p)).value(QStringLiteral("files.dat")), expected.toUtf8());
+        QVERIFY(!QFileInfo::exists(StagingFolder(p)));
+        QVERIFY(!QFileInfo::exists(ReplacedFolder(p)));
+    }
+
+    void compactingShrinksTheFile()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase& db = folder.db();
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,wj) values ('%1','大',?)").arg(i), {Bytes(100000, quint32(i))}));
+        QVERIFY(db.ExecuteSql(QStringLiteral("delete from wj")));
+        QVERIFY(db.ExecuteSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        const qint64 before = QFileInfo(folder.dbPath()).size();
+        QString error;
+        QVERIFY2(CompactDatabase(db, folder.dbPath(), kPassword, &error), qPrintable(error));
+        QVERIFY(db.IsOpen());
+        const qint64 after = QFileInfo(folder.dbPath()).size();
+        QVERIFY2(after < before / 4, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(folder.scalar(QStringLiteral("select xm from zdbh where xm='文件尺寸'")), QStringLiteral("文件尺寸"));
+    }
+
+    void rebuildLeavesThePreparedState()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        fillData(folder.path());
+        const QString admin = HashPassword(QStringLiteral("kept-secret"));
+        QVERIFY(folder.exec(QStringLiteral("update czygl set mm='%1',qrmm='%1' where yhm='Admin'").arg(admin)));
+        QVERIFY(folder.exec(QStringLiteral("insert into czygl(yhm,mm,qx) values ('王五','x','增加|')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc) values ('0000000001','年度报告')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc) values (1,'财务')")));
+        QVERIFY(folder.exec(QStringLiteral("update zcbj set wz='改过的'")));
+        QString mm, qrmm;
+        QVERIFY(ReadAdminPassword(folder.db(), &mm, &qrmm));
+        folder.db().CloseDatabase();
+
+        QString error;
+        QVERIFY2(RebuildDatabaseFile(folder.dbPath(), kPassword, mm, qrmm, folder.path() + QStringLiteral("/Data/Lf"), &error),
+                 qPrintable(error));
+        // A newly prepared folder to compare with.
+        QTemporaryDir fresh;
+        PrepareOptions options;
+        options.databasePath = fresh.path() + QStringLiteral("/files.dat");
+        options.databasePassword = kPassword;
+        options.adminPassword = QStringLiteral("x");
+        QVERIFY(PrepareDatabase(options, nullptr));
+        DocumentDatabase reference;
+        QCOMPARE(reference.NewOpenDatabase(options.databasePath, kPassword), 1);
+        DocumentDatabase& db = folder.db();
+        QCOMPARE(db.NewOpenDatabase(folder.dbPath(), kPassword), 1);
+        auto rows = [](DocumentDatabase& d, const QString& sql) {
+            QStringList out;
+            const int h = d.OpenTable(sql);
+            for (d.MoveFirst(h); h && !d.IsEOF(h); d.MoveNext(h))
+                out << d.ReadColByIndex(h, 1).toString() + u'|' + d.ReadColByIndex(h, 2).toString();
+            d.CloseTable(h);
+            return out;
+        };
+        for (const char* sql : {"select count(*),0 from wj", "select id,xmmc from wjfz", "select xm,nr from zdbh",
+                                "select bh,btm from lbsz", "select bh,nr from xx", "select wz,ms from zcbj",
+                                "select yhm,qx from czygl", "select count(*),0 from rz"})
+            QCOMPARE(rows(db, QString::fromUtf8(sql)), rows(reference, QString::fromUtf8(sql)));
+        QVERIFY(PasswordMatches(QStringLiteral("kept-secret"), folder.scalar(QStringLiteral("select mm from czygl where yhm='Admin'"))));
+        QVERIFY(QDir(folder.path() + QStringLiteral("/Data/Lf")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(QFileInfo(folder.path() + QStringLiteral("/Data/说明.txt")).isFile());
+    }
+};
+
+QTEST_MAIN(DataFolderTest)
+#include "test_data_folder.moc"

@@ -1,0 +1,311 @@
+// The maintenance buttons of GlobalParametersWindow: backup and restore
+// through CopyProgressWindow (reports, refusals, a forced close), compact,
+// rebuild and the reset of the view counts.
+#include "admin/data_folder.h"
+#include "admin/ui/copy_progress_window.h"
+#include "common/session.h"
+#include "data_folder_fixture.h"
+#include "db/document_database.h"
+#include "global_parameters_fixture.h"
+#include "groups/ui/group_tree_pane.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+using namespace mx;
+using mxtest::Bytes;
+using mxtest::TreeOf;
+using mxtest::WriteFile;
+using platform::DialogHook;
+using Screen = mxtest::GlobalParametersScreen;
+
+namespace {
+
+void fillData(Screen& s)
+{
+    const QString data = s.folder.path() + QStringLiteral("/Data");
+    QVERIFY(WriteFile(data + QStringLiteral("/Lf/0000000001/合同 一.pdf"), Bytes(2 * 1024 * 1024 + 5, 1)));
+    QVERIFY(WriteFile(data + QStringLiteral("/Lf/0000000002/照片.jpg"), Bytes(90000, 2)));
+    QVERIFY(s.folder.exec(QStringLiteral("insert into wj(bh,mc,lx,fz,ylcs) values ('0000000001','合同 一','pdf','财务',3)")));
+    QVERIFY(s.folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc) values (1,'财务')")));
+    // The test's own connection writes everything back into the file.
+    QVERIFY(s.folder.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+}
+
+// First column of the first row, read through the program's connection
+// (the test's own one still reads the file it had open before a restore).
+QString programScalar(const QString& sql)
+{
+    DocumentDatabase& db = *session().db;
+    const int h = db.OpenTable(sql);
+    if (!h)
+        return QStringLiteral("<failed>");
+    db.MoveFirst(h);
+    const QString value = db.IsEOF(h) ? QString() : db.ReadColByIndex(h, 1).toString();
+    db.CloseTable(h);
+    return value;
+}
+
+QStringList messages()
+{
+    return DialogHook::shownTexts();
+}
+
+}  // namespace
+
+class GlobalMaintenanceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupThroughTheWindow()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        s.open();
+        QTemporaryDir target;
+        DialogHook::queueFile(target.path());
+        s.click("备份按钮");
+        QCOMPARE(messages(), QStringList{QStringLiteral("备份成功!")});
+        QCOMPARE(DialogHook::shown().value(0).title, QStringLiteral("请选择备份目标目录:"));
+        QVERIFY(session().db->IsOpen());
+        QCOMPARE(TreeOf(target.path()), TreeOf(s.folder.path() + QStringLiteral("/Data")));
+        QCOMPARE(s.folder.scalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
+    }
+
+    void backupRefusals_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Data itself") << "Data" << "备份目标目录不能是数据目录或其中的文件夹，请另选目录!";
+        QTest::newRow("inside Data") << "Data/Lf/0000000002" << "备份目标目录不能是数据目录或其中的文件夹，请另选目录!";
+        QTest::newRow("cancelled") << "" << "";
+    }
+
+    void backupRefusals()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        s.open();
+        const QMap<QString, QByteArray> before = TreeOf(s.folder.path() + QStringLiteral("/Data"));
+        DialogHook::queueFile(target.isEmpty() ? QString() : s.folder.path() + u'/' + target);
+        s.click("备份按钮");
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(TreeOf(s.folder.path() + QStringLiteral("/Data")), before);
+        QVERIFY(session().db->IsOpen());
+    }
+
+    void backupReportsWhatFailed()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        s.open();
+        QTemporaryDir target;
+        const QString stuck = target.path() + QStringLiteral("/Lf/0000000002/照片.jpg");
+        QVERIFY(WriteFile(stuck, "old"));
+        QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck}) == 0);
+        DialogHook::queueFile(target.path());
+        s.click("备份按钮");
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), stuck});
+        QCOMPARE(messages(), QStringList{QStringLiteral("备份失败! 共有1个文件未能复制:\nLf/0000000002/照片.jpg")});
+        QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
+        QVERIFY(session().db->IsOpen());
+    }
+
+    void forcedCloseStopsTheWorker()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        // Many files, so that the close comes while they are copied.
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(WriteFile(s.folder.path() + QStringLiteral("/Data/Lf/%1/块.bin").arg(i, 10, 10, QLatin1Char('0')),
+                              Bytes(512 * 1024, quint32(i))));
+        s.open();
+        QTemporaryDir target;
+        DialogHook::queueFile(target.path());
+        QString title;
+        bool running = false;
+        mxtest::WhenModal([&](QWidget* w) {
+            auto* copy = qobject_cast<CopyProgressWindow*>(w);
+            QVERIFY(copy);
+            running = copy->CopyRunning() == 1;
+            DialogHook::queueAnswer(platform::AnswerNo);  // "正在复制文件中，是否强制关闭？" No: it goes on
+            copy->close();
+            QVERIFY(copy->isVisible());
+            DialogHook::queueAnswer(platform::AnswerYes);
+            copy->close();
+            QVERIFY(copy->forced());
+            QCOMPARE(copy->CopyRunning(), 0);
+        });
+        s.click("备份按钮");
+        QVERIFY(running);
+        const QStringList texts = messages();
+        QCOMPARE(texts, QStringList({QStringLiteral("正在复制文件中，是否强制关闭？"), QStringLiteral("正在复制文件中，是否强制关闭？"),
+                                     QStringLiteral("备份已中止，备份目录中的数据不完整!")}));
+        QCOMPARE(DialogHook::shown().value(1).buttons, platform::Buttons::YesNo);
+        QCOMPARE(DialogHook::shown().value(1).icon, platform::Icon::Warning);
+        const QMap<QString, QByteArray> copied = TreeOf(target.path());
+        QVERIFY2(copied.size() < 301, qPrintable(QString::number(copied.size())));
+        for (auto it = copied.begin(); it != copied.end(); ++it)
+            QVERIFY2(!it.key().endsWith(QLatin1String(".mxpart")), qPrintable(it.key()));
+        QVERIFY(session().db->IsOpen());
+    }
+
+    void restoreThroughTheWindow()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        const QString data = s.folder.path() + QStringLiteral("/Data");
+        QTemporaryDir backup;
+        s.open();
+        DialogHook::queueFile(backup.path());
+        s.click("备份按钮");
+        const QMap<QString, QByteArray> saved = TreeOf(data);
+        // Work after the backup, which the restore takes back.
+        QVERIFY(s.folder.exec(QStringLiteral("delete from wj")));
+        QVERIFY(s.folder.exec(QStringLiteral("update zcbj set wz='后来改的'")));
+        QVERIFY(WriteFile(data + QStringLiteral("/Lf/0000000002/照片.jpg"), "changed"));
+        DialogHook::clearShown();
+        DialogHook::queueFile(backup.path());
+        s.click("恢复按钮");
+        QCOMPARE(messages(), QStringList{QStringLiteral("恢复成功!")});
+        QCOMPARE(DialogHook::shown().value(0).title, QStringLiteral("请选择源备份目录:"));
+        QCOMPARE(TreeOf(data), saved);
+        QCOMPARE(programScalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
+        // MainWindow and the window read the restored settings again.
+        QCOMPARE(s.mainUnit<QLabel>("透明标签1")->text(), QStringLiteral("墨匣文件管理系统"));
+        QCOMPARE(s.unit<QLineEdit>("文字编辑框")->text(), QStringLiteral("墨匣文件管理系统"));
+        QCOMPARE(s.main->groupTree()->Count(), 2);
+        QVERIFY(!QFileInfo::exists(ReplacedFolder(s.folder.path())));
+    }
+
+    void restoreRefusals_data()
+    {
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no files.dat") << "empty" << "不是本系统的备份目录! 请重新选择...";
+        QTest::newRow("damaged files.dat") << "damaged"
+                                           << "恢复失败! 备份目录中的数据库不能使用（数据库文件已损坏），当前数据没有改变。";
+        QTest::newRow("cancelled") << "" << "";
+    }
+
+    void restoreRefusals()
+    {
+        QFETCH(QString, backup);
+        QFETCH(QString, message);
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        s.open();
+        QTemporaryDir folder;
+        if (backup == QLatin1String("damaged")) {
+            QVERIFY(WriteFile(folder.path() + QStringLiteral("/Lf/0000000001/合同 一.pdf"), "from the backup"));
+            QVERIFY(s.folder.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            QFile db(s.folder.dbPath());
+            QVERIFY(db.open(QIODevice::ReadOnly));
+            QByteArray bytes = db.readAll();
+            for (qint64 at = 8192; at + 1000 < bytes.size(); at += 8192)
+                bytes.replace(at + 40, 900, Bytes(900, quint32(at)));
+            QVERIFY(WriteFile(folder.path() + QStringLiteral("/files.dat"), bytes));
+        }
+        const QMap<QString, QByteArray> before = TreeOf(s.folder.path() + QStringLiteral("/Data"));
+        DialogHook::queueFile(backup.isEmpty() ? QString() : folder.path());
+        s.click("恢复按钮");
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(TreeOf(s.folder.path() + QStringLiteral("/Data")), before);
+        QCOMPARE(programScalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
+    }
+
+    void compactReopensTheConnection()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("insert into wj(bh,wj) values ('%1',?)").arg(i),
+                                             {Bytes(100000, quint32(i))}));
+        QVERIFY(s.folder.exec(QStringLiteral("delete from wj")));
+        QVERIFY(s.folder.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        const qint64 before = QFileInfo(s.folder.dbPath()).size();
+        s.open();
+        s.click("压缩按钮");
+        QVERIFY(messages().value(0).startsWith(QStringLiteral("压缩优化数据库完成!")));
+        QVERIFY(session().db->IsOpen());
+        QVERIFY(QFileInfo(s.folder.dbPath()).size() < before / 4);
+    }
+
+    void rebuildAsksAndOffersABackup_data()
+    {
+        QTest::addColumn<int>("rebuild");
+        QTest::addColumn<int>("backup");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("No") << int(platform::AnswerNo) << -1 << false;
+        QTest::newRow("Yes, backup cancelled") << int(platform::AnswerYes) << int(platform::AnswerCancel) << false;
+        QTest::newRow("Yes, no backup") << int(platform::AnswerYes) << int(platform::AnswerNo) << true;
+        QTest::newRow("Yes, backup first") << int(platform::AnswerYes) << int(platform::AnswerYes) << true;
+    }
+
+    void rebuildAsksAndOffersABackup()
+    {
+        QFETCH(int, rebuild);
+        QFETCH(int, backup);
+        QFETCH(bool, rebuilt);
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        const QString admin = s.folder.scalar(QStringLiteral("select mm from czygl where yhm='Admin'"));
+        s.open();
+        QTemporaryDir target;
+        DialogHook::queueAnswer(rebuild);
+        if (backup >= 0)
+            DialogHook::queueAnswer(backup);
+        if (backup == platform::AnswerYes)
+            DialogHook::queueFile(target.path());
+        s.click("重建按钮");
+        const QStringList texts = messages();
+        QCOMPARE(texts.value(0), QStringLiteral("重建数据库将清空当前数据, 恢复至系统初始状态! 是否继续?"));
+        QCOMPARE(DialogHook::shown().value(0).icon, platform::Icon::Warning);
+        QVERIFY(session().db->IsOpen());
+        QCOMPARE(programScalar(QStringLiteral("select count(*) from wj")).toInt(), rebuilt ? 0 : 1);
+        QCOMPARE(programScalar(QStringLiteral("select count(*) from wjfz")).toInt(), rebuilt ? 1 : 2);
+        QCOMPARE(programScalar(QStringLiteral("select mm from czygl where yhm='Admin'")), admin);
+        QCOMPARE(QFileInfo::exists(s.folder.path() + QStringLiteral("/Data/Lf/0000000001")), !rebuilt);
+        if (backup == platform::AnswerYes)
+            QVERIFY(TreeOf(target.path()).contains(QStringLiteral("Lf/0000000001/合同 一.pdf")));
+        if (rebuilt) {
+            QCOMPARE(texts.last(), QStringLiteral("重建数据库完成!"));
+            QCOMPARE(s.main->groupTree()->Count(), 1);
+        }
+    }
+
+    void viewCountsReset_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("views");
+        QTest::newRow("Yes") << int(platform::AnswerYes) << "0";
+        QTest::newRow("No") << int(platform::AnswerNo) << "3";
+    }
+
+    void viewCountsReset()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, views);
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        s.open();
+        DialogHook::queueAnswer(answer);
+        s.click("阅览量清零按钮");
+        QCOMPARE(messages().value(0), QStringLiteral("确定清零文件阅览次数吗?"));
+        QCOMPARE(DialogHook::shown().value(0).icon, platform::Icon::Question);
+        QCOMPARE(s.folder.scalar(QStringLiteral("select ylcs from wj")), views);
+    }
+};
+
+QTEST_MAIN(GlobalMaintenanceTest)
+#include "test_global_maintenance.moc"
