@@ -1,0 +1,132 @@
+#include "search/search_store.h"
+
+#include "common/sql_text.h"
+#include "db/document_database.h"
+#include "files/file_list_store.h"
+
+#include <QRegularExpression>
+
+namespace mx {
+
+namespace {
+
+bool isPlainName(const QString& column)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.match(column).hasMatch();
+}
+
+}  // namespace
+
+QList<SearchField> ReadSearchFields(DocumentDatabase& db)
+{
+    QList<SearchField> fields;
+    const int h = db.OpenTable(QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
+    if (!h)
+        return fields;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
+    db.CloseTable(h);
+    return fields;
+}
+
+bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values)
+{
+    values->clear();
+    if (!isPlainName(column))
+        return false;
+    const int h = db.OpenTable(QStringLiteral("select ") + column + QStringLiteral(" from wj group by ") + column);
+    if (!h)
+        return false;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        values->append(ValueText(db.ReadColByIndex(h, 1)));
+    db.CloseTable(h);
+    return true;
+}
+
+QString SharedConditionUser()
+{
+    return QStringLiteral("&公共&");
+}
+
+QList<StoredConditionRow> ReadUsableConditions(DocumentDatabase& db, const QString& operatorName)
+{
+    QList<StoredConditionRow> rows;
+    // Result sets take no parameters: the name goes in with its quotes doubled.
+    const int h = db.OpenTable(QStringLiteral("select id,mc,syr,cjr from tj where syr='") + Sq(operatorName)
+                               + QStringLiteral("' or syr='&公共&' order by id"));
+    if (!h)
+        return rows;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        rows.append({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3), db.ReadText(h, 4)});
+    db.CloseTable(h);
+    return rows;
+}
+
+bool ReadConditionHead(DocumentDatabase& db, qint64 id, QString* syr, QString* mc)
+{
+    const int h = db.OpenTable(QStringLiteral("select syr,mc from tj where id=") + QString::number(id));
+    if (!h)
+        return false;
+    const bool found = !db.IsEOF(h);
+    if (found) {
+        *syr = db.ReadText(h, 1);
+        *mc = db.ReadText(h, 2);
+    }
+    db.CloseTable(h);
+    return found;
+}
+
+bool ReadConditionTexts(DocumentDatabase& db, qint64 id, QString* nr, QString* sq)
+{
+    const int h = db.OpenTable(QStringLiteral("select nr,sq from tj where id=") + QString::number(id));
+    if (!h)
+        return false;
+    const bool found = !db.IsEOF(h);
+    if (found) {
+        *nr = db.ReadText(h, 1);
+        *sq = db.ReadText(h, 2);
+    }
+    db.CloseTable(h);
+    return found;
+}
+
+bool InsertCondition(DocumentDatabase& db, const ConditionRecord& record)
+{
+    return db.ExecuteSql(QStringLiteral("insert into tj(syr,cjr,mc,nr,sq) values (?,?,?,?,?)"),
+                         {record.syr, record.cjr, record.mc, record.nr, record.sq});
+}
+
+bool UpdateCondition(DocumentDatabase& db, qint64 id, const ConditionRecord& record)
+{
+    QString syr;
+    QString mc;
+    if (!ReadConditionHead(db, id, &syr, &mc))
+        return false;
+    return db.ExecuteSql(QStringLiteral("update tj set syr=?,cjr=?,mc=?,nr=?,sq=? where id=") + QString::number(id),
+                         {record.syr, record.cjr, record.mc, record.nr, record.sq});
+}
+
+bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std::function<bool(int)>& mayDelete,
+                      const std::function<void(int)>& deleted)
+{
+    if (!db.BeginTrans())
+        return false;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (mayDelete && !mayDelete(i))
+            continue;
+        if (!db.ExecuteSql(QStringLiteral("delete * from tj where id=") + QString::number(ids.at(i)))) {
+            db.RollbackTrans();
+            return false;
+        }
+        if (deleted)
+            deleted(i);
+    }
+    if (!db.CommitTrans()) {
+        db.RollbackTrans();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mx

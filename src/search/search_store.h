@@ -1,0 +1,65 @@
+#pragma once
+// The statements of the search window and of its saved conditions (table
+// tj). No widgets: the windows call these and show the messages
+// themselves. Every text value is bound as a parameter.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mx {
+
+class DocumentDatabase;
+
+// One line of the search window's field list.
+struct SearchField {
+    QString title;   // btm
+    QString column;  // zdm
+};
+
+// "select btm,zdm from lbsz where bm='wj' order by bh asc": every field of
+// wj, also the custom fields that are not in use.
+QList<SearchField> ReadSearchFields(DocumentDatabase& db);
+
+// "select " + c + " from wj group by " + c, each value as text. False
+// (and no values) when c is not a plain column name or the statement fails.
+bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values);
+
+// syr of a condition every operator may use.
+QString SharedConditionUser();  // "&公共&"
+
+// One row of tj as the condition picker lists it.
+struct StoredConditionRow {
+    qint64 id = 0;
+    QString mc, syr, cjr;
+};
+
+// "select id,mc,syr,cjr from tj where syr=? or syr='&公共&' order by id":
+// the operator's private conditions and all shared ones.
+QList<StoredConditionRow> ReadUsableConditions(DocumentDatabase& db, const QString& operatorName);
+
+// "select syr,mc from tj where id=" + id; false when there is no such row.
+bool ReadConditionHead(DocumentDatabase& db, qint64 id, QString* syr, QString* mc);
+// "select nr,sq from tj where id=" + id (as stored); false when there is no such row.
+bool ReadConditionTexts(DocumentDatabase& db, qint64 id, QString* nr, QString* sq);
+
+// A condition set as it is written into tj (nr and sq in the stored form).
+struct ConditionRecord {
+    QString syr, cjr, mc, nr, sq;
+};
+// "insert into tj(syr,cjr,mc,nr,sq) values (?,?,?,?,?)".
+bool InsertCondition(DocumentDatabase& db, const ConditionRecord& record);
+// "update tj set syr=?,cjr=?,mc=?,nr=?,sq=? where id=" + id; false also
+// when there is no such row.
+bool UpdateCondition(DocumentDatabase& db, qint64 id, const ConditionRecord& record);
+
+// Deletes rows of tj in one transaction, in the order given: mayDelete(i)
+// is asked first (a row it refuses stays), deleted(i) told once the row's
+// "delete * from tj where id=" + id succeeded. A failed delete rolls every
+// deletion back and answers false.
+bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std::function<bool(int)>& mayDelete,
+                      const std::function<void(int)>& deleted);
+
+}  // namespace mx

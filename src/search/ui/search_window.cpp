@@ -1,0 +1,376 @@
+#include "search/ui/search_window.h"
+
+#include "common/ui/session_checks.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
+#include "search/distinct_value_model.h"
+#include "search/search_condition.h"
+#include "search/search_statement.h"
+#include "search/search_store.h"
+#include "search/ui/condition_picker_window.h"
+#include "search/ui/save_condition_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace mx {
+
+namespace {
+
+QPointer<SearchWindow>& instance()
+{
+    static QPointer<SearchWindow> window;
+    return window;
+}
+
+QStringList itemTexts(const QListWidget* list)
+{
+    QStringList out;
+    out.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+QPushButton* makeButton(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* makeLabel(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+}  // namespace
+
+SearchWindow::SearchWindow(DocumentDatabase& db, SearchHooks hooks, QWidget* parent)
+    : QDialog(parent), db_(db), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("SearchWindow"));
+    setWindowTitle(QStringLiteral("搜索"));
+    setModal(true);
+    setFixedSize(600, 392);
+    buildUnits();
+    instance() = this;
+
+    // 1. Only an operator who may set passwords sees protected groups.
+    选择框2->setChecked(!PermissionCheck(QStringLiteral("设置密码")));
+    // 2. Every field of wj, also the custom fields that are not in use.
+    for (const SearchField& f : ReadSearchFields(db_)) {
+        字段列表框->addItem(f.title);
+        搜索字段组合框->addItem(f.title);
+        columns_.append(f.column);
+    }
+    // 3. The first field chosen.
+    if (字段列表框->count() > 0)
+        字段列表框->setCurrentRow(0);
+    组合框1->setFocus();
+    // 4. Nothing to remove, save or search yet.
+    enableConditionButtons(false);
+}
+
+SearchWindow::~SearchWindow()
+{
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+SearchWindow* SearchWindow::openWindow()
+{
+    SearchWindow* window = instance();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void SearchWindow::buildUnits()
+{
+    标签1 = makeLabel("标签1", QStringLiteral("字段"), {8, 8, 150, 18}, this);
+    字段列表框 = new QListWidget(this);
+    字段列表框->setObjectName(QStringLiteral("字段列表框"));
+    字段列表框->setGeometry(8, 28, 150, 356);
+    platform::SetCaption(标签1, 字段列表框);
+
+    标签2 = makeLabel("标签2", QStringLiteral("搜索字段"), {170, 8, 130, 18}, this);
+    搜索字段组合框 = new QComboBox(this);
+    搜索字段组合框->setObjectName(QStringLiteral("搜索字段组合框"));
+    搜索字段组合框->setGeometry(170, 28, 130, 24);
+    platform::SetCaption(标签2, 搜索字段组合框);
+
+    标签3 = makeLabel("标签3", QStringLiteral("条件"), {310, 8, 90, 18}, this);
+    条件组合框 = new QComboBox(this);
+    条件组合框->setObjectName(QStringLiteral("条件组合框"));
+    条件组合框->setGeometry(310, 28, 90, 24);
+    platform::SetCaption(标签3, 条件组合框);
+
+    // The three value units share one place; the field's type shows one.
+    标签4 = makeLabel("标签4", QStringLiteral("内容"), {410, 8, 180, 18}, this);
+    values_ = new DistinctValueModel(this);
+    组合框1 = new QComboBox(this);
+    组合框1->setObjectName(QStringLiteral("组合框1"));
+    组合框1->setGeometry(410, 28, 180, 24);
+    组合框1->setEditable(true);
+    组合框1->setInsertPolicy(QComboBox::NoInsert);
+    // Neither the box nor its list measures every value: a field may have
+    // 100,000 of them.
+    组合框1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    组合框1->setMinimumContentsLength(12);
+    组合框1->setModel(values_);
+    if (auto* view = qobject_cast<QListView*>(组合框1->view()))
+        view->setUniformItemSizes(true);
+    platform::SetCaption(标签4, 组合框1);
+    编辑框1 = new QLineEdit(this);
+    编辑框1->setObjectName(QStringLiteral("编辑框1"));
+    编辑框1->setGeometry(组合框1->geometry());
+    编辑框1->setAccessibleName(标签4->text());
+    日期框1 = new QDateEdit(QDate::currentDate(), this);
+    日期框1->setObjectName(QStringLiteral("日期框1"));
+    日期框1->setGeometry(组合框1->geometry());
+    日期框1->setCalendarPopup(true);
+    日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    日期框1->setAccessibleName(标签4->text());
+
+    标签5 = makeLabel("标签5", QStringLiteral("关系"), {170, 62, 36, 18}, this);
+    关系组合框 = new QComboBox(this);
+    关系组合框->setObjectName(QStringLiteral("关系组合框"));
+    关系组合框->setGeometry(206, 60, 94, 24);
+    关系组合框->addItems({AndWord(), OrWord()});
+    关系组合框->setCurrentIndex(0);
+    platform::SetCaption(标签5, 关系组合框);
+    增加按钮 = makeButton("增加按钮", QStringLiteral("增加条件"), {310, 58, 90, 28}, this);
+    删除按钮 = makeButton("删除按钮", QStringLiteral("删除条件"), {410, 58, 86, 28}, this);
+    清空按钮 = makeButton("清空按钮", QStringLiteral("清空"), {504, 58, 86, 28}, this);
+
+    标签6 = makeLabel("标签6", QStringLiteral("条件列表"), {170, 92, 200, 18}, this);
+    内容列表框 = new QListWidget(this);
+    内容列表框->setObjectName(QStringLiteral("内容列表框"));
+    内容列表框->setGeometry(170, 112, 420, 200);
+    platform::SetCaption(标签6, 内容列表框);
+    SQL列表框 = new QListWidget(this);
+    SQL列表框->setObjectName(QStringLiteral("SQL列表框"));
+    SQL列表框->setGeometry(内容列表框->geometry());
+    SQL列表框->setAccessibleName(QStringLiteral("SQL"));
+    SQL列表框->hide();
+
+    选择框1 = new QCheckBox(QStringLiteral("不显示重名文件"), this);
+    选择框1->setObjectName(QStringLiteral("选择框1"));
+    选择框1->setGeometry(170, 320, 150, 22);
+    选择框2 = new QCheckBox(QStringLiteral("不包含加密分组"), this);
+    选择框2->setObjectName(QStringLiteral("选择框2"));
+    选择框2->setGeometry(330, 320, 150, 22);
+
+    保存条件按钮 = makeButton("保存条件按钮", QStringLiteral("保存条件"), {170, 352, 90, 30}, this);
+    打开条件按钮 = makeButton("打开条件按钮", QStringLiteral("打开条件"), {268, 352, 90, 30}, this);
+    搜索按钮 = makeButton("搜索按钮", QStringLiteral("搜索"), {402, 352, 90, 30}, this);
+    取消按钮 = makeButton("取消按钮", QStringLiteral("取消"), {500, 352, 90, 30}, this);
+
+    connect(字段列表框, &QListWidget::currentRowChanged, this, &SearchWindow::字段列表框_selected);
+    connect(搜索字段组合框, &QComboBox::activated, this, [this](int p) { 字段列表框->setCurrentRow(p); });
+    connect(内容列表框, &QListWidget::currentRowChanged, this, &SearchWindow::内容列表框_selected);
+    connect(增加按钮, &QPushButton::clicked, this, &SearchWindow::增加按钮_clicked);
+    connect(删除按钮, &QPushButton::clicked, this, &SearchWindow::删除按钮_clicked);
+    connect(清空按钮, &QPushButton::clicked, this, &SearchWindow::清空按钮_clicked);
+    connect(保存条件按钮, &QPushButton::clicked, this, &SearchWindow::保存条件按钮_clicked);
+    connect(打开条件按钮, &QPushButton::clicked, this, &SearchWindow::打开条件按钮_clicked);
+    connect(搜索按钮, &QPushButton::clicked, this, &SearchWindow::搜索按钮_clicked);
+    connect(选择框2, &QCheckBox::clicked, this, &SearchWindow::选择框2_clicked);
+    connect(取消按钮, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QStringList SearchWindow::conditionLines() const
+{
+    return itemTexts(内容列表框);
+}
+
+QStringList SearchWindow::conditionFragments() const
+{
+    return itemTexts(SQL列表框);
+}
+
+QString SearchWindow::fieldTag() const
+{
+    return 字段列表框->property("tag").toString();
+}
+
+void SearchWindow::enableConditionButtons(bool on)
+{
+    for (QPushButton* b : {删除按钮, 清空按钮, 保存条件按钮, 搜索按钮})
+        b->setEnabled(on);
+}
+
+void SearchWindow::selectLine(int row)
+{
+    for (QListWidget* list : {内容列表框, SQL列表框}) {
+        list->setCurrentRow(row);
+        if (row < 0)
+            list->clearSelection();
+    }
+}
+
+void SearchWindow::字段列表框_selected(int position)
+{
+    if (position < 0 || position >= columns_.size())
+        return;
+    // 1. The field's title.
+    搜索字段组合框->setCurrentIndex(position);
+    // 2. Its distinct values.
+    QStringList values;
+    ReadDistinctValues(db_, columns_.at(position), &values);
+    values_->setValues(std::move(values));
+    组合框1->setCurrentIndex(-1);
+    组合框1->clearEditText();
+    // 3. The operators and the value unit of its type.
+    const SearchFieldType type = SearchFieldTypeAt(position);
+    条件组合框->clear();
+    条件组合框->addItems(SearchOperators(type));
+    组合框1->setVisible(type == SearchFieldType::Text);
+    编辑框1->setVisible(type == SearchFieldType::Number);
+    日期框1->setVisible(type == SearchFieldType::Date);
+    字段列表框->setProperty("tag", SearchFieldTypeName(type));
+    条件组合框->setCurrentIndex(0);
+}
+
+QString SearchWindow::valueText() const
+{
+    const QString tag = fieldTag();
+    if (tag == SearchFieldTypeName(SearchFieldType::Number))
+        return 编辑框1->text();
+    return 组合框1->currentText();
+}
+
+void SearchWindow::增加按钮_clicked()
+{
+    const int position = 字段列表框->currentRow();
+    if (position < 0 || position >= columns_.size())
+        return;
+    SearchTerm term;
+    term.column = columns_.at(position);
+    term.title = 字段列表框->item(position)->text();
+    const QString tag = fieldTag();
+    term.type = tag == SearchFieldTypeName(SearchFieldType::Number) ? SearchFieldType::Number
+                : tag == SearchFieldTypeName(SearchFieldType::Date) ? SearchFieldType::Date
+                                                                    : SearchFieldType::Text;
+    term.op = 条件组合框->currentText();
+    term.value = valueText();
+    term.date = 日期框1->date();
+    // 1. The first condition has no relation.
+    if (内容列表框->count() > 0)
+        term.relation = 关系组合框->currentText();
+    ConditionLine line;
+    const TermProblem problem = BuildConditionLine(term, &line);
+    if (problem != TermProblem::None) {
+        platform::MessageBox(TermProblemText(problem), QStringLiteral("提示"), platform::Icon::Warning);
+        if (term.type == SearchFieldType::Number)
+            编辑框1->setFocus();
+        else
+            组合框1->setFocus();
+        return;
+    }
+    // 2. and 3.
+    内容列表框->addItem(line.text);
+    SQL列表框->addItem(line.sql);
+    selectLine(内容列表框->count() - 1);
+    enableConditionButtons(true);
+}
+
+void SearchWindow::内容列表框_selected(int row)
+{
+    if (row < 0)
+        return;
+    SQL列表框->setCurrentRow(row);
+    enableConditionButtons(true);
+}
+
+void SearchWindow::删除按钮_clicked()
+{
+    const int row = 内容列表框->currentItem() && 内容列表框->currentItem()->isSelected() ? 内容列表框->currentRow() : -1;
+    if (row < 0) {
+        // The first line is chosen for the next press; nothing goes unasked.
+        platform::MessageBox(QStringLiteral("请选择需要删除的条件项!"), QStringLiteral("提示"));
+        selectLine(0);
+        return;
+    }
+    delete 内容列表框->takeItem(row);
+    delete SQL列表框->takeItem(row);
+    if (row == 0) {
+        // The new first line reads as a first condition.
+        if (内容列表框->count() > 0) {
+            const ConditionLine first = AsFirstLine({内容列表框->item(0)->text(), SQL列表框->item(0)->text()});
+            内容列表框->item(0)->setText(first.text);
+            SQL列表框->item(0)->setText(first.sql);
+        }
+        selectLine(-1);
+    } else {
+        selectLine(row - 1);
+    }
+    if (内容列表框->currentRow() >= 0)
+        enableConditionButtons(true);
+}
+
+void SearchWindow::清空按钮_clicked()
+{
+    内容列表框->clear();
+    SQL列表框->clear();
+    enableConditionButtons(false);
+}
+
+void SearchWindow::选择框2_clicked(bool checked)
+{
+    if (checked || PermissionCheck(QStringLiteral("设置密码")))
+        return;
+    选择框2->setChecked(true);
+    RequirePermission(QStringLiteral("设置密码"), this);
+}
+
+void SearchWindow::保存条件按钮_clicked()
+{
+    if (内容列表框->count() == 0) {
+        platform::MessageBox(QStringLiteral("当前没有条件! "), QStringLiteral("提示"), platform::Icon::Information);
+        return;
+    }
+    SaveConditionWindow window(this, nullptr, this);
+    window.exec();
+}
+
+void SearchWindow::打开条件按钮_clicked()
+{
+    ConditionPickerWindow window(this, this);
+    window.exec();
+}
+
+void SearchWindow::ReplaceConditions(const QStringList& lines, const QStringList& fragments)
+{
+    内容列表框->clear();
+    SQL列表框->clear();
+    内容列表框->addItems(lines);
+    SQL列表框->addItems(fragments);
+    const int last = 内容列表框->count() - 1;
+    selectLine(last);
+    内容列表框_selected(last);
+}
+
+void SearchWindow::搜索按钮_clicked()
+{
+    SearchOptions options;
+    options.excludeProtected = 选择框2->isChecked();
+    if (options.excludeProtected && hooks_.protectedGroupPaths)
+        options.protectedPaths = hooks_.protectedGroupPaths();
+    options.oneFilePerName = 选择框1->isChecked();
+    const QString condition = SearchListCondition(conditionFragments(), options);
+    if (hooks_.showFiles)
+        hooks_.showFiles(condition);
+}
+
+}  // namespace mx
