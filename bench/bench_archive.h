@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +88,21 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners)
     sqlite3_finalize(stmt);
     if (!db.CommitTrans())
         Fail("commit", db.LastError());
+}
+
+// The archive of the list benchmarks: a new database in dir holding rows
+// files (FillArchive), opened into db and signed in as Admin with every
+// right.
+inline void OpenArchive(DocumentDatabase& db, const QTemporaryDir& dir, int rows, bool variedOwners)
+{
+    if (!dir.isValid())
+        Fail("temporary folder", dir.errorString());
+    PrepareAndOpen(db, dir.filePath(QStringLiteral("files.dat")));
+    FillArchive(db, rows, variedOwners);
+    Session& s = session();
+    s.db = &db;
+    s.OperatorName = QStringLiteral("Admin");
+    s.AllRights = true;
 }
 
 // The baseline of the list benchmarks: every row of the statement stepped on

@@ -32,16 +32,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!dir.isValid())
-        Fail("temporary folder", dir.errorString());
     mx::DocumentDatabase db;
-    PrepareAndOpen(db, dir.filePath(QStringLiteral("files.dat")));
-    FillArchive(db, kRows, true);
-
+    OpenArchive(db, dir, kRows, true);
     mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
 
     mx::Workspace workspace;
     mx::FileListPane list(workspace);

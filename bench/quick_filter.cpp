@@ -36,15 +36,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!dir.isValid())
-        Fail("temporary folder", dir.errorString());
     mx::DocumentDatabase db;
-    PrepareAndOpen(db, dir.filePath(QStringLiteral("files.dat")));
-    FillArchive(db, kRows, false);
+    OpenArchive(db, dir, kRows, false);
     mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
     s.DisplayMode = 1;
 
     mx::MainWindow window;

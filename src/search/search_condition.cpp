@@ -107,7 +107,8 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
             return TermProblem::NoDate;
         const QDateTime day(term.date, QTime(0, 0));
         shown = DateText(day, QString());
-        fragment = quotedFragment(c, QLatin1Char(' ') + term.op + QLatin1Char(' '), {}, DateText(day, QStringLiteral("-")), {});
+        const QString op = QLatin1Char(' ') + term.op + QLatin1Char(' ');
+        fragment = quotedFragment(c, op, {}, DateText(day, QStringLiteral("-")), {});
         break;
     }
     case SearchFieldType::Text: {

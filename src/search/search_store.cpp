@@ -16,6 +16,21 @@ bool isPlainName(const QString& column)
     return name.match(column).hasMatch();
 }
 
+// The two texts of the first row; false when there is none.
+bool readTwoTexts(DocumentDatabase& db, const QString& sql, QString* first, QString* second)
+{
+    const int h = db.OpenTable(sql);
+    if (!h)
+        return false;
+    const bool found = !db.IsEOF(h);
+    if (found) {
+        *first = db.ReadText(h, 1);
+        *second = db.ReadText(h, 2);
+    }
+    db.CloseTable(h);
+    return found;
+}
+
 }  // namespace
 
 QList<SearchField> ReadSearchFields(DocumentDatabase& db)
@@ -65,30 +80,12 @@ QList<StoredConditionRow> ReadUsableConditions(DocumentDatabase& db, const QStri
 
 bool ReadConditionHead(DocumentDatabase& db, qint64 id, QString* syr, QString* mc)
 {
-    const int h = db.OpenTable(QStringLiteral("select syr,mc from tj where id=") + QString::number(id));
-    if (!h)
-        return false;
-    const bool found = !db.IsEOF(h);
-    if (found) {
-        *syr = db.ReadText(h, 1);
-        *mc = db.ReadText(h, 2);
-    }
-    db.CloseTable(h);
-    return found;
+    return readTwoTexts(db, QStringLiteral("select syr,mc from tj where id=") + QString::number(id), syr, mc);
 }
 
 bool ReadConditionTexts(DocumentDatabase& db, qint64 id, QString* nr, QString* sq)
 {
-    const int h = db.OpenTable(QStringLiteral("select nr,sq from tj where id=") + QString::number(id));
-    if (!h)
-        return false;
-    const bool found = !db.IsEOF(h);
-    if (found) {
-        *nr = db.ReadText(h, 1);
-        *sq = db.ReadText(h, 2);
-    }
-    db.CloseTable(h);
-    return found;
+    return readTwoTexts(db, QStringLiteral("select nr,sq from tj where id=") + QString::number(id), nr, sq);
 }
 
 bool InsertCondition(DocumentDatabase& db, const ConditionRecord& record)

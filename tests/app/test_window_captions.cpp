@@ -8,6 +8,7 @@
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/main_window.h"
+#include "app/search_entry.h"
 #include "auth/ui/login_window.h"
 #include "batch/ui/batch_modify_window.h"
 #include "batch/ui/excel_export_window.h"
@@ -24,6 +25,9 @@
 #include "groups/ui/group_password_window.h"
 #include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree_pane.h"
+#include "search/ui/condition_picker_window.h"
+#include "search/ui/save_condition_window.h"
+#include "search/ui/search_window.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
 #include "window_captions.h"
@@ -79,6 +83,18 @@ private Q_SLOTS:
             << Make([](MainWindow& w) { return std::make_unique<GlobalParametersWindow>(&w.workspace(), &w); });
         QTest::newRow("CopyProgressWindow") << Make([](MainWindow&) {
             return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
+        });
+        QTest::newRow("SearchWindow") << Make([](MainWindow& w) {
+            return std::make_unique<SearchWindow>(*session().db, SearchHooksFor(&w), &w);
+        });
+        // The two condition windows beside a search window they belong to.
+        QTest::newRow("SaveConditionWindow") << Make([](MainWindow& w) {
+            auto* search = new SearchWindow(*session().db, SearchHooksFor(&w), &w);
+            return std::make_unique<SaveConditionWindow>(search, nullptr, search);
+        });
+        QTest::newRow("ConditionPickerWindow") << Make([](MainWindow& w) {
+            auto* search = new SearchWindow(*session().db, SearchHooksFor(&w), &w);
+            return std::make_unique<ConditionPickerWindow>(search, search);
         });
     }
 

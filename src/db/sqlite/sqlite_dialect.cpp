@@ -393,11 +393,23 @@ QString TranslateJetSql(const QString& sql)
 
 namespace {
 
+// "%0*d" without snprintf: format() runs once per row of a search over a
+// time column, and writing the six parts of a time stamp was half its cost.
 void AppendNumber(std::string* out, int value, int width)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out->append(buf);
+    char digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0)
+        out->push_back('-');
+    for (int pad = n + (value < 0 ? 1 : 0); pad < width; ++pad)
+        out->push_back('0');
+    while (n > 0)
+        out->push_back(digits[--n]);
 }
 
 int DayOfYear(const DateParts& d)

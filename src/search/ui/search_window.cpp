@@ -38,21 +38,30 @@ QStringList itemTexts(const QListWidget* list)
     return out;
 }
 
+// A unit of the window by its name and place.
+template <typename T, typename... Args>
+T* makeUnit(const char* name, const QRect& geometry, QWidget* parent, Args&&... args)
+{
+    auto* unit = new T(std::forward<Args>(args)..., parent);
+    unit->setObjectName(QString::fromUtf8(name));
+    unit->setGeometry(geometry);
+    return unit;
+}
+
 QPushButton* makeButton(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(geometry);
+    auto* button = makeUnit<QPushButton>(name, geometry, parent, text);
     button->setAutoDefault(false);
     return button;
 }
 
-QLabel* makeLabel(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
+// A field with its caption label above it.
+template <typename T>
+T* makeField(const char* name, const QRect& geometry, QLabel* caption, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(geometry);
-    return label;
+    auto* field = makeUnit<T>(name, geometry, parent);
+    platform::SetCaption(caption, field);
+    return field;
 }
 
 }  // namespace
@@ -97,30 +106,19 @@ SearchWindow* SearchWindow::openWindow()
 
 void SearchWindow::buildUnits()
 {
-    标签1 = makeLabel("标签1", QStringLiteral("字段"), {8, 8, 150, 18}, this);
-    字段列表框 = new QListWidget(this);
-    字段列表框->setObjectName(QStringLiteral("字段列表框"));
-    字段列表框->setGeometry(8, 28, 150, 356);
-    platform::SetCaption(标签1, 字段列表框);
+    标签1 = makeUnit<QLabel>("标签1", {8, 8, 150, 18}, this, QStringLiteral("字段"));
+    字段列表框 = makeField<QListWidget>("字段列表框", {8, 28, 150, 356}, 标签1, this);
 
-    标签2 = makeLabel("标签2", QStringLiteral("搜索字段"), {170, 8, 130, 18}, this);
-    搜索字段组合框 = new QComboBox(this);
-    搜索字段组合框->setObjectName(QStringLiteral("搜索字段组合框"));
-    搜索字段组合框->setGeometry(170, 28, 130, 24);
-    platform::SetCaption(标签2, 搜索字段组合框);
+    标签2 = makeUnit<QLabel>("标签2", {170, 8, 130, 18}, this, QStringLiteral("搜索字段"));
+    搜索字段组合框 = makeField<QComboBox>("搜索字段组合框", {170, 28, 130, 24}, 标签2, this);
 
-    标签3 = makeLabel("标签3", QStringLiteral("条件"), {310, 8, 90, 18}, this);
-    条件组合框 = new QComboBox(this);
-    条件组合框->setObjectName(QStringLiteral("条件组合框"));
-    条件组合框->setGeometry(310, 28, 90, 24);
-    platform::SetCaption(标签3, 条件组合框);
+    标签3 = makeUnit<QLabel>("标签3", {310, 8, 90, 18}, this, QStringLiteral("条件"));
+    条件组合框 = makeField<QComboBox>("条件组合框", {310, 28, 90, 24}, 标签3, this);
 
     // The three value units share one place; the field's type shows one.
-    标签4 = makeLabel("标签4", QStringLiteral("内容"), {410, 8, 180, 18}, this);
+    标签4 = makeUnit<QLabel>("标签4", {410, 8, 180, 18}, this, QStringLiteral("内容"));
     values_ = new DistinctValueModel(this);
-    组合框1 = new QComboBox(this);
-    组合框1->setObjectName(QStringLiteral("组合框1"));
-    组合框1->setGeometry(410, 28, 180, 24);
+    组合框1 = makeField<QComboBox>("组合框1", {410, 28, 180, 24}, 标签4, this);
     组合框1->setEditable(true);
     组合框1->setInsertPolicy(QComboBox::NoInsert);
     // Neither the box nor its list measures every value: a field may have
@@ -130,46 +128,29 @@ void SearchWindow::buildUnits()
     组合框1->setModel(values_);
     if (auto* view = qobject_cast<QListView*>(组合框1->view()))
         view->setUniformItemSizes(true);
-    platform::SetCaption(标签4, 组合框1);
-    编辑框1 = new QLineEdit(this);
-    编辑框1->setObjectName(QStringLiteral("编辑框1"));
-    编辑框1->setGeometry(组合框1->geometry());
+    编辑框1 = makeUnit<QLineEdit>("编辑框1", 组合框1->geometry(), this);
     编辑框1->setAccessibleName(标签4->text());
-    日期框1 = new QDateEdit(QDate::currentDate(), this);
-    日期框1->setObjectName(QStringLiteral("日期框1"));
-    日期框1->setGeometry(组合框1->geometry());
+    日期框1 = makeUnit<QDateEdit>("日期框1", 组合框1->geometry(), this, QDate::currentDate());
     日期框1->setCalendarPopup(true);
     日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     日期框1->setAccessibleName(标签4->text());
 
-    标签5 = makeLabel("标签5", QStringLiteral("关系"), {170, 62, 36, 18}, this);
-    关系组合框 = new QComboBox(this);
-    关系组合框->setObjectName(QStringLiteral("关系组合框"));
-    关系组合框->setGeometry(206, 60, 94, 24);
+    标签5 = makeUnit<QLabel>("标签5", {170, 62, 36, 18}, this, QStringLiteral("关系"));
+    关系组合框 = makeField<QComboBox>("关系组合框", {206, 60, 94, 24}, 标签5, this);
     关系组合框->addItems({AndWord(), OrWord()});
     关系组合框->setCurrentIndex(0);
-    platform::SetCaption(标签5, 关系组合框);
     增加按钮 = makeButton("增加按钮", QStringLiteral("增加条件"), {310, 58, 90, 28}, this);
     删除按钮 = makeButton("删除按钮", QStringLiteral("删除条件"), {410, 58, 86, 28}, this);
     清空按钮 = makeButton("清空按钮", QStringLiteral("清空"), {504, 58, 86, 28}, this);
 
-    标签6 = makeLabel("标签6", QStringLiteral("条件列表"), {170, 92, 200, 18}, this);
-    内容列表框 = new QListWidget(this);
-    内容列表框->setObjectName(QStringLiteral("内容列表框"));
-    内容列表框->setGeometry(170, 112, 420, 200);
-    platform::SetCaption(标签6, 内容列表框);
-    SQL列表框 = new QListWidget(this);
-    SQL列表框->setObjectName(QStringLiteral("SQL列表框"));
-    SQL列表框->setGeometry(内容列表框->geometry());
+    标签6 = makeUnit<QLabel>("标签6", {170, 92, 200, 18}, this, QStringLiteral("条件列表"));
+    内容列表框 = makeField<QListWidget>("内容列表框", {170, 112, 420, 200}, 标签6, this);
+    SQL列表框 = makeUnit<QListWidget>("SQL列表框", 内容列表框->geometry(), this);
     SQL列表框->setAccessibleName(QStringLiteral("SQL"));
     SQL列表框->hide();
 
-    选择框1 = new QCheckBox(QStringLiteral("不显示重名文件"), this);
-    选择框1->setObjectName(QStringLiteral("选择框1"));
-    选择框1->setGeometry(170, 320, 150, 22);
-    选择框2 = new QCheckBox(QStringLiteral("不包含加密分组"), this);
-    选择框2->setObjectName(QStringLiteral("选择框2"));
-    选择框2->setGeometry(330, 320, 150, 22);
+    选择框1 = makeUnit<QCheckBox>("选择框1", {170, 320, 150, 22}, this, QStringLiteral("不显示重名文件"));
+    选择框2 = makeUnit<QCheckBox>("选择框2", {330, 320, 150, 22}, this, QStringLiteral("不包含加密分组"));
 
     保存条件按钮 = makeButton("保存条件按钮", QStringLiteral("保存条件"), {170, 352, 90, 30}, this);
     打开条件按钮 = makeButton("打开条件按钮", QStringLiteral("打开条件"), {268, 352, 90, 30}, this);

@@ -1,0 +1,111 @@
+// A five-condition search (text, number, date, joined by 并且 and 或者) over
+// 100,000 wj rows: SearchWindow's 搜索按钮 builds the statement, fills the
+// main window's file list (LoadFileList) and its status bar totals, up to
+// the list painted; against the bare SQLite query of the same condition,
+// every cell's text read into a std::string, in the same run.
+
+#include "bench_archive.h"
+
+#include "app/main_window.h"
+#include "app/search_entry.h"
+#include "files/file_list_store.h"
+#include "files/ui/file_list_pane.h"
+#include "search/ui/search_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace mx::bench;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRounds = 5;
+
+struct Condition {
+    int field;  // position in 字段列表框
+    const char* op;
+    const char* value;
+    const char* relation;
+};
+
+// 文件名称 包含 报告 并且 文件大小 > 1000000 并且 上传时间 > 2021-06-01
+// 或者 文件名称 右包含 年度工作报告第9 并且 阅览次数 < 5
+const Condition kConditions[] = {{2, "包含", "报告", ""},
+                                 {4, ">", "1000000", "并且"},
+                                 {23, ">", "2021-06-01", "并且"},
+                                 {2, "右包含", "年度工作报告第9", "或者"},
+                                 {26, "<", "5", "并且"}};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    mx::DocumentDatabase db;
+    OpenArchive(db, dir, kRows, true);
+    mx::Session& s = mx::session();
+    s.DisplayMode = 1;
+
+    mx::MainWindow main;
+    main.resize(1280, 1000);
+    main.show();
+    mx::FileListPane* list = main.fileList();
+    mx::BuildListColumns(list, QStringLiteral("wj"));
+    mx::SearchWindow window(db, mx::SearchHooksFor(&main), &main);
+    window.setWindowModality(Qt::NonModal);
+    window.show();
+    app.processEvents();
+
+    auto* fields = window.findChild<QListWidget*>(QStringLiteral("字段列表框"));
+    auto* ops = window.findChild<QComboBox*>(QStringLiteral("条件组合框"));
+    auto* relation = window.findChild<QComboBox*>(QStringLiteral("关系组合框"));
+    auto* text = window.findChild<QComboBox*>(QStringLiteral("组合框1"));
+    auto* number = window.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+    auto* date = window.findChild<QDateEdit*>(QStringLiteral("日期框1"));
+    auto* add = window.findChild<QPushButton*>(QStringLiteral("增加按钮"));
+    auto* search = window.findChild<QPushButton*>(QStringLiteral("搜索按钮"));
+    for (const Condition& c : kConditions) {
+        fields->setCurrentRow(c.field);
+        ops->setCurrentText(QString::fromUtf8(c.op));
+        if (*c.relation)
+            relation->setCurrentText(QString::fromUtf8(c.relation));
+        const QString value = QString::fromUtf8(c.value);
+        text->setEditText(value);
+        number->setText(value);
+        date->setDate(QDate::fromString(value, Qt::ISODate));
+        add->click();
+    }
+    if (window.conditionFragments().size() != 5)
+        Fail("conditions", window.conditionFragments().join(QLatin1Char('\n')));
+
+    // The statement of the bare query: the list's own select of the condition.
+    search->click();
+    const QString condition = s.ListCondition;
+    const QString fields_ = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
+    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields_, condition, mx::SessionListViewer()).toUtf8();
+
+    long long cells = 0;
+    const auto [ours, bare] = Alternate(
+        kRounds,
+        [&] {
+            return TimeSeconds([&] {
+                search->click();
+                list->repaint();
+            });
+        },
+        [&] { return BareWalk(SqliteHandle(db), sql, &cells); });
+
+    PrintLine("search_run", ours.median() / bare.median(),
+              {Num("ms", ours.median() * 1000, 1), Num("bare_ms", bare.median() * 1000, 1),
+               Num("best_ratio", ours.best() / bare.best()), Int("rows", kRows), Int("found", list->rowCountNow()),
+               Int("conditions", window.conditionFragments().size()), Int("bare_cells", cells), Int("rounds", kRounds)});
+    s.db = nullptr;
+    return 0;
+}
