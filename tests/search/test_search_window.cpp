@@ -145,7 +145,9 @@ private Q_SLOTS:
         QCOMPARE(values, QStringList({QStringLiteral("it's here"), QStringLiteral("readme dx"), QStringLiteral("report.txt"),
                                       QStringLiteral("same"), QStringLiteral("txt notes")}));
         QCOMPARE(box->currentText(), QString());
+        // A number field shows no value box and reads no values.
         s.chooseField(QStringLiteral("文件大小"));
+        QCOMPARE(box->count(), 0);
         s.chooseField(QStringLiteral("上传人"));
         QCOMPARE(box->count(), 1);
         QCOMPARE(box->itemText(0), QStringLiteral("Admin"));

@@ -206,14 +206,16 @@ void SearchWindow::字段列表框_selected(int position)
         return;
     // 1. The field's title.
     搜索字段组合框->setCurrentIndex(position);
-    // 2. Its distinct values.
+    // 2. Its distinct values. Only a text field shows 组合框1; a number or a
+    // date field (ID and the times differ in every row) leaves it empty.
+    const SearchFieldType type = SearchFieldTypeAt(position);
     QStringList values;
-    ReadDistinctValues(db_, columns_.at(position), &values);
+    if (type == SearchFieldType::Text)
+        ReadDistinctValues(db_, columns_.at(position), &values);
     values_->setValues(std::move(values));
     组合框1->setCurrentIndex(-1);
     组合框1->clearEditText();
     // 3. The operators and the value unit of its type.
-    const SearchFieldType type = SearchFieldTypeAt(position);
     条件组合框->clear();
     条件组合框->addItems(SearchOperators(type));
     组合框1->setVisible(type == SearchFieldType::Text);
