@@ -1,8 +1,10 @@
 // A five-condition search (text, number, date, joined by 并且 and 或者) over
-// 100,000 wj rows: SearchWindow's 搜索按钮 builds the statement, fills the
-// main window's file list (LoadFileList) and its status bar totals, up to
-// the list painted; against the bare SQLite query of the same condition,
-// every cell's text read into a std::string, in the same run.
+// 100,000 wj rows: SearchWindow's statement and the main window's file list
+// filled with it (LoadFileList), up to the list painted; against the bare
+// SQLite query of the same condition, every cell's text read into a
+// std::string, in the same run. The whole click of 搜索按钮, which also
+// counts the files for the status bar (a second statement over the same
+// condition), is timed as well (click_ms, click_ratio).
 
 #include "bench_archive.h"
 
@@ -96,16 +98,27 @@ int main(int argc, char** argv)
         kRounds,
         [&] {
             return TimeSeconds([&] {
-                search->click();
+                mx::LoadFileList(list, QStringLiteral("wj"), window.SearchCondition(), 0);
                 list->repaint();
             });
         },
         [&] { return BareWalk(SqliteHandle(db), sql, &cells); });
+    const auto [click, bareAgain] = Alternate(
+        kRounds,
+        [&] {
+            return TimeSeconds([&] {
+                search->click();
+                list->repaint();
+            });
+        },
+        [&] { return BareWalk(SqliteHandle(db), sql); });
 
     PrintLine("search_run", ours.median() / bare.median(),
               {Num("ms", ours.median() * 1000, 1), Num("bare_ms", bare.median() * 1000, 1),
-               Num("best_ratio", ours.best() / bare.best()), Int("rows", kRows), Int("found", list->rowCountNow()),
-               Int("conditions", window.conditionFragments().size()), Int("bare_cells", cells), Int("rounds", kRounds)});
+               Num("best_ratio", ours.best() / bare.best()), Num("click_ms", click.median() * 1000, 1),
+               Num("click_ratio", click.median() / bareAgain.median()), Int("rows", kRows),
+               Int("found", list->rowCountNow()), Int("conditions", window.conditionFragments().size()),
+               Int("bare_cells", cells), Int("rounds", kRounds)});
     s.db = nullptr;
     return 0;
 }

@@ -344,16 +344,20 @@ void SearchWindow::ReplaceConditions(const QStringList& lines, const QStringList
     内容列表框_selected(last);
 }
 
-void SearchWindow::搜索按钮_clicked()
+QString SearchWindow::SearchCondition() const
 {
     SearchOptions options;
     options.excludeProtected = 选择框2->isChecked();
     if (options.excludeProtected && hooks_.protectedGroupPaths)
         options.protectedPaths = hooks_.protectedGroupPaths();
     options.oneFilePerName = 选择框1->isChecked();
-    const QString condition = SearchListCondition(conditionFragments(), options);
+    return SearchListCondition(conditionFragments(), options);
+}
+
+void SearchWindow::搜索按钮_clicked()
+{
     if (hooks_.showFiles)
-        hooks_.showFiles(condition);
+        hooks_.showFiles(SearchCondition());
 }
 
 }  // namespace mx

@@ -47,6 +47,11 @@ public:
     QStringList conditionFragments() const;
     QString fieldTag() const;
 
+    // The list condition a search gives now: the fragments joined, the
+    // protected groups left out when 选择框2 is ticked, one file per name
+    // when 选择框1 is.
+    QString SearchCondition() const;
+
     // Replaces both condition lists (a stored set), selects the last line
     // and runs the line-selected steps.
     void ReplaceConditions(const QStringList& lines, const QStringList& fragments);
