@@ -9,9 +9,9 @@
 #include "bench_archive.h"
 
 #include "app/main_window.h"
-#include "app/search_entry.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_pane.h"
+#include "search/ui/search_command.h"
 #include "search/ui/search_window.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     main.show();
     mx::FileListPane* list = main.fileList();
     mx::BuildListColumns(list, QStringLiteral("wj"));
-    mx::SearchWindow window(db, mx::SearchHooksFor(&main), &main);
+    mx::SearchWindow window(db, mx::SearchHooksFor(main.workspace()), &main);
     window.setWindowModality(Qt::NonModal);
     window.show();
     app.processEvents();

@@ -2,7 +2,6 @@
 
 #include "admin/ui/global_parameters_window.h"
 #include "app/getting_started_window.h"
-#include "app/search_entry.h"
 #include "app/splitter.h"
 #include "app/wiring.h"
 #include "common/date_text.h"
@@ -40,7 +39,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
     buildBanner();
     buildPanes();
     buildStatusBar();
-    ConnectSearchEntry(this);
     resize(1024, 768);
     WireMainWindow(*this);
 }

@@ -27,6 +27,7 @@
 #include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/click_label.h"
+#include "search/ui/search_command.h"
 
 #include <QAction>
 #include <QMenu>
@@ -142,7 +143,7 @@ void wireToolbar(MainWindow& window, Workspace& ws)
     onLeftRelease(label("修改透明标签"), panel, [panel] { panel->ChangeFile(); });
     onLeftRelease(label("保存透明标签"), panel, [panel] { panel->SaveRecord(); });
     onLeftRelease(label("取消透明标签"), panel, [panel] { panel->Cancel(); });
-    // 搜索透明标签: SearchWindow (not built yet).
+    onLeftRelease(label("搜索透明标签"), &window, [&ws] { SearchCommand(ws); });
     platform::ClickLabel* settings = label("设置透明标签");
     QObject::connect(settings, &platform::ClickLabel::released, &window, [&ws](Qt::MouseButton b, const QPoint& pos) {
         if (b == Qt::LeftButton)
@@ -183,7 +184,7 @@ void wireHooks(Workspace& ws)
 {
     ws.hooks.pickGroupForPanel = [&ws](RecordPanel* panel) { PickGroupForPanel(ws, panel); };
     // openFieldRename: FieldRenameWindow (not built yet).
-    // searchWindowOpen: SearchWindow (not built yet).
+    ws.hooks.searchWindowOpen = SearchWindowOpen;
     // pictureBrowserStep: PictureBrowserWindow (not built yet).
     // mediaPlayerOpen, mediaSearch: MediaPlayerWindow (not built yet).
 }

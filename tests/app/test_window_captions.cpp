@@ -8,7 +8,6 @@
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/main_window.h"
-#include "app/search_entry.h"
 #include "auth/ui/login_window.h"
 #include "batch/ui/batch_modify_window.h"
 #include "batch/ui/excel_export_window.h"
@@ -26,6 +25,7 @@
 #include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree_pane.h"
 #include "search/ui/condition_picker_window.h"
+#include "search/ui/search_command.h"
 #include "search/ui/save_condition_window.h"
 #include "search/ui/search_window.h"
 #include "main_window_fixture.h"
@@ -85,15 +85,15 @@ private Q_SLOTS:
             return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
         });
         QTest::newRow("SearchWindow") << Make([](MainWindow& w) {
-            return std::make_unique<SearchWindow>(*session().db, SearchHooksFor(&w), &w);
+            return std::make_unique<SearchWindow>(*session().db, SearchHooksFor(w.workspace()), &w);
         });
         // The two condition windows beside a search window they belong to.
         QTest::newRow("SaveConditionWindow") << Make([](MainWindow& w) {
-            auto* search = new SearchWindow(*session().db, SearchHooksFor(&w), &w);
+            auto* search = new SearchWindow(*session().db, SearchHooksFor(w.workspace()), &w);
             return std::make_unique<SaveConditionWindow>(search, nullptr, search);
         });
         QTest::newRow("ConditionPickerWindow") << Make([](MainWindow& w) {
-            auto* search = new SearchWindow(*session().db, SearchHooksFor(&w), &w);
+            auto* search = new SearchWindow(*session().db, SearchHooksFor(w.workspace()), &w);
             return std::make_unique<ConditionPickerWindow>(search, search);
         });
     }

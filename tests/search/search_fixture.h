@@ -6,13 +6,13 @@
 #include "../groups/group_screen.h"
 
 #include "app/main_window.h"
-#include "app/search_entry.h"
 #include "common/session.h"
 #include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/dialogs.h"
 #include "program_folder.h"
+#include "search/ui/search_command.h"
 #include "search/ui/search_window.h"
 
 #include <QComboBox>
@@ -75,7 +75,7 @@ struct Screen {
     void reopen()
     {
         search.reset();
-        search = std::make_unique<mx::SearchWindow>(folder.db(), mx::SearchHooksFor(window.get()), window.get());
+        search = std::make_unique<mx::SearchWindow>(folder.db(), mx::SearchHooksFor(window->workspace()), window.get());
         search->setWindowModality(Qt::NonModal);
         search->show();
     }

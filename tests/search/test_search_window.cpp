@@ -393,14 +393,14 @@ private Q_SLOTS:
         mxtest::WhenModal([&](QWidget* w) {
             seen = w->objectName();
             modal = w->isModal();
-            treeHookSaysOpen = groupSelectionHooks().searchWindowOpen();
+            treeHookSaysOpen = s.window->workspace().hooks.searchWindowOpen();
             w->close();
         });
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(seen, shown);
         QVERIFY(modal);
         QCOMPARE(treeHookSaysOpen, shown == QLatin1String("SearchWindow"));
-        QVERIFY(!groupSelectionHooks().searchWindowOpen());
+        QVERIFY(!s.window->workspace().hooks.searchWindowOpen());
     }
 };
 
