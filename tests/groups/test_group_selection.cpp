@@ -9,6 +9,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -316,6 +318,45 @@ private Q_SLOTS:
         QVERIFY(popped);
         QVERIFY(shownEnabled.contains(QStringLiteral("修改分组")));
         QCOMPARE(shownEnabled.size(), 13);
+    }
+
+    // The right button pressed and released back to back on the root: the
+    // release is already waiting when the press selects the root, so the one
+    // pass of pending messages of the root's selection delivers it.
+    void rootReadingTextNeverReachesTheMenu()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(1);
+        QString rootAtMenu;
+        bool popped = false;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || popped)
+                return;
+            popped = true;
+            rootAtMenu = s.tree->Text(0);
+            popup->close();
+            mxtest::WhenModal([](QWidget* w) {
+                w->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("新分组"));
+                w->findChild<QPushButton*>(QStringLiteral("确定按钮"))->click();
+            });
+            s.window->menuAction(QStringLiteral("树"), QStringLiteral("增加分组"))->trigger();
+        });
+        poll->start(10);
+        QWidget* viewport = s.tree->viewport();
+        const QPoint at = s.tree->NodeRect(0).center();
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                                                              Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTRY_VERIFY(popped);
+        poll->stop();
+        delete poll;
+        QCOMPARE(rootAtMenu, QStringLiteral("文件服务器"));
+        QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
+        QCOMPARE(s.folder.scalar(QStringLiteral("select xmmc from wjfz where id=1")), QStringLiteral("文件服务器"));
+        QCOMPARE(s.folder.count(QStringLiteral("select count(id) from wjfz where xmmc='新分组' and fxmid=0")), qint64(1));
     }
 };
 

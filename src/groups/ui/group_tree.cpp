@@ -39,7 +39,8 @@ bool SaveGroupTree(platform::TreeBox* tree)
             return false;
         }
         row.parent = tree->Parent(i);
-        row.text = tree->Text(i);
+        // The root's name is fixed, whatever it shows for the moment.
+        row.text = row.parent < 0 ? RootGroupText() : tree->Text(i);
         row.image = tree->Image(i);
         row.selectedImage = tree->SelectedImage(i);
     }

@@ -27,8 +27,9 @@ inline QString RootGroupText()
 int LoadGroupTree(platform::TreeBox* tree, const QString& table);
 
 // Rewrites wjfz from the tree in one transaction, carrying every group's
-// password across; afterwards each node's value is its index + 1. On a
-// failure the table keeps its rows, the message is shown and false returned.
+// password across; the root is always stored as RootGroupText(). Afterwards
+// each node's value is its index + 1. On a failure the table keeps its rows,
+// the message is shown and false returned.
 bool SaveGroupTree(platform::TreeBox* tree);
 
 // The path of the selected node; "" for the root, no node, or an index above TreeLastItem.
