@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "common/session.h"
+#include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/dialogs.h"
@@ -180,6 +181,46 @@ private Q_SLOTS:
         QCOMPARE(session().ListCondition, QString());
         QCOMPARE(s.listed(), 8);
         QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
+    }
+
+    // A group's list leaves out the files of the closed groups it would take
+    // in (and of their sub-groups) until they are opened, as the root is
+    // refused for them.
+    void closedGroupsWithinAreLeftOut_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("openFirst");  // 2020 opened with its password
+        QTest::addColumn<QStringList>("listed");
+        const QStringList open{QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月"),
+                               QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
+        QTest::newRow("closed") << false << false
+                                << QStringList{QStringLiteral("合同"), QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
+        QTest::newRow("opened") << false << true << open;
+        QTest::newRow("administrator") << true << false << open;
+    }
+    void closedGroupsWithinAreLeftOut()
+    {
+        QFETCH(bool, administrator);
+        QFETCH(bool, openFirst);
+        QFETCH(QStringList, listed);
+        Screen s;
+        QVERIFY(administrator ? s.open() : s.open(QStringLiteral("张三"), QStringLiteral("全局参数|"), false));
+        if (openFirst) {
+            s.click(1);
+            s.tree->Expand(1);
+            Hook::queueInput(QStringLiteral("p2020"));
+            s.click(2);
+            QCOMPARE(s.tree->SelectedImage(2), OpenGroupImage);
+        }
+        s.click(1);
+        QStringList names;
+        DocumentDatabase& db = s.folder.db();
+        const int h = db.OpenTable(QStringLiteral("select fz from wj") + session().ListCondition + QStringLiteral(" order by id"));
+        for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+            names << db.ReadText(h, 1);
+        db.CloseTable(h);
+        QCOMPARE(names, listed);
+        QCOMPARE(s.window->fileList()->rowCountNow(), int(listed.size()));
     }
 
     void administratorOpensProtectedGroupsWithoutAsking()

@@ -6,6 +6,7 @@
 #include "platform/ui/tree_box.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
@@ -39,6 +40,11 @@ QString NodePath(const platform::TreeBox* tree, int node);
 
 // Protected and not opened in this tree box: the selected image is LockImage.
 bool IsClosedGroup(const platform::TreeBox* tree, int node);
+
+// The paths of the closed groups whose files the list of the group at node
+// takes in by the prefix rule (their paths begin with its path), the node
+// itself left aside.
+QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node);
 
 // The will-expand answer of both trees: a closed group stays collapsed.
 bool MayExpandGroup(const platform::TreeBox* tree, int node);

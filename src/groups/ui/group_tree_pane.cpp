@@ -105,9 +105,13 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
             return;
     }
     const int last = session().TreeLastItem;
-    // 6. A group: its files and those of every path that begins with its path.
+    // 6. A group: its files and those of every path that begins with its path,
+    // but not those of a closed group among them, nor of its sub-groups (the
+    // same reason that refuses the root).
     if (node >= 1 && node <= last) {
-        session().ListCondition = GroupListCondition(SelectedGroupPath());
+        const QStringList closed =
+            PermissionCheck(QStringLiteral("权限管理")) ? QStringList() : ClosedGroupPathsWithin(this, node);
+        session().ListCondition = GroupListCondition(SelectedGroupPath(), closed);
         emit listConditionChosen(session().ListCondition);
         ShowFileCounts(workspace_);
         return;
