@@ -102,8 +102,38 @@ def folder_icon():
     return img
 
 
+def disc(img, cx, cy, r, color):
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
+                img[y][x] = color
+
+
+def user_icon():
+    """A head and shoulders: the login name."""
+    img = canvas()
+    blue = (58, 102, 160, 255)
+    disc(img, 16, 28, 11, blue)
+    rect(img, 0, 29, SIZE - 1, SIZE - 1, (0, 0, 0, 0))
+    disc(img, 16, 10, 6, blue)
+    return img
+
+
+def key_icon():
+    """A key: the password."""
+    img = canvas()
+    gold = (196, 150, 40, 255)
+    disc(img, 9, 16, 7, gold)
+    disc(img, 9, 16, 3, (0, 0, 0, 0))
+    rect(img, 15, 14, 29, 17, gold)
+    rect(img, 22, 18, 24, 22, gold)
+    rect(img, 27, 18, 29, 21, gold)
+    return img
+
+
 if __name__ == "__main__":
     for name, draw in [("text", text_icon), ("image", image_icon), ("audio", audio_icon),
-                       ("video", video_icon), ("file", file_icon), ("folder", folder_icon)]:
+                       ("video", video_icon), ("file", file_icon), ("folder", folder_icon),
+                       ("user", user_icon), ("key", key_icon)]:
         with open(name + ".png", "wb") as out:
             out.write(png(draw()))

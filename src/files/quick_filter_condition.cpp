@@ -1,6 +1,7 @@
 #include "files/quick_filter_condition.h"
 
 #include "common/sql_text.h"
+#include "groups/group_store.h"
 
 namespace mx {
 
@@ -8,7 +9,7 @@ QString QuickFilterCondition(const QString& field, const QString& text, const QS
 {
     QString condition = QStringLiteral(" where ") + field + QStringLiteral(" like '%") + Sq(text) + QStringLiteral("%'");
     for (const QString& path : excludedPaths)
-        condition += QStringLiteral(" and fz <> '") + Sq(path) + QStringLiteral("' ");
+        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path) + QLatin1Char(' ');
     return condition;
 }
 

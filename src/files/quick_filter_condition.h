@@ -1,7 +1,7 @@
 #pragma once
 // The condition of the quick filter: the chosen field contains the text,
 // and, for an operator who may not set passwords, the files of every
-// protected group are left out. No widgets.
+// protected group and of its sub-groups are left out. No widgets.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,8 @@
 namespace mx {
 
 // " where " + field + " like '%" + text + "%'" (the text's single quotes
-// doubled), then " and fz <> '" + path + "' " for each excluded group path.
+// doubled), then " and " + GroupAndSubGroupsLeftOut(path) + " " for each
+// excluded group path: neither its files nor those of its sub-groups.
 QString QuickFilterCondition(const QString& field, const QString& text, const QStringList& excludedPaths);
 
 }  // namespace mx

@@ -67,9 +67,19 @@ QString LikeEscape(const QString& text)
     return holdsWildcard(text) ? QStringLiteral(" escape '\\'") : QString();
 }
 
-QString GroupListCondition(const QString& path)
+QString GroupListCondition(const QString& path, const QStringList& leftOut)
 {
-    return QStringLiteral(" where fz like '") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+    QString condition = QStringLiteral(" where fz like '") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+    for (const QString& other : leftOut)
+        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(other);
+    return condition;
+}
+
+QString GroupAndSubGroupsLeftOut(const QString& path)
+{
+    const QString below = path + QLatin1Char('/');
+    return QStringLiteral("fz <> '") + Sq(path) + QStringLiteral("' and fz not like '") + LikeText(below)
+           + QStringLiteral("%'") + LikeEscape(below);
 }
 
 QString GroupContainsCondition(const QString& path)

@@ -4,6 +4,7 @@
 // the messages themselves.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace mx {
@@ -50,8 +51,13 @@ qint64 LargestGroupId(DocumentDatabase& db);
 // The list condition of a group: " where fz like '" + path + "%'", the path
 // taken literally (LikeText and LikeEscape). These are the files of the
 // group and of every group whose path begins with the same characters; a
-// "%" or "_" in a name matches only itself.
-QString GroupListCondition(const QString& path);
+// "%" or "_" in a name matches only itself. For every path of leftOut,
+// " and " + GroupAndSubGroupsLeftOut(that path) follows.
+QString GroupListCondition(const QString& path, const QStringList& leftOut = {});
+
+// "fz <> '" + path + "' and fz not like '" + path + "/%'" (LikeText and
+// LikeEscape): neither the files of the group nor those of its sub-groups.
+QString GroupAndSubGroupsLeftOut(const QString& path);
 
 // The condition of the files whose group path contains the path:
 // "where fz like '%" + path + "%'" (LikeText and LikeEscape).

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,30 @@ private Q_SLOTS:
     {
         LoginWindow w;
         QCOMPARE(names(w), (QStringList{QStringLiteral("Admin"), QStringLiteral("张三"), QStringLiteral("老王")}));
+    }
+
+    // The password shows as "*"; a picture button stands beside each field.
+    void passwordStarsAndPictureButtons()
+    {
+        LoginWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* password = w.findChild<QLineEdit*>(QStringLiteral("密码编辑框"));
+        password->setText(QStringLiteral("口令abc"));
+        QCOMPARE(password->displayText(), QStringLiteral("*****"));
+        const char* const pairs[][2] = {{"图形按钮1", "组合框1"}, {"图形按钮2", "密码编辑框"}};
+        for (const auto& pair : pairs) {
+            auto* button = w.findChild<QAbstractButton*>(QString::fromUtf8(pair[0]));
+            auto* field = w.findChild<QWidget*>(QString::fromUtf8(pair[1]));
+            QVERIFY2(button && button->isVisible(), pair[0]);
+            QVERIFY(!button->icon().isNull());
+            // On the field's row, left of it.
+            const QRect b = button->geometry();
+            const QRect f = field->geometry();
+            QVERIFY2(b.top() < f.center().y() && f.center().y() < b.bottom() && b.right() < f.left(), pair[0]);
+            button->click();
+            QVERIFY(field->hasFocus());
+        }
     }
 
     void rememberedNameSelected_data()

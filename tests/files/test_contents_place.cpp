@@ -175,6 +175,17 @@ private Q_SLOTS:
         QCOMPARE(OutsidePath(), QString());
     }
 
+    // A box of no title of its own shows the default title.
+    void emptyNumberBoxHasTheDefaultTitle()
+    {
+        Desk desk;
+        ContentPromptsUi(desk.window.get()).Tell(ContentPrompts::Notice::EmptyNumber);
+        const platform::ShownBox box = DialogHook::shown().last();
+        QCOMPARE(box.text, QStringLiteral("编号为空，禁止删除！"));
+        QCOMPARE(box.title, QStringLiteral("信息："));
+        QCOMPARE(box.icon, platform::Icon::None);
+    }
+
     // The outside folder goes only once the new contents are stored.
     void failedChangeKeepsTheOutsideCopy()
     {

@@ -101,6 +101,43 @@ private Q_SLOTS:
         QCOMPARE(platform::ShellHook::opened(), (QStringList{copy, copy}));
     }
 
+    // Where no program is associated with the type the operator is told so,
+    // with the path of the file to open by hand.
+    void launchWithoutAnAssociatedProgramSaysWhere_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("working copy") << false;
+        QTest::newRow("large file in place") << true;
+    }
+    void launchWithoutAnAssociatedProgramSaysWhere()
+    {
+        QFETCH(bool, large);
+        Desk desk;
+        if (large)
+            session().SizeLimitMB = 0;
+        const qint64 id = desk.store(desk.source(QStringLiteral("报告.xyz"), 10));
+        session().SizeLimitMB = 10;
+        desk.loadList();
+        desk.open(id);
+        const QString path = large ? desk.folder.path() + QStringLiteral("/Data/Lf/0000000001/报告.xyz")
+                                   : desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("报告.xyz");
+        QVERIFY(QFileInfo::exists(path));
+        platform::ShellHook::setNoProgram(true);
+        DialogHook::clearShown();
+        LaunchCurrentFile(desk.window->workspace());
+        platform::ShellHook::setNoProgram(false);
+        QCOMPARE(platform::ShellHook::opened().last(), path);
+        QCOMPARE(DialogHook::shown().size(), 1);
+        const platform::ShownBox box = DialogHook::shown().first();
+        QVERIFY2(box.text.contains(path), qPrintable(box.text));
+        QVERIFY(box.text.startsWith(QStringLiteral("系统中没有与此类文件关联的程序")));
+        QCOMPARE(box.icon, platform::Icon::Error);
+        // Where a program opens it, nothing is shown.
+        DialogHook::clearShown();
+        LaunchCurrentFile(desk.window->workspace());
+        QVERIFY(DialogHook::shown().isEmpty());
+    }
+
     void clearingThePanelRemovesTheEntry()
     {
         Desk desk;

@@ -62,7 +62,10 @@ private Q_SLOTS:
         QCOMPARE(QuickFilterCondition(QStringLiteral("mc"), QStringLiteral("it's"), {}),
                  QStringLiteral(" where mc like '%it''s%'"));
         QCOMPARE(QuickFilterCondition(QStringLiteral("bz"), QString(), {QStringLiteral("机密"), QStringLiteral("O'K/子")}),
-                 QStringLiteral(" where bz like '%%' and fz <> '机密'  and fz <> 'O''K/子' "));
+                 QStringLiteral(" where bz like '%%' and fz <> '机密' and fz not like '机密/%' "
+                                " and fz <> 'O''K/子' and fz not like 'O''K/子/%' "));
+        QCOMPARE(QuickFilterCondition(QStringLiteral("mc"), QStringLiteral("a"), {QStringLiteral("5%_组")}),
+                 QStringLiteral(" where mc like '%a%' and fz <> '5%_组' and fz not like '5\\%\\_组/%' escape '\\' "));
     }
 
     void fieldChooserFilledAtStart()
@@ -189,11 +192,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("without 设置密码")
-            << "搜索文件|全局参数|" << QStringList({QStringLiteral("abc报告"), QStringLiteral("abd"), QStringLiteral("it's abc")});
+        QTest::newRow("without 设置密码") << "搜索文件|全局参数|"
+                                       << QStringList({QStringLiteral("abc报告"), QStringLiteral("it's abc"),
+                                                       QStringLiteral("abe")});
         QTest::newRow("with 设置密码") << "搜索文件|全局参数|设置密码|"
                                     << QStringList({QStringLiteral("abc报告"), QStringLiteral("xabcx"), QStringLiteral("abd"),
-                                                    QStringLiteral("it's abc")});
+                                                    QStringLiteral("it's abc"), QStringLiteral("abe")});
     }
     void protectedGroupsLeftOut()
     {
@@ -201,14 +205,18 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession(QStringLiteral("王五"), rights, false));
-        // 人事, 机密 (protected) and its sub-group 子 without a password.
+        // 人事, 机密 (protected) with its sub-group 子 without a password (left
+        // out with it), and 机密书, whose path only begins like 机密's.
         QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事',1,2,'')")));
         QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'机密',1,2,'secret')")));
         QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (2,'子',1,2,'')")));
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'机密书',1,2,'')")));
+        listtest::AddFile(folder, {6, QStringLiteral("0000000006"), QStringLiteral("abe"), QStringLiteral("机密书"), 10,
+                                   QStringLiteral("Admin")});
         auto window = FilterWindow(folder);
         GroupTreePane* tree = window->groupTree();
         session().TreeLastItem = tree->LoadGroupTree(QStringLiteral("wjfz"));
-        QCOMPARE(tree->Count(), 4);
+        QCOMPARE(tree->Count(), 5);
         // Opened with its password in this run: still left out.
         tree->SetSelectedImage(2, 2);
         session().ListCondition = QStringLiteral(" where fz like '人事%'");

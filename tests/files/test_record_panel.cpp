@@ -297,6 +297,28 @@ private Q_SLOTS:
         QCOMPARE(asked, picker ? 2 : 1);
     }
 
+    // Closing the picker without choosing a group ends the add: no file
+    // dialog, no number handed out, nothing stored without a group.
+    void pickerClosedWithoutAGroupEndsTheAdd()
+    {
+        Desk desk;
+        desk.selectGroup(0);
+        bool picked = false;
+        mxtest::WhenModal([&picked](QWidget* w) {
+            picked = w->objectName() == QLatin1String("GroupPickerWindow");
+            w->close();
+        });
+        QVERIFY(!desk.add(desk.source(QStringLiteral("a.txt"), 10)));
+        QVERIFY(picked);
+        QVERIFY(DialogHook::shown().isEmpty());  // no open dialog
+        QCOMPARE(DialogHook::pendingAnswers(), 1);
+        QCOMPARE(desk.box("编号编辑框")->text(), QString());
+        QCOMPARE(desk.box("分组编辑框")->text(), QString());
+        QVERIFY(!desk.panel()->HasUnsavedEdits());
+        desk.save();
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(id) from wj")), qint64(0));
+    }
+
     void addInCurrentGroup()
     {
         Desk desk;

@@ -176,7 +176,9 @@ private Q_SLOTS:
         tree.SelectionSteps(kContracts, platform::TreeBox::SelectionCause::Mouse);
         QCOMPARE(inputsShown(), 1);
         QCOMPARE(tree.SelectedImage(kContracts), OpenGroupImage);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同%'"));
+        // Its sub-group 2020 is still closed: its files stay out.
+        QCOMPARE(session().ListCondition,
+                 QStringLiteral(" where fz like '合同%' and fz <> '合同/2020' and fz not like '合同/2020/%'"));
     }
 
     void removingThePasswordReopensTheNode()

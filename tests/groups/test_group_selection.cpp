@@ -4,11 +4,14 @@
 
 #include "app/main_window.h"
 #include "common/session.h"
+#include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -180,6 +183,46 @@ private Q_SLOTS:
         QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
     }
 
+    // A group's list leaves out the files of the closed groups it would take
+    // in (and of their sub-groups) until they are opened, as the root is
+    // refused for them.
+    void closedGroupsWithinAreLeftOut_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("openFirst");  // 2020 opened with its password
+        QTest::addColumn<QStringList>("listed");
+        const QStringList open{QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月"),
+                               QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
+        QTest::newRow("closed") << false << false
+                                << QStringList{QStringLiteral("合同"), QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
+        QTest::newRow("opened") << false << true << open;
+        QTest::newRow("administrator") << true << false << open;
+    }
+    void closedGroupsWithinAreLeftOut()
+    {
+        QFETCH(bool, administrator);
+        QFETCH(bool, openFirst);
+        QFETCH(QStringList, listed);
+        Screen s;
+        QVERIFY(administrator ? s.open() : s.open(QStringLiteral("张三"), QStringLiteral("全局参数|"), false));
+        if (openFirst) {
+            s.click(1);
+            s.tree->Expand(1);
+            Hook::queueInput(QStringLiteral("p2020"));
+            s.click(2);
+            QCOMPARE(s.tree->SelectedImage(2), OpenGroupImage);
+        }
+        s.click(1);
+        QStringList names;
+        DocumentDatabase& db = s.folder.db();
+        const int h = db.OpenTable(QStringLiteral("select fz from wj") + session().ListCondition + QStringLiteral(" order by id"));
+        for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+            names << db.ReadText(h, 1);
+        db.CloseTable(h);
+        QCOMPARE(names, listed);
+        QCOMPARE(s.window->fileList()->rowCountNow(), int(listed.size()));
+    }
+
     void administratorOpensProtectedGroupsWithoutAsking()
     {
         Screen s;
@@ -316,6 +359,45 @@ private Q_SLOTS:
         QVERIFY(popped);
         QVERIFY(shownEnabled.contains(QStringLiteral("修改分组")));
         QCOMPARE(shownEnabled.size(), 13);
+    }
+
+    // The right button pressed and released back to back on the root: the
+    // release is already waiting when the press selects the root, so the one
+    // pass of pending messages of the root's selection delivers it.
+    void rootReadingTextNeverReachesTheMenu()
+    {
+        Screen s;
+        QVERIFY(s.open());
+        s.click(1);
+        QString rootAtMenu;
+        bool popped = false;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || popped)
+                return;
+            popped = true;
+            rootAtMenu = s.tree->Text(0);
+            popup->close();
+            mxtest::WhenModal([](QWidget* w) {
+                w->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("新分组"));
+                w->findChild<QPushButton*>(QStringLiteral("确定按钮"))->click();
+            });
+            s.window->menuAction(QStringLiteral("树"), QStringLiteral("增加分组"))->trigger();
+        });
+        poll->start(10);
+        QWidget* viewport = s.tree->viewport();
+        const QPoint at = s.tree->NodeRect(0).center();
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                                                              Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTRY_VERIFY(popped);
+        poll->stop();
+        delete poll;
+        QCOMPARE(rootAtMenu, QStringLiteral("文件服务器"));
+        QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
+        QCOMPARE(s.folder.scalar(QStringLiteral("select xmmc from wjfz where id=1")), QStringLiteral("文件服务器"));
+        QCOMPARE(s.folder.count(QStringLiteral("select count(id) from wjfz where xmmc='新分组' and fxmid=0")), qint64(1));
     }
 };
 

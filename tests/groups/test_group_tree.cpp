@@ -121,6 +121,22 @@ private Q_SLOTS:
         QVERIFY(Hook::shown().isEmpty());
     }
 
+    void rootIsStoredByItsFixedName()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
+        Workspace workspace;
+        GroupTreePane tree(workspace);
+        tree.LoadGroupTree(QStringLiteral("wjfz"));
+        // The root shows a passing text (its reading text) while a rewrite runs.
+        tree.SetText(0, QStringLiteral("文件服务器(正在读取列表……)"));
+        tree.SetText(1, QStringLiteral("合同二"));
+        QVERIFY(tree.SaveGroupTree());
+        QCOMPARE(folder.scalar(QStringLiteral("select xmmc from wjfz where id=1")), QStringLiteral("文件服务器"));
+        QCOMPARE(folder.scalar(QStringLiteral("select xmmc from wjfz where id=2")), QStringLiteral("合同二"));
+    }
+
     void addInTheMiddleThenRenameKeepsEveryPassword()
     {
         mxtest::ProgramFolder folder;

@@ -277,6 +277,7 @@ private Q_SLOTS:
         DialogHook::uninstall();
         QString shownInitial, shownPrompt;
         QLineEdit::EchoMode echo = QLineEdit::NoEcho;
+        QString shownAnswer;
         mxtest::WhenModal([&](QWidget* w) {
             auto* dialog = qobject_cast<QInputDialog*>(w);
             if (!dialog)
@@ -285,6 +286,7 @@ private Q_SLOTS:
             shownPrompt = dialog->labelText();
             echo = dialog->textEchoMode();
             dialog->setTextValue(QStringLiteral("答案"));
+            shownAnswer = dialog->findChild<QLineEdit*>()->displayText();
             if (accept)
                 dialog->accept();
             else
@@ -296,6 +298,7 @@ private Q_SLOTS:
         QCOMPARE(shownInitial, QStringLiteral("初始"));
         QCOMPARE(shownPrompt, QStringLiteral("请输入："));
         QCOMPARE(echo, masked ? QLineEdit::Password : QLineEdit::Normal);
+        QCOMPARE(shownAnswer, masked ? QStringLiteral("**") : QStringLiteral("答案"));
     }
 
     void realOpenFileDialogIsNonNative()

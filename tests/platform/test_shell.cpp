@@ -93,6 +93,11 @@ private Q_SLOTS:
         QCOMPARE(ShellHook::opened(), QStringList{file});
         ShellHook::clear();
         QVERIFY(ShellHook::opened().isEmpty());
+        // No program for the type: the open fails.
+        ShellHook::setNoProgram(true);
+        QVERIFY(!OpenWithAssociatedProgram(file));
+        ShellHook::install();
+        QVERIFY(OpenWithAssociatedProgram(file));
     }
 
     void openGoesToTheDesktopServices()

@@ -13,10 +13,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mx {
@@ -28,6 +30,23 @@ int LoginDelaySeconds(int failedAttempts)
     const int shift = std::min(failedAttempts - 3, 5);
     return std::min(60, 2 << shift);
 }
+
+namespace {
+
+// A flat button showing a picture, left out of the tab order.
+QToolButton* pictureButton(const char* name, const QString& picture, const QString& caption, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+}  // namespace
 
 LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
 {
@@ -70,7 +89,12 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
     标签3->setObjectName(QStringLiteral("标签3"));
     密码编辑框 = new QLineEdit(this);
     密码编辑框->setObjectName(QStringLiteral("密码编辑框"));
-    密码编辑框->setEchoMode(QLineEdit::Password);
+    platform::ShowPasswordAsStars(密码编辑框);
+    // The picture buttons beside the two fields; a click goes to its field.
+    auto* 图形按钮1 = pictureButton("图形按钮1", QStringLiteral(":/icons/user.png"), 标签1->text(), this);
+    auto* 图形按钮2 = pictureButton("图形按钮2", QStringLiteral(":/icons/key.png"), 标签3->text(), this);
+    connect(图形按钮1, &QToolButton::clicked, 组合框1, [this] { 组合框1->setFocus(); });
+    connect(图形按钮2, &QToolButton::clicked, 密码编辑框, [this] { 密码编辑框->setFocus(); });
     platform::SetCaption(标签1, 组合框1);
     platform::SetCaption(标签3, 密码编辑框);
 
@@ -88,10 +112,13 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
 
     auto* form = new QGridLayout;
     form->setContentsMargins(60, 16, 60, 8);
-    form->addWidget(标签1, 0, 0);
-    form->addWidget(组合框1, 0, 1);
-    form->addWidget(标签3, 1, 0);
-    form->addWidget(密码编辑框, 1, 1);
+    form->addWidget(图形按钮1, 0, 0);
+    form->addWidget(标签1, 0, 1);
+    form->addWidget(组合框1, 0, 2);
+    form->addWidget(图形按钮2, 1, 0);
+    form->addWidget(标签3, 1, 1);
+    form->addWidget(密码编辑框, 1, 2);
+    form->setColumnStretch(2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(进度图片框);
     buttons->addStretch(1);

@@ -47,7 +47,8 @@ void ContentPromptsUi::Tell(Notice notice)
         stop(QStringLiteral("找不到所选文件的工作副本，文件内容未保存!"), QStringLiteral("提示"), Icon::Error);
         return;
     case Notice::EmptyNumber:
-        MessageBox(QStringLiteral("编号为空，禁止删除！"), QString());
+        // No title of its own: the box shows the default title.
+        MessageBox(QStringLiteral("编号为空，禁止删除！"), QStringLiteral("信息："));
         return;
     case Notice::PrepareFailed:
         stop(QStringLiteral("准备上传失败! 错误代码: 02"), QStringLiteral("失败"), Icon::Error);

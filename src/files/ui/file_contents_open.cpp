@@ -16,6 +16,7 @@
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <cmath>
@@ -134,13 +135,13 @@ void LaunchCurrentFile(Workspace& workspace)
 {
     if (!RequirePermission(QStringLiteral("打开文件"), workspace.window))
         return;
-    if (FileThere(OutsidePath())) {
-        platform::OpenWithAssociatedProgram(OutsidePath());
+    const QString path = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry(workspace);
+    if (path.isEmpty() || platform::OpenWithAssociatedProgram(path))
         return;
-    }
-    const QString copy = workingCopyOfEntry(workspace);
-    if (!copy.isEmpty())
-        platform::OpenWithAssociatedProgram(copy);
+    // Where no program opens the type, the operator can still open it by hand.
+    platform::MessageBox(QStringLiteral("系统中没有与此类文件关联的程序，无法打开。\n文件位于：")
+                             + QDir::toNativeSeparators(path) + QStringLiteral("\n可以用合适的程序手动打开它。"),
+                         QStringLiteral("提示"), platform::Icon::Error);
 }
 
 void SaveCurrentFileAs(Workspace& workspace)

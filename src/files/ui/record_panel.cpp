@@ -244,6 +244,9 @@ void RecordPanel::AddFile()
     const int item = tree ? tree->Selected() : -1;
     if (item <= 0 || IsClosedGroup(tree, item)) {
         pickGroup();
+        // The picker closed without a choice: no file goes in without a group.
+        if (分组编辑框->text().isEmpty())
+            return;
     } else {
         分组编辑框->setText(NodePath(tree, item));
     }

@@ -5,6 +5,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 
+#include <algorithm>
+
 namespace mx {
 
 int LoadGroupTree(platform::TreeBox* tree, const QString& table)
@@ -39,7 +41,8 @@ bool SaveGroupTree(platform::TreeBox* tree)
             return false;
         }
         row.parent = tree->Parent(i);
-        row.text = tree->Text(i);
+        // The root's name is fixed, whatever it shows for the moment.
+        row.text = row.parent < 0 ? RootGroupText() : tree->Text(i);
         row.image = tree->Image(i);
         row.selectedImage = tree->SelectedImage(i);
     }
@@ -77,6 +80,22 @@ QString SelectedGroupPath(const platform::TreeBox* tree)
 bool IsClosedGroup(const platform::TreeBox* tree, int node)
 {
     return node >= 0 && tree->SelectedImage(node) == LockImage;
+}
+
+QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node)
+{
+    const QString path = NodePath(tree, node);
+    QStringList out;
+    const int last = std::min(session().TreeLastItem, tree->Count() - 1);
+    for (int i = 1; i <= last; ++i) {
+        if (i == node || !IsClosedGroup(tree, i))
+            continue;
+        const QString closed = NodePath(tree, i);
+        // like compares letters without regard to case: so does this.
+        if (closed.startsWith(path, Qt::CaseInsensitive))
+            out.append(closed);
+    }
+    return out;
 }
 
 bool MayExpandGroup(const platform::TreeBox* tree, int node)

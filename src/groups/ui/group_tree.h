@@ -6,6 +6,7 @@
 #include "platform/ui/tree_box.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
@@ -27,8 +28,9 @@ inline QString RootGroupText()
 int LoadGroupTree(platform::TreeBox* tree, const QString& table);
 
 // Rewrites wjfz from the tree in one transaction, carrying every group's
-// password across; afterwards each node's value is its index + 1. On a
-// failure the table keeps its rows, the message is shown and false returned.
+// password across; the root is always stored as RootGroupText(). Afterwards
+// each node's value is its index + 1. On a failure the table keeps its rows,
+// the message is shown and false returned.
 bool SaveGroupTree(platform::TreeBox* tree);
 
 // The path of the selected node; "" for the root, no node, or an index above TreeLastItem.
@@ -38,6 +40,11 @@ QString NodePath(const platform::TreeBox* tree, int node);
 
 // Protected and not opened in this tree box: the selected image is LockImage.
 bool IsClosedGroup(const platform::TreeBox* tree, int node);
+
+// The paths of the closed groups whose files the list of the group at node
+// takes in by the prefix rule (their paths begin with its path), the node
+// itself left aside.
+QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node);
 
 // The will-expand answer of both trees: a closed group stays collapsed.
 bool MayExpandGroup(const platform::TreeBox* tree, int node);

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace mx {
 
 namespace {
@@ -103,9 +105,13 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
             return;
     }
     const int last = session().TreeLastItem;
-    // 6. A group: its files and those of every path that begins with its path.
+    // 6. A group: its files and those of every path that begins with its path,
+    // but not those of a closed group among them, nor of its sub-groups (the
+    // same reason that refuses the root).
     if (node >= 1 && node <= last) {
-        session().ListCondition = GroupListCondition(SelectedGroupPath());
+        const QStringList closed =
+            PermissionCheck(QStringLiteral("权限管理")) ? QStringList() : ClosedGroupPathsWithin(this, node);
+        session().ListCondition = GroupListCondition(SelectedGroupPath(), closed);
         emit listConditionChosen(session().ListCondition);
         ShowFileCounts(workspace_);
         return;
@@ -117,12 +123,19 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
                                  QStringLiteral("提示"), platform::Icon::Information);
             return;
         }
+        // The reading text is drawn by the one pass of pending messages;
+        // whatever that pass delivers must not see it (a release of the right
+        // button would show the menu "树", whose commands rewrite the tree).
+        readingRoot_ = true;
         SetText(0, QStringLiteral("文件服务器(正在读取列表……)"));
         platform::ProcessPendingMessages();
         session().ListCondition.clear();
         emit listConditionChosen(QString());
         SetText(0, RootGroupText());
+        readingRoot_ = false;
         ShowFileCounts(workspace_);
+        if (const std::optional<QPoint> at = std::exchange(menuAfterReading_, std::nullopt))
+            ShowTreeMenu(*at);
     }
 }
 
@@ -156,6 +169,10 @@ void GroupTreePane::PrepareTreeMenu()
 
 void GroupTreePane::ShowTreeMenu(const QPoint& globalPos)
 {
+    if (readingRoot_) {
+        menuAfterReading_ = globalPos;
+        return;
+    }
     QMenu* menu = workspace_.menu(kTreeMenu);
     if (!menu)
         return;

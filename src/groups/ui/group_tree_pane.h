@@ -5,6 +5,10 @@
 
 #include "platform/ui/tree_box.h"
 
+#include <QPoint>
+
+#include <optional>
+
 class QAction;
 
 
@@ -47,6 +51,10 @@ private:
     void enableEntry(const char* text, bool enabled) const;
 
     Workspace& workspace_;
+    // While the root shows its reading text (the one pass of pending
+    // messages of its selection), a menu request waits for the list.
+    bool readingRoot_ = false;
+    std::optional<QPoint> menuAfterReading_;
 };
 
 }  // namespace mx

@@ -21,10 +21,8 @@ QLineEdit* CaptionedEdit(const char* objectName, QLabel* caption, QWidget* paren
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromUtf8(objectName));
-    if (masked) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
-    }
+    if (masked)
+        platform::ShowPasswordAsStars(edit);
     platform::SetCaption(caption, edit);
     return edit;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/ui_helpers.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDebug>
@@ -216,6 +218,8 @@ bool InputBox(const QString& prompt, const QString& title, QString* text, bool m
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (masked)
+        ShowPasswordAsStars(dialog.findChild<QLineEdit*>());
     if (text)
         dialog.setTextValue(*text);
     const bool accepted = dialog.exec() == QDialog::Accepted;

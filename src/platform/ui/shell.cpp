@@ -30,6 +30,7 @@ constexpr qint64 kShowProgressFrom = 4 * 1024 * 1024;
 
 struct ShellHookState {
     bool installed = false;
+    bool noProgram = false;
     QStringList opened;
 };
 
@@ -118,7 +119,7 @@ bool OpenWithAssociatedProgram(const QString& path)
     if (shellHook().installed) {
         qDebug().noquote() << "[ShellHook] open" << path;
         shellHook().opened.append(path);
-        return true;
+        return !shellHook().noProgram;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
@@ -189,6 +190,7 @@ QIcon AssociatedIcon(const QString& path)
 void ShellHook::install()
 {
     shellHook().installed = true;
+    shellHook().noProgram = false;
     shellHook().opened.clear();
 }
 
@@ -210,6 +212,11 @@ QStringList ShellHook::opened()
 void ShellHook::clear()
 {
     shellHook().opened.clear();
+}
+
+void ShellHook::setNoProgram(bool none)
+{
+    shellHook().noProgram = none;
 }
 
 }  // namespace mx::platform

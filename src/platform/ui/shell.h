@@ -13,6 +13,8 @@ class QWidget;
 namespace mx::platform {
 
 // Opens the file with the program the desktop associates with its type.
+// False when the file is missing or the desktop has no way to open it (no
+// program is associated with its type).
 bool OpenWithAssociatedProgram(const QString& path);
 
 // Copies one file with a cancellable progress dialog. When the target exists
@@ -25,7 +27,8 @@ bool ShellCopy(const QString& source, const QString& target, QWidget* parent = n
 QIcon AssociatedIcon(const QString& path);
 
 // Test seam for OpenWithAssociatedProgram: while installed, nothing is
-// launched and every path is recorded.
+// launched and every path is recorded; with setNoProgram(true) each open
+// fails as it does where no program is associated with the type.
 class ShellHook {
 public:
     static void install();
@@ -33,6 +36,7 @@ public:
     static bool installed();
     static QStringList opened();
     static void clear();
+    static void setNoProgram(bool none);
 };
 
 }  // namespace mx::platform

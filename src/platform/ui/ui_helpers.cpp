@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace mx::platform {
 
@@ -55,6 +56,14 @@ void ProcessPendingMessages()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void ShowPasswordAsStars(QLineEdit* box)
+{
+    if (!box)
+        return;
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
 }
 
 void SetCaption(QLabel* caption, QWidget* field)

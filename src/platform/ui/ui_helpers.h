@@ -4,6 +4,7 @@
 
 class QWidget;
 class QLabel;
+class QLineEdit;
 
 namespace mx::platform {
 
@@ -23,6 +24,10 @@ void ProcessPendingMessages();
 // Gives an edit box, combo box or list its caption label as buddy and its
 // accessible name, so a screen reader can name it.
 void SetCaption(QLabel* caption, QWidget* field);
+
+// Puts an edit box into password mode showing "*" for every character,
+// whatever the style would show.
+void ShowPasswordAsStars(QLineEdit* box);
 
 // Width and height of the primary screen in pixels.
 int ScreenWidth();
