@@ -11,11 +11,13 @@
 
 #include "app/wiring.h"
 
+#include "admin/ui/system_log_window.h"
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/global_parameters_entry.h"
 #include "app/main_window.h"
 #include "batch/ui/batch_commands.h"
+#include "common/session.h"
 #include "common/ui/workspace.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_commands.h"
@@ -97,7 +99,7 @@ void wireFileMenu(Workspace& ws)
     onEntry(ws, "文件", "删除文件", panel, [&ws] { DeleteSelectedFiles(ws); });
     onEntry(ws, "文件", "批量修改", window, [&ws] { BatchModifyCommand(ws); });
     onEntry(ws, "文件", "调整文件所属分组", window, [&ws] { RegroupFilesCommand(ws); });
-    // 导出列表到Excel文件: the spreadsheet export (not built yet).
+    onEntry(ws, "文件", "导出列表到Excel文件", window, [&ws] { ExcelExportCommand(ws); });
     // 浏览图片: PictureBrowserWindow (not built yet).
     // 播放媒体: MediaPlayerWindow (not built yet).
     onEntry(ws, "文件", "选择显示", list, [list] { RunColumnChooser(list); });
@@ -112,7 +114,7 @@ void wireSettingsMenu(MainWindow& window, Workspace& ws)
     onEntry(ws, "设置", "全局参数", &window, [&window, &ws] { RunGlobalParameters(window, ws); });
     // 权限管理: the operators' rights (not built yet).
     // 修改口令: ChangePasswordWindow (not built yet).
-    // 系统日志: LogViewerWindow (not built yet).
+    onEntry(ws, "设置", "系统日志", ws.window, [&ws] { OpenSystemLog(Db(), ws.window); });
     // 智能换肤: the skin chooser (not built yet).
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
 #include "platform/spreadsheet_app.h"
+#include "main_window_fixture.h"
 #include "program_folder.h"
 #include "window_captions.h"
 #include "workbook_reader.h"
@@ -316,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(s.entries(), 4);  // and no trace of a deletion that did not happen
     }
 
-    void theEntryNeedsThePermission_data()
+    void theMenuEntryNeedsThePermission_data()
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QString>("shown");
@@ -324,20 +325,26 @@ private Q_SLOTS:
         QTest::newRow("refused") << QStringLiteral("文件另存|") << QStringLiteral("NoPermissionWindow");
     }
 
-    void theEntryNeedsThePermission()
+    void theMenuEntryNeedsThePermission()
     {
         QFETCH(QString, rights);
         QFETCH(QString, shown);
         LogScreen s;
-        QVERIFY(s.start());
-        QVERIFY(s.folder.openSession(QStringLiteral("张三"), rights, false));
+        QVERIFY(mxtest::AddOperator(s.folder, QStringLiteral("张三"), QStringLiteral("pw"), rights));
+        auto window = mxtest::StartMainWindow(s.folder, QStringLiteral("张三"), QStringLiteral("pw"));
+        QVERIFY(window);
         QString name;
-        mxtest::WhenModal([&name](QWidget* modal) {
+        QString count;
+        mxtest::WhenModal([&](QWidget* modal) {
             name = modal->objectName();
+            if (QLabel* part = modal->findChild<QLabel*>(QStringLiteral("日志数标签")))
+                count = part->text();
             modal->close();
         });
-        OpenSystemLog(s.folder.db(), nullptr);
+        window->menuAction(QStringLiteral("设置"), QStringLiteral("系统日志"))->trigger();
         QCOMPARE(name, shown);
+        if (name == QLatin1String("SystemLogWindow"))  // the sign-in of 张三 is this month's entry at least
+            QVERIFY(count.startsWith(QStringLiteral(" 日志数:")));
     }
 };
 

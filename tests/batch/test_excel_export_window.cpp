@@ -2,6 +2,7 @@
 // dc.dat, the export of the shown rows in list order as text cells, the
 // last row left selected, the messages, and where the workbook is said to be.
 #include "../files/list_fixture.h"
+#include "main_window_fixture.h"
 
 #include "batch/ui/excel_export_window.h"
 #include "platform/ui/dialogs.h"
@@ -177,6 +178,59 @@ private Q_SLOTS:
         QVERIFY(stillOpen);
         QVERIFY(w->isVisible());
         QCOMPARE(s.writtenBooks().size(), 1);
+    }
+
+    void theMenuEntryExportsTheMainList_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("granted") << QStringLiteral("导出列表|") << QStringLiteral("ExcelExportWindow");
+        QTest::newRow("refused") << QStringLiteral("打开文件|批量修改|") << QStringLiteral("NoPermissionWindow");
+    }
+
+    void theMenuEntryExportsTheMainList()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QString, shown);
+        mxtest::ProgramFolder folder;
+        QVERIFY(mxtest::AddOperator(folder, QStringLiteral("张三"), QStringLiteral("pw"), rights));
+        const QString books = folder.path() + QStringLiteral("/文档");
+        platform::SetWorkbookFolder(books);
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(listtest::AddFile(folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
+                                               QStringLiteral("文件%1").arg(i), QStringLiteral("组"), i * 100,
+                                               QStringLiteral("张三")}));
+        auto window = mxtest::StartMainWindow(folder, QStringLiteral("张三"), QStringLiteral("pw"));
+        QVERIFY(window);
+        FileListPane* list = window->fileList();
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(list->rowCountNow(), 4);
+        QString name;
+        QString title;
+        mxtest::WhenModal([&](QWidget* modal) {
+            name = modal->objectName();
+            title = modal->windowTitle();
+            if (auto* excel = qobject_cast<ExcelExportWindow*>(modal)) {
+                tick(excel, 1);
+                excel->按钮1_clicked();
+            }
+            modal->close();
+        });
+        window->menuAction(QStringLiteral("文件"), QStringLiteral("导出列表到Excel文件"))->trigger();
+        QCOMPARE(name, shown);
+        if (shown != QLatin1String("ExcelExportWindow")) {
+            QVERIFY(!QFileInfo::exists(books));
+            return;
+        }
+        QCOMPARE(title, QStringLiteral("导出Excel -- wj"));
+        const QStringList written = QDir(books).entryList({QStringLiteral("文件列表 *.xlsx")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const mxtest::Workbook book = mxtest::ReadWorkbook(QDir(books).filePath(written.first()));
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.rowValues(1), QStringList{list->columnTitle(1)});
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(book.rowValues(r + 2), QStringList{list->cellText(r, 1)});
+        QCOMPARE(list->currentRow(), 3);
     }
 
     void refusals_data()

@@ -1,6 +1,7 @@
 #include "batch/ui/batch_commands.h"
 
 #include "batch/ui/batch_modify_window.h"
+#include "batch/ui/excel_export_window.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -30,6 +31,15 @@ void RegroupFilesCommand(Workspace& workspace)
     GroupPickerWindow picker(workspace, window);
     picker.SetPickerMode(QStringLiteral("调整"));
     picker.exec();
+}
+
+void ExcelExportCommand(Workspace& workspace)
+{
+    QWidget* window = workspace.window;
+    if (!RequirePermission(QStringLiteral("导出列表"), window))
+        return;
+    ExcelExportWindow excel(ExportRequest{workspace.fileList, QStringLiteral("文件列表"), QStringLiteral("wj")}, window);
+    excel.exec();
 }
 
 }  // namespace mx
