@@ -1,0 +1,193 @@
+// The content service on its own, as batch import and export use it:
+// without a window or an application of widgets, its questions and
+// reports answered by a recording set of prompts.
+#include "db/document_database.h"
+#include "files/content_service.h"
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace mx;
+
+namespace {
+
+// Records every call in order; answers as told.
+class RecordingPrompts : public ContentPrompts {
+public:
+    bool answer = true;
+    bool copies = true;
+    QStringList calls;
+    QStringList copyTargets;
+
+    void Tell(Notice notice) override { calls << QStringLiteral("tell %1").arg(int(notice)); }
+    bool Ask(Question question) override
+    {
+        calls << QStringLiteral("ask %1").arg(int(question));
+        return answer;
+    }
+    bool CopyOutside(const QString& source, const QString& target) override
+    {
+        calls << QStringLiteral("copy");
+        copyTargets << target;
+        return copies && QFile::copy(source, target);
+    }
+};
+
+QString Tell(ContentPrompts::Notice n)
+{
+    return QStringLiteral("tell %1").arg(int(n));
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Entries of a folder whose names begin with "." (staged or set-aside copies).
+QStringList HiddenEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+}  // namespace
+
+class ContentServiceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aFileWithinTheLimitStaysInTheRow()
+    {
+        mxtest::ProgramFolder folder;
+        const QString source = folder.writeSource(QStringLiteral("a.txt"), "abc");
+        RecordingPrompts prompts;
+        const std::optional<StoredContents> c = PlaceNewContents(source, QStringLiteral("0000000001"), QStringLiteral("a"),
+                                                                 QStringLiteral("txt"), 10, prompts);
+        QVERIFY(c);
+        QCOMPARE(c->sourcePath, source);
+        QVERIFY(c->lj.isEmpty());
+        QCOMPARE(c->size, qint64(3));
+        QVERIFY(prompts.calls.isEmpty());
+    }
+
+    // The outside copy is written under a name of its own beside its place
+    // and moved there whole; a copy of the same name goes only on a Yes.
+    void anOutsideCopyIsStagedBesideItsPlace_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("copies");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("stored");
+        const QString ask = QStringLiteral("ask %1").arg(int(ContentPrompts::Question::ReplaceSameName));
+        const QString copy = QStringLiteral("copy");
+        const QString cancelled = Tell(ContentPrompts::Notice::UploadCancelled);
+        QTest::newRow("new") << false << true << true << QStringList{copy} << QByteArray("new bytes");
+        QTest::newRow("same name, yes") << true << true << true << QStringList{ask, copy} << QByteArray("new bytes");
+        QTest::newRow("same name, no") << true << false << true << QStringList{ask} << QByteArray("old");
+        QTest::newRow("copy fails") << false << true << false << QStringList{copy, cancelled} << QByteArray();
+    }
+    void anOutsideCopyIsStagedBesideItsPlace()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, answer);
+        QFETCH(bool, copies);
+        QFETCH(QStringList, calls);
+        QFETCH(QByteArray, stored);
+        mxtest::ProgramFolder folder;
+        const QString bh = QStringLiteral("0000000007");
+        const QString lj = LargeFilePath(bh, QStringLiteral("big.bin"));
+        if (existing) {
+            QVERIFY(QDir().mkpath(LargeFileFolder(bh)));
+            QFile old(lj);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        const QString source = folder.writeSource(QStringLiteral("big.bin"), "new bytes");
+        RecordingPrompts prompts;
+        prompts.answer = answer;
+        prompts.copies = copies;
+        const std::optional<StoredContents> c =
+            PlaceNewContents(source, bh, QStringLiteral("big"), QStringLiteral("bin"), 0, prompts);
+        QCOMPARE(prompts.calls, calls);
+        QCOMPARE(bool(c), stored == "new bytes");
+        if (c) {
+            QCOMPARE(c->lj, lj);
+            QCOMPARE(c->size, qint64(9));
+        }
+        QCOMPARE(Read(lj), stored);
+        for (const QString& target : prompts.copyTargets) {
+            QVERIFY2(target != lj, qPrintable(target));
+            QCOMPARE(QFileInfo(target).absolutePath(), QFileInfo(lj).absolutePath());
+        }
+        QCOMPARE(HiddenEntries(LargeFileFolder(bh)), QStringList());
+    }
+
+    // A row whose delete is refused keeps its outside copy in place; one
+    // that goes takes its folder along.
+    void deletingPutsTheOutsideCopyBackWhenTheRowStays_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void deletingPutsTheOutsideCopyBackWhenTheRowStays()
+    {
+        QFETCH(bool, refused);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase& db = folder.db();
+        const QString bh = QStringLiteral("0000000003");
+        const QString lj = LargeFilePath(bh, QStringLiteral("c.bin"));
+        QVERIFY(QDir().mkpath(LargeFileFolder(bh)));
+        QFile copy(lj);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("outside") == 7);
+        copy.close();
+        QVERIFY(db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,lx,lj,dxsz) values (?,'c','bin',?,7)"), {bh, lj}));
+        const qint64 id = db.LastInsertId();
+        if (refused)
+            QVERIFY(db.ExecuteSql(QStringLiteral("create trigger refuse before delete on wj begin select raise(abort,'no'); end")));
+        const DeletedFile file = DeleteWithOutsideCopy(db, id);
+        QCOMPARE(file.result, refused ? DeletedFile::Result::RowFailed : DeletedFile::Result::Deleted);
+        QVERIFY(file.known);
+        QCOMPARE(file.bh + QLatin1Char(' ') + file.mc + QLatin1Char('.') + file.lx, bh + QStringLiteral(" c.bin"));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), qint64(refused ? 1 : 0));
+        QCOMPARE(Read(lj), refused ? QByteArray("outside") : QByteArray());
+        QCOMPARE(QFileInfo::exists(LargeFileFolder(bh)), refused);
+        QCOMPARE(HiddenEntries(folder.path() + QStringLiteral("/Data/Lf")), QStringList());
+        // A row that has gone already is deleted again as a no-op.
+        const DeletedFile again = DeleteWithOutsideCopy(db, id + 100);
+        QCOMPARE(again.result, DeletedFile::Result::Deleted);
+        QVERIFY(!again.known);
+    }
+
+    void theRowsBytesBecomeTheWorkingCopy()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase& db = folder.db();
+        const QString source = folder.writeSource(QStringLiteral("d.txt"), "row bytes");
+        FileFields f;
+        f.bh = QStringLiteral("0000000001");
+        f.mc = QStringLiteral("d");
+        f.lx = QStringLiteral("txt");
+        StoredContents contents;
+        contents.sourcePath = source;
+        contents.size = 9;
+        qint64 id = 0;
+        QCOMPARE(InsertFile(db, f, contents, QStringLiteral("1"), QStringLiteral("Admin"), QStringLiteral("2024-01-02 03:04:05"), &id),
+                 InsertResult::Stored);
+        const QString working = MakeWorkingFolder(QStringLiteral("Admin"), f.bh);
+        const QString copy = ExtractToWorkingCopy(db, id, working, f);
+        QCOMPARE(copy, working + QStringLiteral("d.txt"));
+        QCOMPARE(Read(copy), QByteArray("row bytes"));
+        QCOMPARE(ExtractToWorkingCopy(db, id, QString(), f), QString());
+        QCOMPARE(ExtractToWorkingCopy(db, id + 1, working, f), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ContentServiceTest)
+#include "test_content_service.moc"
