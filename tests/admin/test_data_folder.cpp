@@ -149,6 +149,12 @@ private Q_SLOTS:
         QVERIFY(report.stopped);
         QVERIFY(!QFileInfo::exists(StagingFolder(root)));
         QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
+        // The staging folder itself, left by a run that was cut off, is refused untouched.
+        stop = false;
+        QVERIFY(WriteFile(StagingFolder(root) + QStringLiteral("/files.dat"), "half"));
+        QVERIFY(!StageRestore(root, StagingFolder(root), kPassword, observer, stop).ok());
+        QCOMPARE(TreeOf(StagingFolder(root)).value(QStringLiteral("files.dat")), QByteArray("half"));
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
     }
 
     void damagedBackupIsRefused_data()
