@@ -1,6 +1,6 @@
 // Draws the default banner picture (1024 x 56 JPEG) of the main window:
 // a deep blue gradient with soft diagonal bands and a row of small squares
-// like the spines of filed folders on the right.
+// like the spines of filed folders between the caption and the toolbar.
 //
 // Build and run from this folder:
 //   g++ -std=c++20 -fPIC make_banner.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_banner
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     // Spines of filed folders.
     const QColor spines[] = {QColor(0xe8, 0xc5, 0x6a), QColor(0xd9, 0x8c, 0x5f), QColor(0x8f, 0xc1, 0x9e),
                              QColor(0xa9, 0xc6, 0xe8), QColor(0xf0, 0xe6, 0xd2)};
-    int x = 820;
+    int x = 440;
     for (int i = 0; i < 14; ++i) {
         const int sw = 8 + (i * 7) % 5;
         const int sh = 30 + (i * 11) % 14;
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         p.fillRect(QRect(x + 2, h - 6 - sh + 5, sw - 4, 3), QColor(255, 255, 255, 120));
         x += sw + 3;
     }
-    p.fillRect(QRect(810, h - 6, 200, 2), QColor(255, 255, 255, 90));
+    p.fillRect(QRect(430, h - 6, 200, 2), QColor(255, 255, 255, 90));
 
     // A thin light line along the bottom edge.
     p.fillRect(QRect(0, h - 2, w, 2), QColor(255, 255, 255, 60));

@@ -172,6 +172,11 @@ DataCopyReport StageRestore(const QString& programFolder, const QString& backupF
 {
     DataCopyReport report;
     const QString staging = StagingFolder(programFolder);
+    // The folders of the swap itself are no backups (the first is emptied below).
+    if (IsSameOrInside(backupFolder, staging) || IsSameOrInside(backupFolder, ReplacedFolder(programFolder))) {
+        report.damage = QStringLiteral("不是备份目录");
+        return report;
+    }
     QDir(staging).removeRecursively();
     auto discard = [&] {
         QDir(staging).removeRecursively();

@@ -132,6 +132,31 @@ private Q_SLOTS:
         db.CloseTable(h);
     }
 
+    void stoppedRestoreLeavesDataAlone()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.valid());
+        fillData(folder.path());
+        const QString root = folder.path();
+        QTemporaryDir backup;
+        std::atomic<bool> stop{false};
+        mxtest::RecordingObserver observer;
+        QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
+        QVERIFY(WriteFile(root + QStringLiteral("/Data/说明.txt"), "changed after the backup"));
+        const QMap<QString, QByteArray> before = TreeOf(root + QStringLiteral("/Data"));
+        stop = true;
+        const DataCopyReport report = StageRestore(root, backup.path(), kPassword, observer, stop);
+        QVERIFY(report.stopped);
+        QVERIFY(!QFileInfo::exists(StagingFolder(root)));
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
+        // The staging folder itself, left by a run that was cut off, is refused untouched.
+        stop = false;
+        QVERIFY(WriteFile(StagingFolder(root) + QStringLiteral("/files.dat"), "half"));
+        QVERIFY(!StageRestore(root, StagingFolder(root), kPassword, observer, stop).ok());
+        QCOMPARE(TreeOf(StagingFolder(root)).value(QStringLiteral("files.dat")), QByteArray("half"));
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
+    }
+
     void damagedBackupIsRefused_data()
     {
         QTest::addColumn<QString>("damage");

@@ -1,5 +1,7 @@
 // Renders the signed-in main window in both display modes at 1280 x 1024.
 // With MX_SCREENSHOT_DIR set, the pictures are saved there (docs/screenshots/).
+#include "admin/ui/global_parameters_window.h"
+#include "app/global_parameters_entry.h"
 #include "app/main_window.h"
 #include "common/session.h"
 #include "groups/ui/group_tree_pane.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/skin.h"
 #include "program_folder.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QtTest>
@@ -65,6 +68,36 @@ private Q_SLOTS:
                 QVERIFY(shot.save(dir + QStringLiteral("/main_window_mode%1.png").arg(mode)));
             }
         }
+        platform::SkinH_Detach();
+    }
+
+    void globalParameters()
+    {
+        mxtest::ProgramFolder folder;
+        platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"),
+                              qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/skins/pixos.she"));
+        auto w = mxtest::StartMainWindow(folder);
+        QVERIFY(w);
+        GlobalParametersWindow window(&w->workspace(), w.get());
+        ConnectGlobalParameters(window, *w);
+        window.show();
+        QTest::qWait(50);
+        const QPixmap shot = window.grab();
+        QVERIFY(!shot.isNull());
+        const QString dir = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(shot.save(dir + QStringLiteral("/global_parameters.png")));
+        }
+        // The banner with the default picture built into the program.
+        window.findChild<QAbstractButton*>(QStringLiteral("背景图片单选框"))->click();
+        window.findChild<QAbstractButton*>(QStringLiteral("置默认图片超级按钮"))->click();
+        window.hide();
+        QTest::qWait(50);
+        const QPixmap banner = w->grab(QRect(0, 0, 1280, 56));
+        QVERIFY(!banner.isNull());
+        if (!dir.isEmpty())
+            QVERIFY(banner.save(dir + QStringLiteral("/default_banner.png")));
         platform::SkinH_Detach();
     }
 };

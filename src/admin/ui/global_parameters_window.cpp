@@ -80,7 +80,8 @@ QPushButton* LinkButton(QWidget* parent, const char* name, const char* caption, 
     auto* b = Unit<QPushButton>(parent, name, caption, geometry);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: #1a56b0; text-decoration: underline; border: none; }"
+    b->setStyleSheet(QStringLiteral("QPushButton { color: #1a56b0; text-decoration: underline; border: none;"
+                                    " background: transparent; padding: 0px; min-width: 0px; }"
                                     "QPushButton:disabled { color: gray; }"));
     return b;
 }
@@ -121,8 +122,8 @@ void GlobalParametersWindow::buildBannerBox()
     背景颜色选择器 = Unit<QPushButton>(g, "背景颜色选择器", QRect(182, 24, 60, 22));
     背景颜色选择器->setAccessibleName(QStringLiteral("背景颜色"));
     背景图片单选框 = Unit<QRadioButton>(g, "背景图片单选框", "背景图片", QRect(258, 24, 80, 22));
-    选择图片超级按钮 = LinkButton(g, "选择图片超级按钮", "更换图片…", QRect(338, 24, 72, 22));
-    分辨率标签 = Unit<QLabel>(g, "分辨率标签", "1024*56", QRect(414, 24, 70, 22));
+    选择图片超级按钮 = LinkButton(g, "选择图片超级按钮", "更换图片…", QRect(338, 24, 76, 22));
+    分辨率标签 = Unit<QLabel>(g, "分辨率标签", "1024*56", QRect(418, 24, 64, 22));
     置默认图片超级按钮 = LinkButton(g, "置默认图片超级按钮", "置默认图片", QRect(484, 24, 80, 22));
     背景图片框 = Unit<QLabel>(g, "背景图片框", QRect(258, 52, 120, 24));
     背景图片框->setFrameShape(QFrame::Box);
