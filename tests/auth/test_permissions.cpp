@@ -126,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("打开文件: icon 打开") << "打开文件" << entry("图标菜单", "打开");
         QTest::newRow("文件另存: file 另存为...") << "文件另存" << entry("文件", "另存为...");
         QTest::newRow("文件另存: icon 另存为...") << "文件另存" << entry("图标菜单", "另存为...");
+        QTest::newRow("全局参数: 设置 全局参数") << "全局参数" << entry("设置", "全局参数");
+        QTest::newRow("全局参数: 界面 全局参数") << "全局参数" << entry("界面", "全局参数");
         QTest::newRow("权限管理: 设置 权限管理") << "权限管理" << entry("设置", "权限管理");
         for (const char* e : {"选择显示", "保存列宽", "排序方式", "调整位置", "文件属性"})
             QTest::newRow(qPrintable(QString::fromUtf8(e) + QStringLiteral(": file ") + QString::fromUtf8(e)))
