@@ -20,6 +20,30 @@ std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db)
     return titles;
 }
 
+QString SaveFieldTitles(DocumentDatabase& db, const QStringList& titles)
+{
+    if (!db.BeginTrans())
+        return QStringLiteral("01");
+    for (int i = 1; i <= 15; ++i) {
+        const QString title = Sq(titles.value(i - 1));
+        const QString bh = QString::number(i + 5);
+        if (!db.ExecuteSql(QStringLiteral("update lbsz set btm='") + title + QStringLiteral("' where bh=") + bh
+                           + QStringLiteral(" and bm='wj'"))) {
+            db.RollbackTrans();
+            return QStringLiteral("0") + QString::number(i);
+        }
+        if (!db.ExecuteSql(QStringLiteral("update xx set xm='") + title + QStringLiteral("' where bh=") + bh)) {
+            db.RollbackTrans();
+            return QStringLiteral("1") + QString::number(i);
+        }
+    }
+    if (!db.CommitTrans()) {
+        db.RollbackTrans();
+        return QStringLiteral("2");
+    }
+    return {};
+}
+
 QStringList SplitFieldOptions(const QString& nr)
 {
     QStringList pieces = nr.split(QLatin1Char('|'));

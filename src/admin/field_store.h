@@ -21,6 +21,13 @@ struct FieldTitle {
 // statement fails.
 std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db);
 
+// Writes titles[i - 1] as the title of field i (1 to 15) into lbsz and xx in
+// one transaction: "update lbsz set btm='…' where bh=" + (i + 5) + " and
+// bm='wj'", then "update xx set xm='…' where bh=" + (i + 5). Returns "" when
+// committed; otherwise the error code of the failed step ("0" + i for lbsz,
+// "1" + i for xx, "2" for the commit), with nothing changed.
+QString SaveFieldTitles(DocumentDatabase& db, const QStringList& titles);
+
 // The options of a field as stored in nr of xx ("A|B|C|"): split at every
 // "|", empty pieces between two "|" kept, an empty piece after the last one
 // dropped.

@@ -192,6 +192,13 @@ bool MainWindow::MayClose()
     return true;
 }
 
+void MainWindow::LeaveAtOnce()
+{
+    leaving_ = true;
+    platform::RemoveTempFolder();
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (leaving_ || MayClose()) {

@@ -43,6 +43,8 @@ public:
 
     // The may-close question "确定退出本系统吗？"; true when leaving.
     bool MayClose();
+    // Ends the program without the question (leaving a second sign-in).
+    void LeaveAtOnce();
 
     // The banner settings of zcbj: text, and a plain colour or a picture.
     void ApplyBanner(const QString& text, int kind, qint64 colour, const QByteArray& picture);

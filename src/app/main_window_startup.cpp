@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include "admin/data_folder.h"
+#include "admin/skin_files.h"
 #include "admin/startup_settings.h"
 #include "admin/ui/field_titles.h"
 #include "auth/ui/login_window.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/ui_helpers.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -69,9 +69,7 @@ bool MainWindow::Start()
     }
     s.DatabasePath = path;
     // 3. The skin.
-    const QString skin = platform::ReadConfigPath(QStringLiteral("HF"), QStringLiteral("hf"),
-                                                  QDir::currentPath() + QStringLiteral("/Hf/pixos.she"));
-    platform::SkinH_AttachEx(skin, QString());
+    platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
     if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {

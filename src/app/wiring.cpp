@@ -12,12 +12,20 @@
 #include "app/wiring.h"
 
 #include "admin/ui/system_log_window.h"
+#include "admin/ui/field_options_window.h"
+#include "admin/ui/field_rename_window.h"
+#include "admin/ui/field_titles.h"
+#include "admin/ui/skin_window.h"
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/global_parameters_entry.h"
 #include "app/main_window.h"
+#include "auth/ui/change_password_window.h"
+#include "auth/ui/login_window.h"
+#include "auth/ui/operator_admin_window.h"
 #include "batch/ui/batch_commands.h"
 #include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_commands.h"
@@ -112,10 +120,30 @@ void wireFileMenu(Workspace& ws)
 void wireSettingsMenu(MainWindow& window, Workspace& ws)
 {
     onEntry(ws, "设置", "全局参数", &window, [&window, &ws] { RunGlobalParameters(window, ws); });
-    // 权限管理: the operators' rights (not built yet).
-    // 修改口令: ChangePasswordWindow (not built yet).
+    onEntry(ws, "设置", "权限管理", &window, [&window] {
+        if (!RequirePermission(QStringLiteral("权限管理"), &window))
+            return;
+        bool again = false;
+        {
+            OperatorAdminWindow admin(window.database(), session().OperatorName, &window);
+            admin.exec();
+            again = admin.reloginChosen();
+        }
+        // The second sign-in: not modal, owned by the main window.
+        if (again) {
+            LoginWindow* login = LoginWindow::OpenAgain(&window);
+            QObject::connect(login, &LoginWindow::leaveProgram, &window, &MainWindow::LeaveAtOnce);
+        }
+    });
+    onEntry(ws, "设置", "修改口令", &window, [&window] {
+        ChangePasswordWindow change(window.database(), session().OperatorName, &window);
+        change.exec();
+    });
     onEntry(ws, "设置", "系统日志", ws.window, [&ws] { OpenSystemLog(Db(), ws.window); });
-    // 智能换肤: the skin chooser (not built yet).
+    onEntry(ws, "设置", "智能换肤", &window, [&window] {
+        SkinWindow skins(&window);
+        skins.exec();
+    });
 }
 
 void wireIconMenu(Workspace& ws)
@@ -185,7 +213,21 @@ void wirePanes(Workspace& ws)
 void wireHooks(Workspace& ws)
 {
     ws.hooks.pickGroupForPanel = [&ws](RecordPanel* panel) { PickGroupForPanel(ws, panel); };
-    // openFieldRename: FieldRenameWindow (not built yet).
+    // 字段改名 of FieldOptionsWindow: after the titles are saved, the
+    // options window's chooser, the panel's titles, the list's columns and
+    // rows, and the panel's titles again.
+    ws.hooks.openFieldRename = [&ws](QWidget* parent) {
+        FieldRenameWindow rename(*session().db, parent);
+        QObject::connect(&rename, &FieldRenameWindow::titlesSaved, &rename, [&ws, parent] {
+            if (auto* options = qobject_cast<FieldOptionsWindow*>(parent))
+                options->TitlesRenamed();
+            LoadFieldTitles(ws.recordPanel);
+            BuildListColumns(ws.fileList, QStringLiteral("wj"));
+            LoadFileList(ws.fileList, QStringLiteral("wj"), session().ListCondition, 0);
+            LoadFieldTitles(ws.recordPanel);
+        });
+        rename.exec();
+    };
     ws.hooks.searchWindowOpen = SearchWindowOpen;
     // pictureBrowserStep: PictureBrowserWindow (not built yet).
     // mediaPlayerOpen, mediaSearch: MediaPlayerWindow (not built yet).

@@ -1,7 +1,10 @@
 #pragma once
-// The statements of the sign-in on table czygl, on the connection passed in.
-// No widgets: the login window calls these and shows the messages itself.
+// The statements on the operator table czygl, on the connection passed in.
+// No widgets: the sign-in and the operator windows call these and show the
+// messages themselves. Passwords are written in their stored (Argon2id) form
+// only.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,5 +25,59 @@ struct OperatorSignIn {
 // "select mm,qx from czygl where yhm='" + name + "'" (the name's single
 // quotes doubled); nullopt when there is no such operator or the statement fails.
 std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QString& name);
+
+// One entry of the operator list: "select id,yhm,zt from czygl".
+struct OperatorEntry {
+    qint64 id = 0;
+    QString yhm;
+    QString zt;  // "可用" or "停用"
+};
+
+// An operator as the editing area shows it (never the stored passwords).
+struct OperatorRecord {
+    QString yhm;
+    QString zt;
+    QString ms;
+    QString qx;  // the names held, each followed by "|"
+};
+
+// The rows in the order returned; false when the statement fails.
+bool ListOperators(DocumentDatabase& db, QList<OperatorEntry>* out);
+
+// "select yhm,mm,qrmm,zt,ms,qx from czygl where id=" + id; false when there
+// is no such row.
+bool ReadOperator(DocumentDatabase& db, qint64 id, OperatorRecord* out);
+
+// True when typed matches the stored password of the operator name (a name
+// without a row never matches).
+bool OperatorPasswordMatches(DocumentDatabase& db, const QString& name, const QString& typed);
+
+// "select count(yhm)  from czygl  where yhm='" + name + "' and yhm<>''" is
+// not 0. Unknown (the statement fails) counts as taken.
+bool OperatorNameTaken(DocumentDatabase& db, const QString& name);
+
+// "select count(id) from czygl where id=" + id + " and qx like '%权限管理%'"
+// is 1. Unknown counts as holding it.
+bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id);
+
+// "select count(id) from czygl where qx like '%权限管理%'"; -1 when unknown.
+int AdminHolderCount(DocumentDatabase& db);
+
+// "insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (...,?)" with qx bound,
+// the password and its confirmation in their stored forms.
+bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
+                    const QString& confirmation);
+
+// "update czygl set yhm=...,mm=...,qrmm=...,zt=...,ms=...,qx=?  where id=" + id.
+// keepPasswords leaves mm and qrmm as stored. False also when the row is gone.
+bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& record, bool keepPasswords,
+                    const QString& password, const QString& confirmation);
+
+// "delete * from czygl where yhm='" + name + "'".
+bool DeleteOperator(DocumentDatabase& db, const QString& name);
+
+// "update czygl set mm=...,qrmm=... where yhm='" + name + "'" with the stored
+// form of password in both. False also when no row carries the name.
+bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password);
 
 }  // namespace mx

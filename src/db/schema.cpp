@@ -2,6 +2,7 @@
 
 #include "db/document_database.h"
 #include "db/password_hash.h"
+#include "db/permission_names.h"
 
 #include <QFile>
 #include <QStringList>
@@ -31,12 +32,6 @@ const ListField kListFields[] = {
     {22, "bz", "备注", false, 160},      {23, "scr", "上传人", true, 80},
     {24, "scsj", "上传时间", true, 140}, {25, "xgr", "修改人", false, 80},
     {26, "xgsj", "修改时间", false, 140}, {27, "ylcs", "阅览次数", true, 70},
-};
-
-const char* const kAllRights[] = {
-    "增加",     "修改",     "删除",     "批量导入", "批量导出", "批量修改", "文件分组", "设置密码",
-    "搜索文件", "导出列表", "打开文件", "文件另存", "浏览图片", "播放媒体", "全局参数", "权限管理",
-    "系统日志", "选择显示", "保存列宽", "排序方式", "调整位置", "文件属性",
 };
 
 const char* const kDefaultFilter =
@@ -79,9 +74,7 @@ bool fill(DocumentDatabase& db, const PrepareOptions& options, QString* error)
         return false;
     if (!db.ExecuteSql(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (-1,'文件服务器',0,0,'')")))
         return false;
-    QString rights;
-    for (const char* r : kAllRights)
-        rights += QString::fromUtf8(r) + QLatin1Char('|');
+    const QString rights = AllPermissionsText();
     const QString hash = HashPassword(options.adminPassword);
     return db.ExecuteSql(QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values ('Admin',?,?,'可用','系统管理员',?)"),
                          {hash, hash, rights});

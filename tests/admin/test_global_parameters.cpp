@@ -306,12 +306,22 @@ private Q_SLOTS:
             s.click(name);
         }
         QCOMPARE(opened, QStringLiteral("mx::SortOrderWindow;mx::FieldOptionsWindow;"));
-        // The others run MainWindow's entries of the menu "设置".
-        for (const auto& [button, entry] : {std::pair{"权限管理按钮", "权限管理"}, std::pair{"修改口令按钮", "修改口令"},
-                                            std::pair{"操作日志按钮", "系统日志"}}) {
+        // The others run MainWindow's entries of the menu "设置" (whose
+        // windows, where built, open over it).
+        for (const auto& [button, entry, window] :
+             {std::tuple{"权限管理按钮", "权限管理", "mx::OperatorAdminWindow"},
+              std::tuple{"修改口令按钮", "修改口令", "mx::ChangePasswordWindow"}, std::tuple{"操作日志按钮", "系统日志", ""}}) {
             QSignalSpy spy(s.main->menuAction(QStringLiteral("设置"), QString::fromUtf8(entry)), &QAction::triggered);
+            QString shown;
+            if (*window) {
+                mxtest::WhenModal([&shown](QWidget* w) {
+                    shown = QString::fromLatin1(w->metaObject()->className());
+                    w->close();
+                });
+            }
             s.click(button);
             QCOMPARE(spy.count(), 1);
+            QCOMPARE(shown, QString::fromLatin1(window));
         }
     }
 

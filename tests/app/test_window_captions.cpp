@@ -3,12 +3,16 @@
 #include "admin/ui/copy_progress_window.h"
 #include "admin/ui/delete_log_window.h"
 #include "admin/ui/field_options_window.h"
+#include "admin/ui/field_rename_window.h"
 #include "admin/ui/global_parameters_window.h"
+#include "admin/ui/skin_window.h"
 #include "admin/ui/system_log_window.h"
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/main_window.h"
+#include "auth/ui/change_password_window.h"
 #include "auth/ui/login_window.h"
+#include "auth/ui/operator_admin_window.h"
 #include "batch/ui/batch_modify_window.h"
 #include "batch/ui/excel_export_window.h"
 #include "common/session.h"
@@ -72,6 +76,15 @@ private Q_SLOTS:
             << Make([](MainWindow& w) { return std::make_unique<BatchModifyWindow>(w.fileList(), &w); });
         QTest::newRow("FieldOptionsWindow") << Make([](MainWindow& w) {
             return std::make_unique<FieldOptionsWindow>(&w, QString(), w.recordPanel());
+        });
+        QTest::newRow("FieldRenameWindow")
+            << Make([](MainWindow& w) { return std::make_unique<FieldRenameWindow>(w.database(), &w); });
+        QTest::newRow("SkinWindow") << Make([](MainWindow& w) { return std::make_unique<SkinWindow>(&w); });
+        QTest::newRow("OperatorAdminWindow") << Make([](MainWindow& w) {
+            return std::make_unique<OperatorAdminWindow>(w.database(), QStringLiteral("Admin"), &w);
+        });
+        QTest::newRow("ChangePasswordWindow") << Make([](MainWindow& w) {
+            return std::make_unique<ChangePasswordWindow>(w.database(), QStringLiteral("Admin"), &w);
         });
         QTest::newRow("DeletingWindow") << Make([](MainWindow& w) { return std::make_unique<DeletingWindow>(&w); });
         QTest::newRow("ExcelExportWindow") << Make([](MainWindow& w) {

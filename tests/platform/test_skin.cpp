@@ -71,6 +71,31 @@ private Q_SLOTS:
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));  // the previous look stays
     }
 
+    // A file that is no style sheet leaves the look as it was and says so.
+    void attachRefusesWhatCannotBeParsed_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("block never closed") << QByteArray("QWidget { color: #123456;\n");
+        QTest::newRow("stray closing brace") << QByteArray("QWidget { color: red; } }\n");
+        QTest::newRow("not a style sheet") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00{{{;;");
+        QTest::newRow("bare declarations") << QByteArray("color: red; background: blue;");
+    }
+    void attachRefusesWhatCannotBeParsed()
+    {
+        QFETCH(QByteArray, contents);
+        const QString skin = dir_.filePath(QStringLiteral("坏的.she"));
+        QFile file(skin);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+        qApp->setStyleSheet(QStringLiteral("QWidget { color: #224466; }"));
+        QVERIFY(SkinH_AttachEx(skin, QString()) != 0);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: #224466; }"));
+        QWidget widget;
+        widget.ensurePolished();
+        QCOMPARE(widget.palette().color(QPalette::WindowText), QColor(0x22, 0x44, 0x66));
+    }
+
     void shippedSkinsApplyCleanly_data()
     {
         QTest::addColumn<QString>("skin");

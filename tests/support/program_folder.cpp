@@ -2,6 +2,7 @@
 
 #include "common/session.h"
 #include "db/password_hash.h"
+#include "db/permission_names.h"
 #include "db/schema.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -25,14 +26,7 @@ namespace mxtest {
 
 QString AllRightsText()
 {
-    const char* const names[] = {"增加",     "修改",     "删除",     "批量导入", "批量导出", "批量修改",
-                                 "文件分组", "设置密码", "搜索文件", "导出列表", "打开文件", "文件另存",
-                                 "浏览图片", "播放媒体", "全局参数", "权限管理", "系统日志", "选择显示",
-                                 "保存列宽", "排序方式", "调整位置", "文件属性"};
-    QString out;
-    for (const char* n : names)
-        out += QString::fromUtf8(n) + QLatin1Char('|');
-    return out;
+    return mx::AllPermissionsText();
 }
 
 ProgramFolder::ProgramFolder(bool prepare)

@@ -83,6 +83,13 @@ FieldOptionsWindow::FieldOptionsWindow(QWidget* parent, const QString& tag, Reco
     }
 }
 
+void FieldOptionsWindow::TitlesRenamed()
+{
+    FillFieldChooser();
+    if (!picker_)
+        fillOptions(组合框1->currentData().toString());
+}
+
 void FieldOptionsWindow::FillFieldChooser()
 {
     组合框1->clear();

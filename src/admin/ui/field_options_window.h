@@ -37,6 +37,9 @@ public:
 
     // Refills the field chooser from xx (after the titles were renamed).
     void FillFieldChooser();
+    // After "字段改名" saved: the chooser refilled and, in editing use, the
+    // list filled for its first field again.
+    void TitlesRenamed();
 
 private:
     void fillOptions(const QString& bh);

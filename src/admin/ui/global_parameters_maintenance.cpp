@@ -287,6 +287,8 @@ void GlobalParametersWindow::reloadAfterDataChange()
 void GlobalParametersWindow::修改自定义项按钮_clicked()
 {
     FieldOptionsWindow window(this, QString());
+    if (workspace_)
+        window.SetFieldRenameWindow(workspace_->hooks.openFieldRename);
     window.exec();
 }
 

@@ -16,20 +16,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mx {
-
-int LoginDelaySeconds(int failedAttempts)
-{
-    if (failedAttempts < 3)
-        return 0;
-    const int shift = std::min(failedAttempts - 3, 5);
-    return std::min(60, 2 << shift);
-}
 
 namespace {
 
@@ -154,6 +147,19 @@ void LoginWindow::fillNames()
         组合框1->addItems(ReadActiveOperatorNames(*db));
 }
 
+LoginWindow* LoginWindow::OpenAgain(QWidget* owner)
+{
+    auto* w = new LoginWindow(owner);
+    w->again_ = true;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setModal(false);
+    w->组合框1->setCurrentIndex(
+        w->组合框1->findText(session().OperatorName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    w->show();
+    w->密码编辑框->setFocus();
+    return w;
+}
+
 void LoginWindow::登录按钮_clicked()
 {
     if (组合框1->currentIndex() < 0) {
@@ -161,29 +167,21 @@ void LoginWindow::登录按钮_clicked()
         组合框1->showPopup();
         return;
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now < blockedUntilMs_) {
-        const qint64 seconds = (blockedUntilMs_ - now + 999) / 1000;
-        platform::MessageBox(QStringLiteral("口令错误次数过多，请在 %1 秒后再试。").arg(seconds), QStringLiteral("提示"),
-                             platform::Icon::Warning);
+    if (const int wait = throttle_.SecondsLeft(QDateTime::currentMSecsSinceEpoch())) {
+        platform::MessageBox(PasswordWaitText(wait), QStringLiteral("提示"), platform::Icon::Warning);
         return;
     }
     const QString name = 组合框1->currentText();
     const std::optional<OperatorSignIn> found = ReadOperatorSignIn(*session().db, name);
     if (!found || !PasswordMatches(密码编辑框->text(), found->storedPassword)) {
-        ++failed_;
-        const int delay = LoginDelaySeconds(failed_);
-        QString text = QStringLiteral("口令错误，请重新输入！");
-        if (delay > 0) {
-            blockedUntilMs_ = QDateTime::currentMSecsSinceEpoch() + delay * 1000LL;
-            text += QStringLiteral("\n已连续错误 %1 次，请等待 %2 秒后再试。").arg(failed_).arg(delay);
-        }
-        platform::MessageBox(text, QStringLiteral("提示"), platform::Icon::Error);
+        const int delay = throttle_.Failed(QDateTime::currentMSecsSinceEpoch());
+        platform::MessageBox(WrongPasswordText(throttle_.failedAttempts(), delay), QStringLiteral("提示"),
+                             platform::Icon::Error);
         密码编辑框->clear();
         密码编辑框->setFocus();
         return;
     }
-    failed_ = 0;
+    throttle_.Succeeded();
     session().OperatorRights = found->rights;
     session().AllRights = RightsHold(found->rights, QStringLiteral("权限管理"));
     session().OperatorName = name;
@@ -195,17 +193,25 @@ void LoginWindow::登录按钮_clicked()
 void LoginWindow::取消按钮_clicked()
 {
     endProgram_ = true;
+    QPointer<LoginWindow> self(this);
     reject();
+    if (self && again_)
+        Q_EMIT leaveProgram();
 }
 
 void LoginWindow::closeEvent(QCloseEvent* event)
 {
+    const bool leaving = result() != QDialog::Accepted && !endProgram_;
     if (result() != QDialog::Accepted) {
         endProgram_ = true;
-        if (session().db)
+        // At start-up the program ends here; a second opening leaves
+        // through its owner, which closes the connection on the way out.
+        if (!again_ && session().db)
             session().db->CloseDatabase();
     }
     QDialog::closeEvent(event);
+    if (again_ && leaving)
+        Q_EMIT leaveProgram();
 }
 
 }  // namespace mx

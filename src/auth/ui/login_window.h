@@ -1,4 +1,6 @@
 #pragma once
+#include "auth/password_throttle.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -15,10 +17,22 @@ class LoginWindow : public QDialog {
 public:
     explicit LoginWindow(QWidget* parent = nullptr);
 
+    // The second opening after an operator was changed: not modal, owned by
+    // owner, the signed-in operator selected and the focus in the password
+    // box; it deletes itself when closed. A sign-in replaces the session's
+    // operator; leaving emits leaveProgram().
+    static LoginWindow* OpenAgain(QWidget* owner);
+
     // Set when the operator chose to leave the program ("取消(&X)" or the close box).
     bool endProgram() const { return endProgram_; }
-    // The failed attempts in a row and the wait the next attempt must respect.
-    int failedAttempts() const { return failed_; }
+    // The failed attempts in a row.
+    int failedAttempts() const { return throttle_.failedAttempts(); }
+
+Q_SIGNALS:
+    // The operator left a second opening: the program ends at once.
+    void leaveProgram();
+
+public:
 
     void 登录按钮_clicked();
     void 取消按钮_clicked();
@@ -36,12 +50,8 @@ private:
     QPushButton* 取消按钮 = nullptr;
     QLabel* 进度图片框 = nullptr;
     bool endProgram_ = false;
-    int failed_ = 0;
-    qint64 blockedUntilMs_ = 0;
+    bool again_ = false;
+    PasswordThrottle throttle_;
 };
-
-// How long the sign-in waits after the given number of failed attempts in
-// a row: nothing for the first three, then 2, 4, 8 ... up to 60 seconds.
-int LoginDelaySeconds(int failedAttempts);
 
 }  // namespace mx

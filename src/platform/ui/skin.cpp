@@ -6,8 +6,54 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QWidget>
 
 namespace mx::platform {
+
+namespace {
+
+// Qt's style sheet parser reports a sheet it cannot read only by a warning;
+// while a skin is attached those warnings are caught here.
+bool g_parseFailed = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+void catchParseWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Could not parse application stylesheet"))) {
+        g_parseFailed = true;
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// Applies sheet to the whole application; false (and the previous sheet
+// back) when Qt cannot parse it.
+bool applyParsed(QApplication* app, const QString& sheet)
+{
+    const QString previous = app->styleSheet();
+    QLoggingCategory* category = QLoggingCategory::defaultCategory();
+    const bool warningsOn = category->isWarningEnabled();
+    category->setEnabled(QtWarningMsg, true);
+    g_parseFailed = false;
+    g_previousHandler = qInstallMessageHandler(catchParseWarning);
+    app->setStyleSheet(sheet);
+    {
+        // The sheet is parsed when a widget is polished with it.
+        QWidget probe;
+        probe.ensurePolished();
+    }
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    category->setEnabled(QtWarningMsg, warningsOn);
+    if (!g_parseFailed)
+        return true;
+    app->setStyleSheet(previous);
+    return false;
+}
+
+}  // namespace
 
 int SkinH_AttachEx(const QString& path, const QString& password)
 {
@@ -25,7 +71,8 @@ int SkinH_AttachEx(const QString& path, const QString& password)
         return 1;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    app->setStyleSheet(QString::fromUtf8(bytes));
+    if (!applyParsed(app, QString::fromUtf8(bytes)))
+        return 3;
     qDebug().noquote() << "[Skin] attached" << path;
     return 0;
 }

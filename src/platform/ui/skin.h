@@ -7,7 +7,8 @@
 namespace mx::platform {
 
 // Applies the skin file; 0 when applied, another value when the file cannot
-// be read. The password is accepted for the call's shape and not used.
+// be read or is no style sheet Qt can parse (the previous look then stays).
+// The password is accepted for the call's shape and not used.
 int SkinH_AttachEx(const QString& path, const QString& password);
 // Removes the skin; 0 on success.
 int SkinH_Detach();
