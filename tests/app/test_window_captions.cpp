@@ -24,6 +24,9 @@
 #include "groups/ui/group_password_window.h"
 #include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree_pane.h"
+#include "viewers/ui/media_player_window.h"
+#include "viewers/ui/picture_browser_window.h"
+#include "viewers/ui/picture_list_window.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
 #include "window_captions.h"
@@ -80,6 +83,13 @@ private Q_SLOTS:
         QTest::newRow("CopyProgressWindow") << Make([](MainWindow&) {
             return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
         });
+        QTest::newRow("PictureBrowserWindow")
+            << Make([](MainWindow& w) { return std::make_unique<PictureBrowserWindow>(&w); });
+        QTest::newRow("PictureListWindow") << Make([](MainWindow& w) {
+            auto* browser = new PictureBrowserWindow(&w);
+            return std::unique_ptr<QWidget>(browser->OpenPictureList());
+        });
+        QTest::newRow("MediaPlayerWindow") << Make([](MainWindow& w) { return std::make_unique<MediaPlayerWindow>(&w); });
     }
 
     void fieldsHaveCaptions()
