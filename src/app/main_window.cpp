@@ -16,7 +16,6 @@
 #include "platform/paths.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
-#include "viewers/ui/viewer_entries.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -40,7 +39,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
     buildBanner();
     buildPanes();
     buildStatusBar();
-    ConnectViewerEntries(workspace_);
     resize(1024, 768);
     WireMainWindow(*this);
 }

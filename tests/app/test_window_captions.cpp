@@ -84,12 +84,12 @@ private Q_SLOTS:
             return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
         });
         QTest::newRow("PictureBrowserWindow")
-            << Make([](MainWindow& w) { return std::make_unique<PictureBrowserWindow>(&w); });
+            << Make([](MainWindow& w) { return std::make_unique<PictureBrowserWindow>(w.workspace()); });
         QTest::newRow("PictureListWindow") << Make([](MainWindow& w) {
-            auto* browser = new PictureBrowserWindow(&w);
+            auto* browser = new PictureBrowserWindow(w.workspace());
             return std::unique_ptr<QWidget>(browser->OpenPictureList());
         });
-        QTest::newRow("MediaPlayerWindow") << Make([](MainWindow& w) { return std::make_unique<MediaPlayerWindow>(&w); });
+        QTest::newRow("MediaPlayerWindow") << Make([](MainWindow& w) { return std::make_unique<MediaPlayerWindow>(w.workspace(), &w); });
     }
 
     void fieldsHaveCaptions()

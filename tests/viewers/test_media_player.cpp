@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         PlayerScreen s;
         QVERIFY(s.start());
-        MediaPlayerWindow p(s.window.get());
+        MediaPlayerWindow p(s.window->workspace(), s.window.get());
         for (int i = 0; i < 11; ++i)
             p.AppendEntry(QStringLiteral("%1.wav").arg(i), QStringLiteral("/nowhere/%1.wav").arg(i));
         QCOMPARE(column(&p, 0), (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),

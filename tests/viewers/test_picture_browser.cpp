@@ -197,26 +197,47 @@ private Q_SLOTS:
         BrowserScreen s;
         QVERIFY(s.start());
         // A picture stored without a type is a picture; a text named .png is not.
-        s.addStored(QStringLiteral("无类型"), QString(), mxtest::PictureBytes("PNG", 44, 30), QStringLiteral("合同"));
-        s.addStored(QStringLiteral("说明"), QStringLiteral("png"), QByteArray("only words"), QStringLiteral("合同"));
+        const qint64 noType = s.addStored(QStringLiteral("无类型"), QString(), mxtest::PictureBytes("PNG", 44, 30),
+                                          QStringLiteral("合同"));
+        const qint64 text = s.addStored(QStringLiteral("说明"), QStringLiteral("png"), QByteArray("only words"),
+                                        QStringLiteral("合同"));
         s.showGroup(QStringLiteral("合同"));
-        PictureBrowserWindow* b = s.openFromFileMenu(3);
+        auto rowOf = [&s](qint64 id) {
+            for (int row = 0; row < s.list->rowCountNow(); ++row) {
+                if (s.list->rowId(row) == id)
+                    return row;
+            }
+            return -1;
+        };
+        PictureBrowserWindow* b = s.openFromFileMenu(rowOf(noType));
         QVERIFY(b);
         QCOMPARE(shownWidth(b), 44);
         const QString title = b->windowTitle();
-        b->navigationButton(2)->trigger();
+        // Stepping onto it from its neighbour says so.
+        const int textRow = rowOf(text);
+        const bool fromAbove = textRow > 0;
+        s.list->setCurrentRow(fromAbove ? textRow - 1 : textRow + 1);
+        Hook::clearShown();
+        b->navigationButton(fromAbove ? 2 : 1)->trigger();
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("不支持的文件格式! 说明.png")});
         QCOMPARE(Hook::shown().last().title, QStringLiteral("提示"));
-        // The picture and the caption stay as they were; the row is current.
-        QCOMPARE(shownWidth(b), 44);
-        QCOMPARE(b->windowTitle(), title);
-        QCOMPARE(sourceRow(b), 4);
+        QCOMPARE(sourceRow(b), textRow);
         // Every tick of a slide show that lands on it says so again.
-        b->navigationButton(1)->trigger();
+        s.list->setCurrentRow(fromAbove ? textRow - 1 : textRow + 1);
+        b->orderButton(fromAbove ? 0 : 1)->setChecked(true);
         Hook::clearShown();
         b->SlideTick();
         QCOMPARE(Hook::shownTexts().size(), 1);
-        QCOMPARE(sourceRow(b), 4);
+        QCOMPARE(sourceRow(b), textRow);
+        // Neither the picture nor the caption changed for it.
+        s.list->setCurrentRow(rowOf(noType));
+        b->ShowCurrentPicture();
+        QCOMPARE(b->windowTitle(), title);
+        QCOMPARE(shownWidth(b), 44);
+        s.list->setCurrentRow(textRow);
+        b->ShowCurrentPicture();
+        QCOMPARE(b->windowTitle(), title);
+        QCOMPARE(shownWidth(b), 44);
     }
 
     void pictureListKeepsTheCollection()

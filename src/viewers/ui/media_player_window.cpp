@@ -37,7 +37,8 @@ constexpr int kPathColumn = 2;
 
 }  // namespace
 
-MediaPlayerWindow::MediaPlayerWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+MediaPlayerWindow::MediaPlayerWindow(Workspace& workspace, QWidget* owner)
+    : QWidget(owner, Qt::Window), workspace_(workspace)
 {
     setObjectName(QStringLiteral("MediaPlayerWindow"));
     setWindowTitle(QStringLiteral("媒体播放器"));
@@ -389,8 +390,8 @@ void MediaPlayerWindow::ChooseGroup()
         picker_->activateWindow();
         return;
     }
-    QWidget* owner = ActiveMainWindow() ? ActiveMainWindow() : this;
-    picker_ = new GroupPickerWindow(owner);
+    QWidget* owner = workspace_.window ? workspace_.window : this;
+    picker_ = new GroupPickerWindow(workspace_, owner);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     picker_->setModal(false);
     picker_->move(frameGeometry().left() - picker_->frameGeometry().width(), y());

@@ -23,6 +23,7 @@ class QVideoWidget;
 namespace mx {
 
 struct MediaRow;
+struct Workspace;
 namespace platform {
 class MediaDevice;
 }
@@ -30,8 +31,9 @@ class MediaDevice;
 class MediaPlayerWindow : public QWidget {
     Q_OBJECT
 public:
-    // Created: placed at the bottom right of the screen, 260 wide.
-    explicit MediaPlayerWindow(QWidget* owner);
+    // Created: placed at the bottom right of the screen, 260 wide. Its
+    // group picker works on the workspace.
+    MediaPlayerWindow(Workspace& workspace, QWidget* owner);
     ~MediaPlayerWindow() override;
 
     // The player while it is open (null otherwise).
@@ -97,6 +99,7 @@ private:
     // The path a row is played from, after the questions; false ends the search.
     bool entryPathFor(const MediaRow& row, QString* path, bool* add);
 
+    Workspace& workspace_;
     QFrame* 外形框1 = nullptr;
     QToolBar* 控制工具条 = nullptr;
     QList<QAction*> buttons_;

@@ -36,12 +36,6 @@ QPointer<PictureBrowserWindow>& openBrowser()
     return window;
 }
 
-QAbstractItemView* mainFileList()
-{
-    Workspace* workspace = ActiveWorkspace();
-    return workspace ? workspace->fileList : nullptr;
-}
-
 int rowCount(const QAbstractItemView* list)
 {
     return list && list->model() ? list->model()->rowCount() : 0;
@@ -63,7 +57,8 @@ qint64 rowId(const QAbstractItemView* list, int row)
 
 }  // namespace
 
-PictureBrowserWindow::PictureBrowserWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+PictureBrowserWindow::PictureBrowserWindow(Workspace& workspace)
+    : QWidget(workspace.window, Qt::Window), workspace_(workspace)
 {
     setObjectName(QStringLiteral("PictureBrowserWindow"));
     setWindowTitle(QStringLiteral("图片浏览器"));
@@ -72,7 +67,7 @@ PictureBrowserWindow::PictureBrowserWindow(QWidget* owner) : QWidget(owner, Qt::
     resize(560, 471);
     openBrowser() = this;
     buildUnits();
-    SetSourceList(mainFileList());
+    SetSourceList(workspace_.fileList);
     ShowCurrentPicture();
 }
 
@@ -372,14 +367,14 @@ void PictureBrowserWindow::pictureListClosed()
 {
     时钟1->stop();
     SetSlideShow(false);
-    SetSourceList(mainFileList());
+    SetSourceList(workspace_.fileList);
 }
 
 void PictureBrowserWindow::OpenMediaPlayer()
 {
     MediaPlayerWindow* player = MediaPlayerWindow::openWindow();
     if (!player) {
-        player = new MediaPlayerWindow(this);
+        player = new MediaPlayerWindow(workspace_, this);
         player->show();
     }
     player->raise();

@@ -20,13 +20,14 @@ class QToolBar;
 namespace mx {
 
 class PictureBox;
+struct Workspace;
 
 class PictureBrowserWindow : public QWidget {
     Q_OBJECT
 public:
-    // Created: the source list is the main window's file list and its
-    // current row is shown.
-    explicit PictureBrowserWindow(QWidget* owner);
+    // Created (owned by the main window): the source list is the main
+    // window's file list and its current row is shown.
+    explicit PictureBrowserWindow(Workspace& workspace);
     ~PictureBrowserWindow() override;
 
     // The browser while it is open (null otherwise).
@@ -74,6 +75,7 @@ private:
     void pictureListClosed();
     void 编辑框1_edited(const QString& text);
 
+    Workspace& workspace_;
     QToolBar* 图片工具条 = nullptr;
     QToolBar* 播放工具条 = nullptr;
     QAction* 自动播放 = nullptr;

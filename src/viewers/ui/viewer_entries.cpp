@@ -1,10 +1,8 @@
 #include "viewers/ui/viewer_entries.h"
 
-#include "common/ui/workspace.h"
-#include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
 #include "files/ui/file_list_pane.h"
-#include "groups/ui/group_picker_window.h"
 #include "groups/group_store.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/dialogs.h"
@@ -12,7 +10,6 @@
 #include "viewers/ui/picture_browser_window.h"
 #include "viewers/ui/picture_list_window.h"
 
-#include <QAction>
 #include <QTreeWidget>
 
 namespace mx {
@@ -21,33 +18,27 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示");
 
-FileListPane* fileList()
+PictureBrowserWindow* openBrowser(Workspace& ws)
 {
-    Workspace* workspace = ActiveWorkspace();
-    return workspace ? workspace->fileList : nullptr;
-}
-
-PictureBrowserWindow* openBrowser()
-{
-    auto* browser = new PictureBrowserWindow(ActiveMainWindow());
+    auto* browser = new PictureBrowserWindow(ws);
     browser->show();
     return browser;
 }
 
-MediaPlayerWindow* openPlayer()
+MediaPlayerWindow* openPlayer(Workspace& ws)
 {
     if (MediaPlayerWindow* player = MediaPlayerWindow::openWindow())
         return player;
-    auto* player = new MediaPlayerWindow(ActiveMainWindow());
+    auto* player = new MediaPlayerWindow(ws, ws.window);
     player->show();
     return player;
 }
 
 }  // namespace
 
-void BrowsePicturesFromTree()
+void BrowsePicturesFromTree(Workspace& ws)
 {
-    FileListPane* list = fileList();
+    FileListPane* list = ws.fileList;
     if (!list)
         return;
     if (list->rowCountNow() == 0) {
@@ -57,10 +48,9 @@ void BrowsePicturesFromTree()
     list->setCurrentRow(0);
     PictureBrowserWindow* browser = PictureBrowserWindow::openWindow();
     if (!browser) {
-        if (!RequirePermission(QStringLiteral("浏览图片"), ActiveMainWindow()))
+        if (!RequirePermission(QStringLiteral("浏览图片"), ws.window))
             return;
-        browser = openBrowser();
-        browser->SetSlideShow(true);
+        openBrowser(ws)->SetSlideShow(true);
         return;
     }
     if (PictureListWindow* pictures = browser->pictureList())
@@ -68,14 +58,14 @@ void BrowsePicturesFromTree()
     browser->raise();
 }
 
-void BrowsePicturesFromList()
+void BrowsePicturesFromList(Workspace& ws)
 {
-    if (!RequirePermission(QStringLiteral("浏览图片"), ActiveMainWindow()))
+    if (!RequirePermission(QStringLiteral("浏览图片"), ws.window))
         return;
-    FileListPane* list = fileList();
+    FileListPane* list = ws.fileList;
     PictureBrowserWindow* browser = PictureBrowserWindow::openWindow();
     if (!browser) {
-        openBrowser();
+        openBrowser(ws);
         return;
     }
     if (PictureListWindow* pictures = browser->pictureList(); pictures && list && list->currentRow() >= 0) {
@@ -87,7 +77,7 @@ void BrowsePicturesFromList()
     browser->raise();
 }
 
-void PictureBrowserGroupStep()
+void PictureBrowserGroupStep(Workspace& ws)
 {
     PictureBrowserWindow* browser = PictureBrowserWindow::openWindow();
     if (!browser || browser->pictureList())
@@ -95,17 +85,15 @@ void PictureBrowserGroupStep()
     if (platform::MessageBox(QStringLiteral("分组将改变,是否保留当前图片列表?"), kTitle, platform::Icon::Question,
                              platform::Buttons::YesNo)
         == platform::AnswerYes)
-        browser->OpenPictureList()->AppendFileListRows(fileList());
+        browser->OpenPictureList()->AppendFileListRows(ws.fileList);
     browser->ReleasePlayButton();
 }
 
-void PlayGroupMedia()
+void PlayGroupMedia(Workspace& ws)
 {
-    Workspace* workspace = ActiveWorkspace();
-    QWidget* window = ActiveMainWindow();
-    if (!workspace || !workspace->groupTree)
+    if (!ws.groupTree)
         return;
-    const QString path = workspace->groupTree->SelectedGroupPath();
+    const QString path = ws.groupTree->SelectedGroupPath();
     if (path.isEmpty())
         return;
     if (platform::MessageBox(QStringLiteral("系统自动搜索 ") + path
@@ -113,38 +101,30 @@ void PlayGroupMedia()
                              kTitle, platform::Icon::Question, platform::Buttons::YesNo)
         != platform::AnswerYes)
         return;
-    if (!MediaPlayerWindow::openWindow() && !RequirePermission(QStringLiteral("播放媒体"), window))
+    if (!MediaPlayerWindow::openWindow() && !RequirePermission(QStringLiteral("播放媒体"), ws.window))
         return;
-    openPlayer()->AddGroup(GroupContainsCondition(path));
+    openPlayer(ws)->AddGroup(GroupContainsCondition(path));
 }
 
-void PlayListedMedia()
+void PlayListedMedia(Workspace& ws)
 {
-    if (!RequirePermission(QStringLiteral("播放媒体"), ActiveMainWindow()))
+    if (!RequirePermission(QStringLiteral("播放媒体"), ws.window))
         return;
-    MediaPlayerWindow* player = openPlayer();
-    FileListPane* list = fileList();
+    MediaPlayerWindow* player = openPlayer(ws);
+    FileListPane* list = ws.fileList;
     if (list && list->currentRow() >= 0)
         player->AddFile(list->rowId(list->currentRow()));
 }
 
-void ConnectViewerEntries(Workspace& workspace)
+bool MediaPlayerOpen()
 {
-    auto hook = [&workspace](const char* menu, const char* entry, void (*run)()) {
-        if (QAction* a = workspace.menuAction(QString::fromUtf8(menu), QString::fromUtf8(entry)))
-            QObject::connect(a, &QAction::triggered, workspace.window, run);
-    };
-    hook("树", "浏览图片", &BrowsePicturesFromTree);
-    hook("文件", "浏览图片", &BrowsePicturesFromList);
-    hook("树", "播放媒体", &PlayGroupMedia);
-    hook("文件", "播放媒体", &PlayListedMedia);
-    groupSelectionHooks().pictureBrowserStep = &PictureBrowserGroupStep;
-    GroupPickerHooks& picker = groupPickerHooks();
-    picker.mediaPlayerOpen = [] { return MediaPlayerWindow::openWindow() != nullptr; };
-    picker.mediaSearch = [](const QString& condition) {
-        if (MediaPlayerWindow* player = MediaPlayerWindow::openWindow())
-            player->AddGroup(condition);
-    };
+    return MediaPlayerWindow::openWindow() != nullptr;
+}
+
+void MediaPlayerSearch(const QString& condition)
+{
+    if (MediaPlayerWindow* player = MediaPlayerWindow::openWindow())
+        player->AddGroup(condition);
 }
 
 }  // namespace mx
