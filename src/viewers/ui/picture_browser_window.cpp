@@ -184,14 +184,12 @@ void PictureBrowserWindow::refreshButtons()
 void PictureBrowserWindow::ShowCurrentPicture()
 {
     const int row = currentRow(source_);
-    if (row < 0 || !session().db || showing_)
+    if (row < 0 || !session().db)
         return;
     DocumentDatabase& db = *session().db;
     PictureRow file;
     if (!ReadPictureRow(db, rowId(source_, row), &file))
         return;
-    // A message box shown from a tick lets further ticks wait.
-    showing_ = true;
     PictureBytes contents;
     {
         platform::WaitCursor wait;
@@ -203,10 +201,8 @@ void PictureBrowserWindow::ShowCurrentPicture()
     if (picture.isNull() && !emptyInPlace) {
         platform::MessageBox(QStringLiteral("不支持的文件格式! ") + file.mc + QLatin1Char('.') + file.lx,
                              QStringLiteral("提示"));
-        showing_ = false;
         return;
     }
-    showing_ = false;
     图片框1->SetPicture(picture);
     setWindowTitle(QLatin1Char(' ') + file.fz + QLatin1Char(' ') + file.bh + QLatin1Char(' ') + file.mc + QLatin1Char('.')
                    + file.lx + QLatin1Char(' ') + file.dx + QLatin1Char(' '));
@@ -298,8 +294,6 @@ void PictureBrowserWindow::编辑框1_edited(const QString& text)
 
 void PictureBrowserWindow::SlideTick()
 {
-    if (showing_)
-        return;
     if (单选框1->isChecked()) {
         Navigate(2);
     } else if (单选框2->isChecked()) {

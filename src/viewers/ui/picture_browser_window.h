@@ -91,7 +91,6 @@ private:
     QPointer<QAbstractItemView> source_;
     QList<QMetaObject::Connection> sourceConnections_;
     QPointer<PictureListWindow> list_;
-    bool showing_ = false;  // a picture (or its message) is being shown
 };
 
 }  // namespace mx
