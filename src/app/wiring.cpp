@@ -38,6 +38,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/click_label.h"
 #include "search/ui/search_command.h"
+#include "viewers/ui/viewer_entries.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,8 +89,8 @@ void wireTreeMenu(Workspace& ws)
     onEntry(ws, "树", "删除分组", tree, [tree] { DeleteGroupCommand(tree); });
     // 批量导入: BatchImportWindow (not built yet).
     // 批量导出: BatchExportWindow (not built yet).
-    // 浏览图片: PictureBrowserWindow (not built yet).
-    // 播放媒体: MediaPlayerWindow (not built yet).
+    onEntry(ws, "树", "浏览图片", tree, [&ws] { BrowsePicturesFromTree(ws); });
+    onEntry(ws, "树", "播放媒体", tree, [&ws] { PlayGroupMedia(ws); });
     onEntry(ws, "树", "分组上移", tree, [tree] { MoveGroupCommand(tree, true); });
     onEntry(ws, "树", "分组下移", tree, [tree] { MoveGroupCommand(tree, false); });
     onEntry(ws, "树", "全部展开", tree, [tree] { ExpandAllCommand(tree); });
@@ -108,8 +109,8 @@ void wireFileMenu(Workspace& ws)
     onEntry(ws, "文件", "批量修改", window, [&ws] { BatchModifyCommand(ws); });
     onEntry(ws, "文件", "调整文件所属分组", window, [&ws] { RegroupFilesCommand(ws); });
     onEntry(ws, "文件", "导出列表到Excel文件", window, [&ws] { ExcelExportCommand(ws); });
-    // 浏览图片: PictureBrowserWindow (not built yet).
-    // 播放媒体: MediaPlayerWindow (not built yet).
+    onEntry(ws, "文件", "浏览图片", list, [&ws] { BrowsePicturesFromList(ws); });
+    onEntry(ws, "文件", "播放媒体", list, [&ws] { PlayListedMedia(ws); });
     onEntry(ws, "文件", "选择显示", list, [list] { RunColumnChooser(list); });
     onEntry(ws, "文件", "保存列宽", list, [list] { RunSaveColumnWidths(list); });
     onEntry(ws, "文件", "排序方式", list, [list] { RunSortOrder(list); });
@@ -229,8 +230,9 @@ void wireHooks(Workspace& ws)
         rename.exec();
     };
     ws.hooks.searchWindowOpen = SearchWindowOpen;
-    // pictureBrowserStep: PictureBrowserWindow (not built yet).
-    // mediaPlayerOpen, mediaSearch: MediaPlayerWindow (not built yet).
+    ws.hooks.pictureBrowserStep = [&ws] { PictureBrowserGroupStep(ws); };
+    ws.hooks.mediaPlayerOpen = &MediaPlayerOpen;
+    ws.hooks.mediaSearch = &MediaPlayerSearch;
 }
 
 }  // namespace

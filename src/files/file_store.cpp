@@ -231,6 +231,18 @@ bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row)
     return true;
 }
 
+bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target)
+{
+    if (db.ReadBlob(kTable, kContents, id, target))
+        return true;
+    // A row written without contents (NULL) holds an empty byte set.
+    FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
+    if (empty.there() && db.ReadInt(empty.handle, 1) == 1)
+        return true;
+    qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
+    return false;
+}
+
 bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
 {
     if (path.isEmpty())
@@ -244,14 +256,7 @@ bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
         qWarning().noquote() << "[FileStore] cannot write" << part << out.errorString();
         return false;
     }
-    bool ok = db.ReadBlob(kTable, kContents, id, out);
-    if (!ok) {
-        // A row written without contents (NULL) holds an empty byte set.
-        FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
-        ok = empty.there() && db.ReadInt(empty.handle, 1) == 1;
-        if (!ok)
-            qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
-    }
+    bool ok = ReadContents(db, id, static_cast<QIODevice&>(out));
     ok = out.flush() && ok;
     out.close();
     std::error_code error;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+class QIODevice;
+
 namespace mx {
 
 class DocumentDatabase;
@@ -72,6 +74,9 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const
 // Reads the row as OpenCurrentFile shows it; false when there is no such row.
 bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row);
 
+// Streams the row's bytes into target, chunk by chunk. False when the row
+// cannot be read (or target stops taking bytes).
+bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target);
 // Writes the row's bytes to path (replacing a file of that name only once
 // every byte is written). False when the row or the file fails.
 bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path);

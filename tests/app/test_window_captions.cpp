@@ -32,6 +32,9 @@
 #include "search/ui/search_command.h"
 #include "search/ui/save_condition_window.h"
 #include "search/ui/search_window.h"
+#include "viewers/ui/media_player_window.h"
+#include "viewers/ui/picture_browser_window.h"
+#include "viewers/ui/picture_list_window.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
 #include "window_captions.h"
@@ -109,6 +112,13 @@ private Q_SLOTS:
             auto* search = new SearchWindow(*session().db, SearchHooksFor(w.workspace()), &w);
             return std::make_unique<ConditionPickerWindow>(search, search);
         });
+        QTest::newRow("PictureBrowserWindow")
+            << Make([](MainWindow& w) { return std::make_unique<PictureBrowserWindow>(w.workspace()); });
+        QTest::newRow("PictureListWindow") << Make([](MainWindow& w) {
+            auto* browser = new PictureBrowserWindow(w.workspace());
+            return std::unique_ptr<QWidget>(browser->OpenPictureList());
+        });
+        QTest::newRow("MediaPlayerWindow") << Make([](MainWindow& w) { return std::make_unique<MediaPlayerWindow>(w.workspace(), &w); });
     }
 
     void fieldsHaveCaptions()
