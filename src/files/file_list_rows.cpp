@@ -44,16 +44,25 @@ void FileListRows::appendCell(int column, qint64 number)
 
 void FileListRows::appendCellUtf8(int column, const char* utf8, qsizetype size)
 {
-    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    // UTF-8 never takes fewer bytes than UTF-16 takes units, so the buffer
+    // grows by at most size; plain ASCII (most of a list's cells) is copied
+    // unit by unit, anything else decoded by Qt.
     Column& c = columns_[size_t(column)];
     const size_t at = c.text.size();
-    c.text.resize(at + size_t(size));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QChar* begin = reinterpret_cast<QChar*>(c.text.data() + at);
-    const QChar* end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
-    const auto length = size_t(end - begin);
-    c.text.resize(at + length);
-    c.cells.push_back({std::uint32_t(at), std::uint32_t(length)});
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    qsizetype ascii = 0;
+    while (ascii < size && p[ascii] < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        c.text.insert(c.text.end(), p, p + size);
+    } else {
+        c.text.resize(at + size_t(size));
+        static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QChar* begin = reinterpret_cast<QChar*>(c.text.data() + at);
+        const QChar* end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
+        c.text.resize(at + size_t(end - begin));
+    }
+    c.cells.push_back({std::uint32_t(at), std::uint32_t(c.text.size() - at)});
 }
 
 void FileListRows::appendRows(FileListRows&& more)
@@ -68,9 +77,10 @@ void FileListRows::appendRows(FileListRows&& more)
         const Column& m = more.columns_[k];
         const auto shift = std::uint32_t(c.text.size());
         c.text.insert(c.text.end(), m.text.begin(), m.text.end());
-        c.cells.reserve(c.cells.size() + m.cells.size());
-        for (const Cell& cell : m.cells)
-            c.cells.push_back({cell.offset + shift, cell.length});
+        const size_t first = c.cells.size();
+        c.cells.insert(c.cells.end(), m.cells.begin(), m.cells.end());
+        for (size_t k = first; k < c.cells.size(); ++k)
+            c.cells[k].offset += shift;
     }
 }
 

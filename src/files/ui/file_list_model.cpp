@@ -4,7 +4,6 @@
 #include <QPolygon>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace mx {
@@ -80,6 +79,7 @@ bool FileListModel::readMore(int maxRows)
     if (!source_)
         return false;
     FileListRows part(int(columns_.size()));
+    part.reserve(qMin(maxRows, kRowsPerPart));
     const bool more = source_(maxRows, &part);
     if (!more)
         setRowSource({});
@@ -94,7 +94,8 @@ bool FileListModel::readMore(int maxRows)
 
 void FileListModel::finishLoading()
 {
-    while (readMore(INT_MAX)) {
+    // In parts too: only one part is held twice on the way.
+    while (readMore(kRowsPerPart)) {
     }
 }
 
