@@ -7,6 +7,7 @@
 #include "bench_util.h"
 
 #include "common/session.h"
+#include "common/size_text.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/schema.h"
@@ -19,11 +20,16 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QHashFunctions>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace mx::bench {
 
@@ -49,22 +55,107 @@ inline void PrepareAndOpen(DocumentDatabase& db, const QString& path)
         Fail("open", db.LastError());
 }
 
-// The archive: rows files in one transaction, names, groups and types
-// varied; with variedOwners a third are 张三's and the upload times differ.
-inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners)
+// A small generator of the archive's values (xorshift), the same in every run.
+struct ArchiveRandom {
+    quint64 x = 88172645463325252ull;
+    quint64 next()
+    {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    }
+    int below(int n) { return int(next() % quint64(n)); }
+    double unit() { return double(next() >> 11) / double(1ull << 53); }
+    // Log-normal around a median (sigma in natural log units).
+    double logNormal(double median, double sigma)
+    {
+        const double u1 = std::max(unit(), 1e-12);
+        const double u2 = unit();
+        return median * std::exp(sigma * std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2));
+    }
+};
+
+// The 27 groups of the archive, three levels deep in places.
+inline const std::vector<std::string>& ArchiveGroups()
+{
+    static const std::vector<std::string> groups = [] {
+        std::vector<std::string> g;
+        for (const char* year : {"2019", "2020", "2021"})
+            for (const char* kind : {"合同", "档案", "考勤"})
+                g.push_back(std::string("人事/") + year + "/" + kind);
+        for (const char* kind : {"报表", "发票", "预算"})
+            for (const char* year : {"2020", "2021"})
+                g.push_back(std::string("财务/") + kind + "/" + year);
+        for (const char* kind : {"通知", "会议纪要", "公文", "制度"})
+            g.push_back(std::string("行政/") + kind);
+        for (const char* kind : {"设计图纸", "项目文档", "Source", "测试报告"})
+            g.push_back(std::string("技术/") + kind);
+        for (const char* kind : {"照片", "视频", "Scans", "宣传"})
+            g.push_back(std::string("资料/") + kind);
+        return g;
+    }();
+    return groups;
+}
+
+// One file name in one of several patterns: Chinese titles with numbers,
+// dates, people's names, camera and scanner names, English titles.
+inline std::string ArchiveName(ArchiveRandom& r, int i)
+{
+    static const char* const people[] = {"张三", "李四", "王五", "赵六", "陈晓明", "刘芳", "周杰", "吴敏"};
+    static const char* const words[] = {"年度工作报告", "会议纪要", "劳动合同", "采购合同", "项目计划书", "财务报表",
+                                        "设计说明", "验收单", "请示", "通知"};
+    static const char* const english[] = {"Project Plan", "Quarterly Report", "Meeting Notes", "Invoice", "Design Spec"};
+    char buf[160];
+    switch (r.below(7)) {
+    case 0:
+        std::snprintf(buf, sizeof buf, "%s第%d号", words[r.below(10)], r.below(5000));
+        break;
+    case 1:
+        std::snprintf(buf, sizeof buf, "%d年%d月%s", 2015 + r.below(8), 1 + r.below(12), words[r.below(10)]);
+        break;
+    case 2:
+        std::snprintf(buf, sizeof buf, "%s-%s-%04d", words[r.below(10)], people[r.below(8)], r.below(10000));
+        break;
+    case 3:
+        std::snprintf(buf, sizeof buf, "IMG_%04d%02d%02d_%06d", 2015 + r.below(8), 1 + r.below(12), 1 + r.below(28), i);
+        break;
+    case 4:
+        std::snprintf(buf, sizeof buf, "Scan %05d", r.below(100000));
+        break;
+    case 5:
+        std::snprintf(buf, sizeof buf, "%s v%d.%d", english[r.below(5)], 1 + r.below(4), r.below(10));
+        break;
+    default:
+        std::snprintf(buf, sizeof buf, "%s（%s）%d", words[r.below(10)], people[r.below(8)], i);
+        break;
+    }
+    return buf;
+}
+
+// The archive: rows files in one transaction, as the program stores them:
+// names in several patterns, 27 groups, 10 types, sizes log-normal around
+// 60 KB, and each file's contents in the database (dxsz / contentsDivisor
+// bytes of them, so that a large archive fits on the benchmark machine).
+// With variedOwners a third are 张三's; the upload times differ.
+inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int contentsDivisor = 16)
 {
     sqlite3* raw = SqliteHandle(db);
     const char* sql = "insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,ylcs) values (?,?,?,?,?,?,?,?,?,?)";
+    const char* contentsSql = "insert into wjnr(id,wj) values (last_insert_rowid(),zeroblob(?))";
     sqlite3_stmt* stmt = nullptr;
-    if (!db.BeginTrans() || sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt* contents = nullptr;
+    if (!db.BeginTrans() || sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(raw, contentsSql, -1, &contents, nullptr) != SQLITE_OK)
         Fail("insert", QString::fromUtf8(sqlite3_errmsg(raw)));
-    const char* groups[] = {"人事/2020/合同", "人事/2021", "财务/报表", "行政/通知/2022", "技术/文档"};
-    const char* types[] = {"pdf", "docx", "xlsx", "jpg", "txt"};
+    const char* types[] = {"pdf", "docx", "xlsx", "pptx", "jpg", "png", "txt", "zip", "mp4", "dwg"};
+    const std::vector<std::string>& groups = ArchiveGroups();
+    ArchiveRandom r;
     for (int i = 1; i <= rows; ++i) {
         const std::string bh = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')).toStdString();
-        const std::string mc = QStringLiteral("年度工作报告第%1号").arg((i * 7919) % rows).toStdString();
-        const qint64 size = (i * 104729LL) % 5000000;
-        const std::string dx = QStringLiteral("%1KB").arg(size / 1024).toStdString();
+        const std::string mc = ArchiveName(r, i);
+        const qint64 size = std::min<qint64>(qint64(r.logNormal(60 * 1024, 1.2)), 200LL << 20);
+        const std::string dx = SizeText(size).toStdString();
         const std::string sj = variedOwners ? QStringLiteral("2021-%1-%2 10:%3:00")
                                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -74,8 +165,8 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners)
         sqlite3_bind_int(stmt, 1, i);
         sqlite3_bind_text(stmt, 2, bh.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(stmt, 3, mc.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 4, groups[i % 5], -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 5, types[i % 5], -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 4, groups[size_t(r.below(int(groups.size())))].c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 5, types[r.below(10)], -1, SQLITE_STATIC);
         sqlite3_bind_text(stmt, 6, dx.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 7, size);
         sqlite3_bind_text(stmt, 8, variedOwners && i % 3 == 0 ? "张三" : "Admin", -1, SQLITE_STATIC);
@@ -84,8 +175,13 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners)
         if (sqlite3_step(stmt) != SQLITE_DONE)
             Fail("insert", QString::fromUtf8(sqlite3_errmsg(raw)));
         sqlite3_reset(stmt);
+        sqlite3_bind_int64(contents, 1, size / std::max(contentsDivisor, 1));
+        if (sqlite3_step(contents) != SQLITE_DONE)
+            Fail("contents", QString::fromUtf8(sqlite3_errmsg(raw)));
+        sqlite3_reset(contents);
     }
     sqlite3_finalize(stmt);
+    sqlite3_finalize(contents);
     if (!db.CommitTrans())
         Fail("commit", db.LastError());
 }
@@ -103,6 +199,36 @@ inline void OpenArchive(DocumentDatabase& db, const QTemporaryDir& dir, int rows
     s.db = &db;
     s.OperatorName = QStringLiteral("Admin");
     s.AllRights = true;
+}
+
+// The archive of the read-only benchmarks (list_1m, filter_1m), built once
+// per layout and kept in the temporary folder for the next run: its name
+// holds the rows, the contents divisor and a digest of the prepared
+// schema, so a changed layout builds a new one. Opened into db.
+inline void OpenSharedArchive(DocumentDatabase& db, int rows, int contentsDivisor)
+{
+    const QString probe = QDir::temp().filePath(QStringLiteral("mx-bench-probe-%1.dat").arg(getpid()));
+    PrepareAndOpen(db, probe);
+    const int h = db.OpenTable(QStringLiteral("select group_concat(sql,';') from (select sql from sqlite_master order by name)"));
+    const QByteArray schema = db.ReadText(h, 1).toUtf8();
+    db.CloseTable(h);
+    db.CloseDatabase();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(probe + QLatin1String(suffix));
+    const QString path = QDir::temp().filePath(QStringLiteral("mx-bench-archive-%1-%2-%3.dat")
+                                                   .arg(rows)
+                                                   .arg(contentsDivisor)
+                                                   .arg(qHash(schema), 0, 16));
+    if (!QFile::exists(path)) {
+        const QString building = path + QStringLiteral(".part%1").arg(getpid());
+        PrepareAndOpen(db, building);
+        FillArchive(db, rows, true, contentsDivisor);
+        db.CloseDatabase();
+        if (!QFile::rename(building, path))
+            Fail("archive", path);
+    }
+    if (db.NewOpenDatabase(path, QStringLiteral("pw")) != 1)
+        Fail("open", db.LastError());
 }
 
 // The baseline of the list benchmarks: every row of the statement stepped on

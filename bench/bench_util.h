@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace mx::bench {
 
 // Seconds taken by one call of f.
@@ -19,6 +21,14 @@ double TimeSeconds(F&& f)
     f();
     const auto end = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(end - start).count();
+}
+
+// The most memory the process has held so far, in MB.
+inline double PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Times of several runs, for the best and the median.

@@ -3,11 +3,7 @@
 // view count raised), for a 5 MB file and a 100 KB one, against a plain copy
 // of the same bytes from one file to another in the same run.
 
-#include "bench_archive.h"
-
-#include "files/file_contents_paths.h"
-#include "files/file_store.h"
-#include "files/ui/file_contents.h"
+#include "bench_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,39 +21,6 @@ constexpr int kRounds = 9;
 // The sources' contents.
 constexpr quint32 kSeed = 88172645u;
 
-qint64 StoreFile(mx::DocumentDatabase& db, const QString& source, int number)
-{
-    mx::FileFields f;
-    f.bh = mx::PaddedFileNumber(QString::number(number));
-    f.mc = QStringLiteral("file%1").arg(number);
-    f.lx = QStringLiteral("bin");
-    const std::optional<mx::StoredContents> contents = mx::PlaceNewContents(source, f.bh, f.mc, f.lx);
-    qint64 id = 0;
-    if (!contents
-        || mx::InsertFile(db, f, *contents, QString::number(number), QStringLiteral("Admin"),
-                          QStringLiteral("2024-01-01 00:00:00"), &id)
-               != mx::InsertResult::Stored)
-        Fail("store", db.LastError());
-    return id;
-}
-
-// The storage steps of OpenCurrentFile for the row.
-double TimeOpen(mx::DocumentDatabase& db, qint64 id)
-{
-    return mx::bench::TimeSeconds([&] {
-        mx::StoredRow row;
-        if (!mx::ReadFileRow(db, id, &row))
-            Fail("row", db.LastError());
-        const QString folder = mx::MakeWorkingFolder(QStringLiteral("Admin"), row.fields.bh);
-        const QString copy = folder + mx::SafeFileName(mx::StoredFileName(row.fields.mc, row.fields.lx));
-        if (folder.isEmpty() || !mx::ReadContents(db, id, copy))
-            Fail("contents", db.LastError());
-        if (!mx::RaiseViewCount(db, id, row.ylcs))
-            Fail("count", db.LastError());
-    });
-}
-
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,8 +34,8 @@ int main(int argc, char** argv)
 
     const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024, kSeed);
     const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024, kSeed);
-    const qint64 bigId = StoreFile(db, big, 1);
-    const qint64 smallId = StoreFile(db, small, 2);
+    const qint64 bigId = StoreNewFile(db, big, QStringLiteral("file1"));
+    const qint64 smallId = StoreNewFile(db, small, QStringLiteral("file2"));
     const QString target = root + QStringLiteral("/copy.bin");
     const auto [ours, base] = mx::bench::Alternate(
         kRounds, [&] { return TimeOpen(db, bigId); }, [&] { return TimeCopy(big, target); });

@@ -1,9 +1,10 @@
 // The header-click sort of the file list (SortListByColumn) over 100,000
-// rows of 8 columns, against std::stable_sort of the same keys, in the same
-// run. Every round starts from the same shuffled rows; the sort writes every
-// cell of the list once.
+// rows of 8 columns, against the same work done plainly (the keys read, a
+// std::stable_sort of them, the rows reordered), in the same run. Every
+// round starts from the same shuffled rows; the sort writes every cell of
+// the list once.
 
-#include "bench_util.h"
+#include "bench_archive.h"
 
 #include "common/ui/workspace.h"
 #include "files/list_sort.h"
@@ -28,6 +29,7 @@ const char* const kTitles[] = {"ID", "文件名称", "文件类型", "文件大�
 mx::FileListRows MakeRows()
 {
     QRandomGenerator random(42);
+    mx::bench::ArchiveRandom names;
     mx::FileListRows rows(8);
     rows.reserve(kRows);
     std::vector<int> ids(kRows);
@@ -39,9 +41,9 @@ mx::FileListRows MakeRows()
         const int id = ids[size_t(r)];
         rows.beginRow(id);
         rows.appendCell(0, qint64(id));
-        // Names with repeats, some with blanks around them.
+        // The archive's names, some with blanks around them.
         const quint32 n = random.bounded(40000u);
-        QString name = QStringLiteral("报告%1-%2").arg(n % 977).arg(n);
+        QString name = QString::fromStdString(mx::bench::ArchiveName(names, r));
         if (n % 11 == 0)
             name = QStringLiteral("　") + name + QStringLiteral(" ");
         rows.appendCell(1, QStringView(name));
@@ -55,24 +57,31 @@ mx::FileListRows MakeRows()
     return rows;
 }
 
-// std::stable_sort of the column's keys (trimmed texts or numbers).
+// The same work done plainly: the column's keys (trimmed texts or numbers)
+// read, std::stable_sort of (key, row) pairs, and the rows reordered by it.
 double BaselineSort(mx::FileListModel* model, int column, bool numbers)
 {
-    const int n = model->rowCountNow();
-    std::vector<QStringView> texts;
-    std::vector<double> values;
-    for (int r = 0; r < n; ++r) {
-        const QStringView key = mx::TrimBlanks(model->cellView(r, column));
-        if (numbers)
-            values.push_back(key.toDouble());
-        else
-            texts.push_back(key);
-    }
     return mx::bench::TimeSeconds([&] {
-        if (numbers)
-            std::stable_sort(values.begin(), values.end());
-        else
-            std::stable_sort(texts.begin(), texts.end(), [](QStringView a, QStringView b) { return a < b; });
+        const int n = model->rowCountNow();
+        std::vector<std::uint32_t> order(static_cast<size_t>(n));
+        if (numbers) {
+            std::vector<std::pair<double, std::uint32_t>> keys;
+            keys.reserve(size_t(n));
+            for (int r = 0; r < n; ++r)
+                keys.emplace_back(mx::TrimBlanks(model->cellView(r, column)).toDouble(), std::uint32_t(r));
+            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (int r = 0; r < n; ++r)
+                order[size_t(r)] = keys[size_t(r)].second;
+        } else {
+            std::vector<std::pair<QStringView, std::uint32_t>> keys;
+            keys.reserve(size_t(n));
+            for (int r = 0; r < n; ++r)
+                keys.emplace_back(mx::TrimBlanks(model->cellView(r, column)), std::uint32_t(r));
+            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (int r = 0; r < n; ++r)
+                order[size_t(r)] = keys[size_t(r)].second;
+        }
+        model->reorderRows(order);
     });
 }
 

@@ -1,9 +1,10 @@
 // The file list's full load (LoadFileList mode 0) of 100,000 wj rows with
-// the 8 columns shown by default, up to the list painted on screen, against
+// the 8 columns shown by default, up to the list painted on screen and
+// until every row is in the list (ratio and ms: the whole load), against
 // a bare SQLite walk over the same select that reads every cell's text into
 // a std::string, in the same run.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 
 #include "common/ui/workspace.h"
 #include "files/file_list_store.h"
@@ -32,16 +33,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    if (!dir.isValid())
+        Fail("temporary folder", dir.errorString());
     mx::DocumentDatabase db;
-    OpenArchive(db, dir, kRows, true);
-    mx::Session& s = mx::session();
+    PrepareAndOpen(db, dir.filePath(QStringLiteral("files.dat")));
+    FillArchive(db, kRows, true);
 
     mx::Workspace workspace;
     mx::FileListPane list(workspace);
-    list.resize(1200, 800);
-    list.SetListLook();
-    list.show();
-    mx::BuildListColumns(&list, QStringLiteral("wj"));
+    ShowList(list, db);
     if (list.columnCountNow() != 8)
         Fail("columns", QStringLiteral("%1 columns shown").arg(list.columnCountNow()));
     app.processEvents();
@@ -49,12 +49,16 @@ int main(int argc, char** argv)
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, QString(), mx::SessionListViewer()).toUtf8();
     long long cells = 0;
+    mx::bench::Samples first;
     const auto [ours, bare] = mx::bench::Alternate(
         kRounds,
         [&] {
             return mx::bench::TimeSeconds([&] {
-                mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
-                list.repaint();  // the view shown with its first page of rows
+                first.add(mx::bench::TimeSeconds([&] {
+                    mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
+                    list.repaint();  // the view shown with its first page of rows
+                }));
+                list.listModel()->finishLoading();  // and every row in the list
             });
         },
         [&] { return BareWalk(SqliteHandle(db), sql, &cells); });
@@ -64,11 +68,12 @@ int main(int argc, char** argv)
     const double memMb = double(list.listModel()->memoryBytes()) / (1024.0 * 1024.0);
     mx::bench::PrintLine("list_load", ours.median() / bare.median(),
                          {mx::bench::Num("mem_mb", memMb, 1), mx::bench::Num("ms", ours.median() * 1000, 1),
+                          mx::bench::Num("first_ms", first.median() * 1000, 1),
                           mx::bench::Num("bare_ms", bare.median() * 1000, 1),
                           mx::bench::Num("best_ratio", ours.best() / bare.best()), mx::bench::Int("rows", kRows),
                           mx::bench::Int("columns", list.columnCountNow()), mx::bench::Int("bare_cells", cells),
                           mx::bench::Int("rounds", kRounds)});
-    s.db = nullptr;
+    mx::session().db = nullptr;
     db.CloseDatabase();
     return 0;
 }

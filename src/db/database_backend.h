@@ -24,6 +24,18 @@ struct ZeroBlob {
 
 using SqlParam = std::variant<QString, QByteArray, ZeroBlob>;
 
+// The current row's value at a column as ReadColByIndex types it, without a
+// copy: a text as UTF-8 bytes (valid until the set moves), a number, a
+// boolean or a byte set. A NULL reads as the empty value of its kind.
+struct CellValue {
+    enum Kind : unsigned char { Text, Integer, Real, Boolean, Bytes };
+    Kind kind = Text;
+    const char* data = "";  // Text and Bytes
+    qsizetype size = 0;
+    qint64 integer = 0;  // Integer, Boolean (0 or 1)
+    double real = 0;
+};
+
 // An open result set, positioned on its first row (or at its end).
 class BackendResultSet {
 public:
@@ -39,6 +51,7 @@ public:
     virtual double ReadReal(int column) const = 0;
     virtual bool ReadBool(int column) const = 0;
     virtual QByteArray ReadBytes(int column) const = 0;
+    virtual CellValue ReadCell(int column) const = 0;
     // Whether the set stopped on an error; the text then says why.
     virtual QString Error() const = 0;
 };

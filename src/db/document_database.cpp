@@ -194,6 +194,12 @@ QByteArray DocumentDatabase::ReadBytes(int handle, int column) const
     return set ? set->ReadBytes(column) : QByteArray();
 }
 
+CellValue DocumentDatabase::ReadCell(int handle, int column) const
+{
+    const BackendResultSet* set = find(handle);
+    return set ? set->ReadCell(column) : CellValue();
+}
+
 // --- statements and transactions ---------------------------------------------
 
 bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam>& params)

@@ -52,6 +52,9 @@ public:
     double ReadReal(int handle, int column) const;
     bool ReadBool(int handle, int column) const;
     QByteArray ReadBytes(int handle, int column) const;
+    // The value of ReadColByIndex without a QVariant or a copy of its text,
+    // for walks over many cells (the file list).
+    CellValue ReadCell(int handle, int column) const;
 
     // Runs one statement; the parameters are bound in order to its "?"
     // marks. False when the statement is rejected (LastError() says why).

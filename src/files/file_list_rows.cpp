@@ -1,5 +1,7 @@
 #include "files/file_list_rows.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace mx {
@@ -38,6 +40,48 @@ void FileListRows::appendCell(int column, qint64 number)
         digits[n++] = u'-';
     std::reverse(digits, digits + n);
     appendCell(column, QStringView(digits, n));
+}
+
+void FileListRows::appendCellUtf8(int column, const char* utf8, qsizetype size)
+{
+    // UTF-8 never takes fewer bytes than UTF-16 takes units, so the buffer
+    // grows by at most size; plain ASCII (most of a list's cells) is copied
+    // unit by unit, anything else decoded by Qt.
+    Column& c = columns_[size_t(column)];
+    const size_t at = c.text.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    qsizetype ascii = 0;
+    while (ascii < size && p[ascii] < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        c.text.insert(c.text.end(), p, p + size);
+    } else {
+        c.text.resize(at + size_t(size));
+        static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QChar* begin = reinterpret_cast<QChar*>(c.text.data() + at);
+        const QChar* end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
+        c.text.resize(at + size_t(end - begin));
+    }
+    c.cells.push_back({std::uint32_t(at), std::uint32_t(c.text.size() - at)});
+}
+
+void FileListRows::appendRows(FileListRows&& more)
+{
+    if (ids_.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    ids_.insert(ids_.end(), more.ids_.begin(), more.ids_.end());
+    for (size_t k = 0; k < columns_.size() && k < more.columns_.size(); ++k) {
+        Column& c = columns_[k];
+        const Column& m = more.columns_[k];
+        const auto shift = std::uint32_t(c.text.size());
+        c.text.insert(c.text.end(), m.text.begin(), m.text.end());
+        const size_t first = c.cells.size();
+        c.cells.insert(c.cells.end(), m.cells.begin(), m.cells.end());
+        for (size_t k = first; k < c.cells.size(); ++k)
+            c.cells[k].offset += shift;
+    }
 }
 
 QStringView FileListRows::text(int row, int column) const

@@ -34,6 +34,10 @@ public:
     void beginRow(qint64 id) { ids_.push_back(id); }
     void appendCell(int column, QStringView text);
     void appendCell(int column, qint64 number);
+    // A text given as UTF-8 bytes, decoded straight into the column's buffer.
+    void appendCellUtf8(int column, const char* utf8, qsizetype size);
+    // The rows of more appended after these (the same column count).
+    void appendRows(FileListRows&& more);
 
     qint64 id(int row) const { return ids_[size_t(row)]; }
     QStringView text(int row, int column) const;

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <climits>
 #include <cmath>
 
 namespace mx {
@@ -119,41 +120,60 @@ QString ValueText(const QVariant& value)
 
 bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows)
 {
-    const int h = db.OpenTable(sql);
+    const int h = OpenListRows(db, sql);
     if (!h)
         return false;
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        rows->beginRow(db.ReadInt(h, 1));
+    while (ReadListRowsPart(db, h, columnCount, INT_MAX, rows)) {
+    }
+    return true;
+}
+
+int OpenListRows(DocumentDatabase& db, const QString& sql)
+{
+    return db.OpenTable(sql);
+}
+
+bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows)
+{
+    static const QByteArray emptyDate = kEmptyDate.toUtf8();
+    for (int n = 0; n < maxRows && !db.IsEOF(handle); ++n, db.MoveNext(handle)) {
+        rows->beginRow(db.ReadInt(handle, 1));
         for (int c = 0; c < columnCount; ++c) {
-            const QVariant value = db.ReadColByIndex(h, c + 2);
-            switch (value.typeId()) {
-            case QMetaType::QString: {
-                const QString& text = *static_cast<const QString*>(value.constData());
-                rows->appendCell(c, text == kEmptyDate ? QStringView() : QStringView(text));
+            const CellValue v = db.ReadCell(handle, c + 2);
+            switch (v.kind) {
+            case CellValue::Text:
+                if (QByteArrayView(v.data, v.size) == emptyDate)
+                    rows->appendCell(c, QStringView());
+                else
+                    rows->appendCellUtf8(c, v.data, v.size);
                 break;
-            }
-            case QMetaType::LongLong:
-                rows->appendCell(c, value.toLongLong());
+            case CellValue::Integer:
+                rows->appendCell(c, v.integer);
                 break;
-            default: {
-                const QString text = ValueText(value);
-                rows->appendCell(c, text == kEmptyDate ? QStringView() : QStringView(text));
+            case CellValue::Real:
+                rows->appendCell(c, QStringView(NumberText(v.real)));
                 break;
-            }
+            case CellValue::Boolean:
+                rows->appendCell(c, v.integer ? QStringView(u"true") : QStringView(u"false"));
+                break;
+            case CellValue::Bytes:
+                rows->appendCellUtf8(c, v.data, v.size);
+                break;
             }
         }
     }
-    db.CloseTable(h);
-    return true;
+    if (!db.IsEOF(handle))
+        return true;
+    db.CloseTable(handle);
+    return false;
 }
 
 std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& table, const QString& fields, int columnCount)
 {
     const int h = db.OpenTable(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
-                                       + QStringLiteral(" order by id asc"));
+                                       + QStringLiteral(" order by id desc"));
     if (!h)
         return std::nullopt;
-    db.MoveLast(h);
     if (db.IsEOF(h)) {
         db.CloseTable(h);
         return std::nullopt;  // no file at all: no row to put on top

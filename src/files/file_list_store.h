@@ -52,12 +52,22 @@ QString ValueText(const QVariant& value);
 // no result set (rows then stay empty).
 bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows);
 
+// The same in parts, for a list that shows its first rows before the rest
+// are read: OpenListRows runs the statement (a handle, 0 when the database
+// gives no result set); each ReadListRowsPart appends up to maxRows rows
+// and returns false once the last row is read, the set then closed. The
+// cells are read straight into the column buffers.
+int OpenListRows(DocumentDatabase& db, const QString& sql);
+bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows);
+
 // One row read for modes 1 and 2: item data and the cell texts.
 struct ListRow {
     qint64 id = 0;
     QStringList texts;
 };
-// The row with the highest id ("order by id asc", then the last row).
+// The row with the highest id: "select  id," + fields + " from " + table +
+// " order by id desc", its first row (one step of the id order, however
+// many rows the table holds).
 std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& table, const QString& fields, int columnCount);
 // The row with the given id. A missing row reads as empty texts.
 std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& table, const QString& fields, qint64 id, int columnCount);

@@ -224,6 +224,54 @@ private Q_SLOTS:
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("一"), QStringLiteral("x"), QStringLiteral("三改")}));
     }
 
+    // A long list shows its first rows at once and receives the rest while
+    // the program is idle; whatever needs every row (select all, the header
+    // sort, the newest row on top) first reads the rest, in the list's order.
+    void aLongListArrivesInPartsAndIsWholeWhenNeeded()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(folder.exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<2500)"
+            " insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) select 2501-i,printf('%010d',i),'f'||i,'甲','txt',"
+            "'1BYTE',1,'Admin','2024-05-06 07:08:09' from n")));
+        auto window = listtest::MakeMainWindow();
+        FileListPane* list = window->fileList();
+        FileListModel* model = list->listModel();
+        BuildListColumns(list, QStringLiteral("wj"));
+
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QVERIFY(model->loading());
+        QVERIFY(model->rowCount() < 2500);
+        QCOMPARE(list->rowId(0), 2500);  // xh order: the highest id first
+        QTRY_VERIFY(!model->loading());
+        QCOMPARE(model->rowCount(), 2500);
+        QCOMPARE(list->rowId(2499), 1);
+
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        list->SelectAllRows();
+        QVERIFY(!model->loading());
+        QCOMPARE(list->selectedRowList().size(), 2500);
+
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        list->HeaderClicked(1);  // 文件名称, ascending
+        QCOMPARE(model->rowCount(), 2500);
+        QCOMPARE(list->cellText(0, 1), QStringLiteral("f1"));
+        QCOMPARE(list->cellText(2499, 1), QStringLiteral("f999"));
+
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        AddFile(folder, {0, QStringLiteral("0000002501"), QStringLiteral("新"), QStringLiteral("甲"), 5});
+        LoadFileList(list, QStringLiteral("wj"), QString(), 1);
+        QCOMPARE(model->rowCount(), 2501);
+        QCOMPARE(list->cellText(0, 1), QStringLiteral("新"));
+        QCOMPARE(list->rowId(2500), 1);
+
+        // A list replaced while loading closes the rest unread.
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where mc='f7'"), 0);
+        QCOMPARE(list->rowCountNow(), 1);
+    }
+
     void rejectedConditionEmptiesListAndKeepsCounts()
     {
         mxtest::ProgramFolder folder;

@@ -91,6 +91,7 @@ public:
     double ReadReal(int column) const override;
     bool ReadBool(int column) const override;
     QByteArray ReadBytes(int column) const override;
+    CellValue ReadCell(int column) const override;
     QString Error() const override { return error_; }
 
 private:
@@ -208,6 +209,56 @@ QVariant SqliteResultSet::Read(int column) const
     default:
         return QVariant(TextAt(stmt, i));
     }
+}
+
+CellValue SqliteResultSet::ReadCell(int column) const
+{
+    CellValue cell;
+    if (column < 1 || column > columns_)
+        return cell;
+    const int i = column - 1;
+    Kind kind = kinds_[size_t(i)];
+    const int type = onRow_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL;
+    if (kind == Kind::Unknown) {
+        switch (type) {
+        case SQLITE_INTEGER:
+            kind = Kind::Integer;
+            break;
+        case SQLITE_FLOAT:
+            kind = Kind::Real;
+            break;
+        case SQLITE_BLOB:
+            kind = Kind::Blob;
+            break;
+        default:
+            kind = Kind::Text;
+            break;
+        }
+    }
+    const bool null = type == SQLITE_NULL;
+    switch (kind) {
+    case Kind::Integer:
+        cell.kind = CellValue::Integer;
+        cell.integer = null ? 0 : sqlite3_column_int64(stmt_, i);
+        break;
+    case Kind::Real:
+        cell.kind = CellValue::Real;
+        cell.real = null ? 0 : sqlite3_column_double(stmt_, i);
+        break;
+    case Kind::Boolean:
+        cell.kind = CellValue::Boolean;
+        cell.integer = null ? 0 : type == SQLITE_TEXT ? TextIsTrue(TextAt(stmt_, i)) : sqlite3_column_double(stmt_, i) != 0;
+        break;
+    default:
+        cell.kind = kind == Kind::Blob ? CellValue::Bytes : CellValue::Text;
+        if (!null) {
+            const void* data = kind == Kind::Blob ? sqlite3_column_blob(stmt_, i) : sqlite3_column_text(stmt_, i);
+            cell.size = sqlite3_column_bytes(stmt_, i);
+            cell.data = data ? static_cast<const char*>(data) : "";
+        }
+        break;
+    }
+    return cell;
 }
 
 QString SqliteResultSet::ReadText(int column) const

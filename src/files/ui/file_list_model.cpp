@@ -44,15 +44,81 @@ QPixmap ListSortPicture(int index)
 
 // --- model -----------------------------------------------------------------------
 
+namespace {
+
+// Rows read per idle moment: some tens of milliseconds of work.
+constexpr int kRowsPerPart = 20000;
+
+}  // namespace
+
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent)
 {
     rowPicture_ = ListRowPicture();
     sortPictures_[0] = ListSortPicture(0);
     sortPictures_[1] = ListSortPicture(1);
+    idle_.setSingleShot(true);
+    idle_.setInterval(0);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        if (readMore(kRowsPerPart))
+            idle_.start();
+    });
+}
+
+void FileListModel::setRowSource(RowSource source)
+{
+    source_ = std::move(source);
+    if (source_)
+        idle_.start();
+    else
+        idle_.stop();
+}
+
+// Appends the next part; false once the source has given its last row.
+bool FileListModel::readMore(int maxRows)
+{
+    if (!source_)
+        return false;
+    FileListRows part(int(columns_.size()));
+    part.reserve(qMin(maxRows, kRowsPerPart));
+    const bool more = source_(maxRows, &part);
+    if (!more)
+        setRowSource({});
+    if (part.rowCount() > 0) {
+        const int first = rows_.rowCount();
+        beginInsertRows({}, first, first + part.rowCount() - 1);
+        rows_.appendRows(std::move(part));
+        endInsertRows();
+    }
+    return more;
+}
+
+void FileListModel::finishLoading()
+{
+    // In parts too: only one part is held twice on the way.
+    while (readMore(kRowsPerPart)) {
+    }
+}
+
+bool FileListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && loading();
+}
+
+void FileListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        readMore(kRowsPerPart);
+}
+
+int FileListModel::rowCountNow() const
+{
+    const_cast<FileListModel*>(this)->finishLoading();
+    return rows_.rowCount();
 }
 
 void FileListModel::setColumns(const QList<ListColumn>& columns)
 {
+    setRowSource({});
     beginResetModel();
     columns_ = columns;
     headerPictures_ = QList<int>(columns.size(), -1);
@@ -62,6 +128,7 @@ void FileListModel::setColumns(const QList<ListColumn>& columns)
 
 void FileListModel::assignRows(FileListRows&& rows)
 {
+    setRowSource({});
     if (rows.columnCount() != int(columns_.size()))
         return;
     beginResetModel();
@@ -71,6 +138,7 @@ void FileListModel::assignRows(FileListRows&& rows)
 
 void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
 {
+    finishLoading();
     row = std::clamp(row, 0, rows_.rowCount());
     beginInsertRows({}, row, row);
     rows_.insertRow(row, id, texts);
@@ -79,6 +147,7 @@ void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
 
 bool FileListModel::removeRows(int row, int count, const QModelIndex& parent)
 {
+    finishLoading();
     if (parent.isValid() || row < 0 || count < 1 || count > rows_.rowCount() - row)
         return false;
     beginRemoveRows({}, row, row + count - 1);
@@ -98,6 +167,7 @@ void FileListModel::setRowTexts(int row, const QStringList& texts)
 
 void FileListModel::swapRows(int a, int b)
 {
+    finishLoading();
     const int n = rows_.rowCount();
     if (a < 0 || b < 0 || a >= n || b >= n || a == b)
         return;
@@ -113,6 +183,7 @@ void FileListModel::swapRows(int a, int b)
 
 void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
 {
+    finishLoading();
     const size_t n = size_t(rows_.rowCount());
     if (order.size() != n || n == 0)
         return;

@@ -1,14 +1,19 @@
 #pragma once
 // The model of the file list `文件超级列表框` over its rows (files/file_list_rows.h):
 // rows are built in a FileListRows first and handed to the model in one
-// assignment.
+// assignment. A long list gives its first rows that way and the rest through
+// a row source, read a part at a time while the program is idle and as the
+// view scrolls to the end; whatever needs every row (rowCountNow, the
+// changes of rows) reads the rest first.
 
 #include "files/file_list_rows.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace mx {
@@ -28,6 +33,16 @@ public:
     // Replaces every row by the rows built (one reset of the model). Rows
     // whose column count differs from the model's are refused.
     void assignRows(FileListRows&& rows);
+    // Appends up to maxRows rows to rows; false once no row is left.
+    using RowSource = std::function<bool(int maxRows, FileListRows* rows)>;
+    // The rows after those assigned come from source (until the next
+    // assignment or change of columns, which drops it).
+    void setRowSource(RowSource source);
+    bool loading() const { return bool(source_); }
+    // Reads every row still to come.
+    void finishLoading();
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     // A row at position row with its item data and texts (one per column).
     void insertRow(int row, qint64 id, const QStringList& texts);
     // New texts for every cell of a row.
@@ -46,7 +61,8 @@ public:
     void setRowId(int row, qint64 id);
     QString cellText(int row, int column) const;
     QStringView cellView(int row, int column) const;
-    int rowCountNow() const { return rows_.rowCount(); }
+    // Every row of the list (the rest read first when it is still loading).
+    int rowCountNow() const;
     qint64 memoryBytes() const { return rows_.memoryBytes(); }
 
     // The header picture of a column: -1 none, 0 or 1 (the two sort pictures).
@@ -59,6 +75,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    bool readMore(int maxRows);
+
+    RowSource source_;
+    QTimer idle_;  // reads the next part when the program has nothing else to do
     QList<ListColumn> columns_;
     QList<int> headerPictures_;
     FileListRows rows_;

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
+#include "db/document_database.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
@@ -14,6 +15,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+
+#include <memory>
 
 namespace mx {
 
@@ -213,6 +216,13 @@ void FileListPane::contextMenuEvent(QContextMenuEvent* event)
 
 // --- columns, rows and counts ---------------------------------------------------
 
+namespace {
+
+// The rows a full load reads before the list is shown: a few screens.
+constexpr int kFirstListRows = 1000;
+
+}  // namespace
+
 ListViewer SessionListViewer()
 {
     const Session& s = session();
@@ -260,12 +270,32 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
         return;
     platform::WaitCursor wait;
     FileListRows rows(columnCount);
-    if (!ReadListRows(Db(), FullListStatement(table, fields, where, SessionListViewer()), columnCount, &rows))
-        rows = FileListRows(columnCount);
+    DocumentDatabase* db = session().db;
+    const int handle = OpenListRows(*db, FullListStatement(table, fields, where, SessionListViewer()));
+    // The first rows are shown at once, the rest arrive while the program is
+    // idle (or as the list scrolls down). The set is closed when its last row
+    // is read, or when the rows are replaced before; never once the
+    // connection is gone.
+    const bool more = handle && ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
     const bool shown = list->isVisible();
     if (shown)
         list->hide();
     model->assignRows(std::move(rows));
+    if (more) {
+        auto open = std::shared_ptr<int>(new int(handle), [db](int* h) {
+            if (*h && session().db == db)
+                db->CloseTable(*h);
+            delete h;
+        });
+        model->setRowSource([db, open, columnCount](int maxRows, FileListRows* part) {
+            if (session().db != db)
+                return *open = 0, false;
+            if (ReadListRowsPart(*db, *open, columnCount, maxRows, part))
+                return true;
+            *open = 0;  // closed with its last row
+            return false;
+        });
+    }
     if (shown)
         list->show();
 }
