@@ -72,8 +72,9 @@ private:
     std::function<bool()> flag_;
 };
 
-// The paths of the protected groups of the tree that are still closed.
-QStringList closedGroupPaths(const GroupTreePane* tree)
+}  // namespace
+
+QStringList ClosedGroupPaths(const GroupTreePane* tree)
 {
     QStringList paths;
     if (!tree)
@@ -84,8 +85,6 @@ QStringList closedGroupPaths(const GroupTreePane* tree)
     }
     return paths;
 }
-
-}  // namespace
 
 BatchExportWindow::BatchExportWindow(Workspace& workspace, const QString& groupPath, const QStringList& closedGroups,
                                      const QString& exportFolder, QWidget* parent)
@@ -136,7 +135,7 @@ void BatchExportCommand(Workspace& workspace)
         return;
     GroupTreePane* tree = workspace.groupTree;
     const QString group = tree ? tree->SelectedGroupPath() : QString();
-    BatchExportWindow exporter(workspace, group, closedGroupPaths(tree), folder, window);
+    BatchExportWindow exporter(workspace, group, ClosedGroupPaths(tree), folder, window);
     exporter.exec();
 }
 

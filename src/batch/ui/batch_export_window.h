@@ -8,6 +8,7 @@
 
 namespace mx {
 
+class GroupTreePane;
 struct Workspace;
 
 class BatchExportWindow : public BatchRunWindow {
@@ -27,6 +28,9 @@ private:
     QStringList closedGroups_;
     QString exportFolder_;
 };
+
+// The paths of the tree's protected groups not opened in this session.
+QStringList ClosedGroupPaths(const GroupTreePane* tree);
 
 // The entry "批量导出" of the tree menu: the permission, the folder dialog,
 // then the window.
