@@ -24,6 +24,8 @@
 #include "auth/ui/login_window.h"
 #include "auth/ui/operator_admin_window.h"
 #include "batch/ui/batch_commands.h"
+#include "batch/ui/batch_export_window.h"
+#include "batch/ui/batch_import_window.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -87,8 +89,10 @@ void wireTreeMenu(Workspace& ws)
     onEntry(ws, "树", "增加分组", tree, [tree] { AddGroupCommand(tree); });
     onEntry(ws, "树", "修改分组", tree, [tree] { RenameGroupCommand(tree); });
     onEntry(ws, "树", "删除分组", tree, [tree] { DeleteGroupCommand(tree); });
-    // 批量导入: BatchImportWindow (not built yet).
-    // 批量导出: BatchExportWindow (not built yet).
+    onEntry(ws, "树", "批量导入", tree, [&ws] { BatchImportCommand(ws); });
+    onEntry(ws, "树", "批量导出", tree, [&ws] { BatchExportCommand(ws); });
+    // 浏览图片: PictureBrowserWindow (not built yet).
+    // 播放媒体: MediaPlayerWindow (not built yet).
     onEntry(ws, "树", "浏览图片", tree, [&ws] { BrowsePicturesFromTree(ws); });
     onEntry(ws, "树", "播放媒体", tree, [&ws] { PlayGroupMedia(ws); });
     onEntry(ws, "树", "分组上移", tree, [tree] { MoveGroupCommand(tree, true); });

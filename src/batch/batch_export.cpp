@@ -1,0 +1,137 @@
+#include "batch/batch_export.h"
+
+#include "common/sql_text.h"
+#include "db/document_database.h"
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "groups/group_store.h"
+#include "platform/paths.h"
+
+
+namespace mx {
+
+namespace {
+
+bool underGroup(const QString& fz, const QString& group)
+{
+    return fz == group || fz.startsWith(group + QLatin1Char('/'));
+}
+
+}  // namespace
+
+bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
+                    std::vector<ExportRow>* rows, int* closed)
+{
+    QString sql = QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj");
+    if (!groupPath.isEmpty()) {
+        const QString sub = groupPath + QLatin1Char('/');
+        sql += QStringLiteral(" where fz='") + Sq(groupPath) + QStringLiteral("' or fz like '") + LikeText(sub)
+               + QStringLiteral("%'") + LikeEscape(sub);
+    }
+    const int h = db.OpenTable(sql);
+    if (!h)
+        return false;
+    rows->clear();
+    *closed = 0;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        ExportRow r;
+        r.id = db.ReadInt(h, 1);
+        r.bh = db.ReadText(h, 2);
+        r.mc = db.ReadText(h, 3);
+        r.fz = db.ReadText(h, 4);
+        r.lx = db.ReadText(h, 5);
+        r.dx = db.ReadText(h, 6);
+        r.lj = db.ReadText(h, 7);
+        bool hidden = false;
+        for (const QString& group : closedGroups)
+            hidden = hidden || underGroup(r.fz, group);
+        if (hidden)
+            ++*closed;
+        else
+            rows->push_back(std::move(r));
+    }
+    db.CloseTable(h);
+    return true;
+}
+
+QString ExportFolderOf(const QString& exportFolder, const ExportRow& row, bool subFolders)
+{
+    QString folder = exportFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (!subFolders || row.fz.isEmpty())
+        return folder;
+    for (const QString& part : row.fz.split(QLatin1Char('/'))) {
+        if (!IsSafePathPart(part))
+            return {};
+        folder += QLatin1Char('/') + part;
+    }
+    return folder;
+}
+
+ExportSummary ExportFiles(DocumentDatabase& db, const std::vector<ExportRow>& rows, const QString& exportFolder,
+                          bool subFolders, ExportPrompts& prompts)
+{
+    ExportSummary summary;
+    for (const ExportRow& row : rows) {
+        const QString folder = ExportFolderOf(exportFolder, row, subFolders);
+        const QString name = StoredFileName(row.mc, row.lx);
+        if (folder.isEmpty() || !IsSafePathPart(name)) {
+            ++summary.unsafe;
+            prompts.Skipped(row, false);
+            if (!prompts.KeepRunning())
+                break;
+            continue;
+        }
+        if (!platform::MakeSureDirectoryPathExists(folder + QLatin1Char('/'))) {
+            prompts.Failed(ExportPrompts::Failure::FolderFailed);
+            summary.failed = true;
+            return summary;
+        }
+        prompts.Exporting(summary.exported, row, folder);
+        const QString target = folder + QLatin1Char('/') + name;
+        if (!row.lj.isEmpty()) {
+            const QString outside = ResolveOutsidePath(row.lj, row.bh);
+            if (!FileThere(outside)) {
+                ++summary.missing;
+                prompts.Skipped(row, true);
+                if (!prompts.KeepRunning())
+                    break;
+                continue;
+            }
+            if (!prompts.CopyOutside(outside, target)) {
+                prompts.Failed(ExportPrompts::Failure::CopyFailed);
+                summary.failed = true;
+                return summary;
+            }
+        } else if (!ReadContents(db, row.id, target)) {
+            prompts.Failed(ExportPrompts::Failure::WriteFailed);
+            summary.failed = true;
+            return summary;
+        }
+        ++summary.exported;
+        summary.lastFolder = folder;
+        prompts.Exported(row);
+        if (!prompts.KeepRunning())
+            break;
+    }
+    return summary;
+}
+
+QString ExportSummaryText(const ExportSummary& s)
+{
+    QString text = QStringLiteral("当前列表显示的 ") + QString::number(s.exported)
+                   + QStringLiteral(" 个文件已成功导出到 ") + s.lastFolder;
+    QStringList left;
+    if (s.closed > 0)
+        left << QStringLiteral("%1 个文件属于未打开的加密分组").arg(s.closed);
+    if (s.unsafe > 0)
+        left << QStringLiteral("%1 个文件的分组或名称不能作为路径").arg(s.unsafe);
+    if (s.missing > 0)
+        left << QStringLiteral("%1 个文件的外部文件已丢失").arg(s.missing);
+    if (!left.isEmpty())
+        text += QStringLiteral("\r\n未导出: ") + left.join(QStringLiteral("; "));
+    return text;
+}
+
+}  // namespace mx

@@ -1,0 +1,138 @@
+#include "batch/batch_import.h"
+
+#include "common/date_text.h"
+#include "common/size_text.h"
+#include "files/file_contents_paths.h"
+
+namespace mx {
+
+namespace {
+
+using Notice = ContentPrompts::Notice;
+using Question = ContentPrompts::Question;
+
+// The content service's prompts during one file: a same-name outside copy
+// is a duplicate (skipped without a question unless the run checks
+// duplicates), and the notices are remembered so the run knows how it ended.
+class FilePrompts : public ContentPrompts {
+public:
+    FilePrompts(ImportPrompts& outer, bool checkDuplicates) : outer_(outer), check_(checkDuplicates) {}
+    void Tell(Notice notice) override
+    {
+        notice_ = notice;
+        told_ = true;
+        outer_.Tell(notice);
+    }
+    bool Ask(Question question) override
+    {
+        if (!check_) {
+            duplicate_ = true;
+            return false;
+        }
+        return outer_.Ask(question);
+    }
+    bool CopyOutside(const QString& source, const QString& target) override
+    {
+        return outer_.CopyOutside(source, target);
+    }
+    bool told() const { return told_; }
+    Notice notice() const { return notice_; }
+    bool skippedAsDuplicate() const { return duplicate_; }
+
+private:
+    ImportPrompts& outer_;
+    bool check_;
+    bool told_ = false;
+    bool duplicate_ = false;
+    Notice notice_ = Notice::FolderFailed;
+};
+
+}  // namespace
+
+qint64 TotalSizeOf(const QStringList& paths)
+{
+    qint64 total = 0;
+    for (const QString& path : paths)
+        total += FileSizeOf(path);
+    return total;
+}
+
+QString ImportSummaryText(const ImportSummary& s)
+{
+    return QStringLiteral("文件总数:") + QString::number(s.files) + QStringLiteral("个,同名文件:")
+           + QString::number(s.duplicates) + QStringLiteral(",成功导入") + QString::number(s.imported)
+           + QStringLiteral("个, 共: ") + SizeText(s.total) + QStringLiteral(".");
+}
+
+ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const ImportSettings& settings,
+                          ImportPrompts& prompts)
+{
+    ImportSummary summary;
+    summary.files = int(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        const QString number = NextFileNumberText(db);
+        if (number.isEmpty()) {
+            prompts.Failed(ImportPrompts::Failure::CounterFailed);
+            summary.end = ImportSummary::End::Failed;
+            return summary;
+        }
+        FileFields f;
+        f.bh = PaddedFileNumber(number);
+        f.fz = settings.groupPath;
+        SplitSourceName(path, &f.mc, &f.lx);
+
+        DuplicateFile twin;
+        if (FindDuplicate(db, f.mc, f.lx, &twin)) {
+            if (!settings.checkDuplicates) {
+                ++summary.duplicates;
+                if (!prompts.KeepRunning())
+                    break;
+                continue;
+            }
+            if (!prompts.AskDuplicate(twin)) {
+                if (!prompts.KeepRunning())
+                    break;
+                continue;
+            }
+        }
+        const qint64 size = FileSizeOf(path);
+        summary.total += size;
+        f.dx = SizeText(size);
+
+        FilePrompts filePrompts(prompts, settings.checkDuplicates);
+        const std::optional<StoredContents> contents =
+            PlaceNewContents(path, f.bh, f.mc, f.lx, settings.sizeLimitMB, filePrompts);
+        if (!contents) {
+            if (filePrompts.skippedAsDuplicate())
+                ++summary.duplicates;
+            if (filePrompts.told()) {
+                // A cancelled copy ends the run with its summary; any other
+                // notice stops it where it is.
+                summary.end = filePrompts.notice() == Notice::UploadCancelled ? ImportSummary::End::Cancelled
+                                                                              : ImportSummary::End::Failed;
+                return summary;
+            }
+            if (!prompts.KeepRunning())
+                break;
+            continue;
+        }
+        prompts.Importing(i, path, size);
+        const InsertResult result = InsertFile(db, f, *contents, number, settings.operatorName, NowStamp());
+        if (result != InsertResult::Stored) {
+            // The outside copy made for the row stays where it is; a retry
+            // asks the same-name question.
+            prompts.Failed(result == InsertResult::CounterFailed ? ImportPrompts::Failure::CounterFailed
+                                                                 : ImportPrompts::Failure::InsertFailed);
+            summary.end = ImportSummary::End::Failed;
+            return summary;
+        }
+        ++summary.imported;
+        prompts.Imported(i, f);
+        if (!prompts.KeepRunning())
+            break;
+    }
+    return summary;
+}
+
+}  // namespace mx

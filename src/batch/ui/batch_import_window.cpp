@@ -1,0 +1,138 @@
+#include "batch/ui/batch_import_window.h"
+
+#include "batch/batch_import.h"
+#include "common/session.h"
+#include "common/size_text.h"
+#include "common/sql_text.h"
+#include "common/ui/session_checks.h"
+#include "common/ui/workspace.h"
+#include "files/file_contents_paths.h"
+#include "files/ui/file_contents.h"
+#include "files/ui/file_list_pane.h"
+#include "groups/ui/group_tree_pane.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_helpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace mx {
+
+namespace {
+
+using platform::Buttons;
+using platform::Icon;
+using platform::MessageBox;
+
+// The run's questions and reports as the window shows them.
+class ImportPromptsUi : public ImportPrompts {
+public:
+    ImportPromptsUi(BatchImportWindow* window, const QString& groupPath, std::function<bool()> keepRunning)
+        : window_(window), groupPath_(groupPath), content_(window), keepRunning_(std::move(keepRunning))
+    {
+    }
+    void Tell(Notice notice) override { content_.Tell(notice); }
+    bool Ask(Question question) override { return content_.Ask(question); }
+    bool CopyOutside(const QString& source, const QString& target) override
+    {
+        return content_.CopyOutside(source, target);
+    }
+    bool AskDuplicate(const DuplicateFile& twin) override
+    {
+        const QString text = QStringLiteral("系统中存在重名文件! 是否继续?\r\n") + twin.bh + QLatin1Char(' ')
+                             + twin.mc + QLatin1Char('.') + twin.lx + QStringLiteral(" 所属分组:\\") + twin.fz
+                             + QStringLiteral(" 上传时间:") + twin.scsj;
+        return MessageBox(text, QStringLiteral("提示"), Icon::None, Buttons::YesNo) == platform::AnswerYes;
+    }
+    void Importing(int, const QString& path, qint64 size) override
+    {
+        window_->text()->setText(QStringLiteral("正在批量导入文件 ") + path + QStringLiteral(" 到 ") + groupPath_
+                                 + QStringLiteral(" ... 请等待..."));
+        window_->sizeText()->setText(SizeText(size));
+        platform::ProcessPendingMessages();
+    }
+    void Imported(int index, const FileFields& f) override
+    {
+        window_->progress()->setValue(index + 1);
+        LogWriter(QStringLiteral("批量增加：") + f.bh + QStringLiteral("，") + StoredFileName(f.mc, f.lx));
+    }
+    bool KeepRunning() override { return keepRunning_(); }
+    void Failed(Failure failure) override
+    {
+        MessageBox(failure == Failure::CounterFailed ? QStringLiteral("更换编号失败!")
+                                                     : QStringLiteral("上传文件失败!"),
+                   QStringLiteral("提示"), Icon::Error);
+    }
+
+private:
+    BatchImportWindow* window_;
+    QString groupPath_;
+    ContentPromptsUi content_;
+    std::function<bool()> keepRunning_;
+};
+
+}  // namespace
+
+BatchImportWindow::BatchImportWindow(Workspace& workspace, const QStringList& paths, const QString& groupPath,
+                                     QWidget* parent)
+    : BatchRunWindow("BatchImportWindow", QStringLiteral("批量导入文件"), QStringLiteral("正在批量导入文件"),
+                     QStringLiteral("检查重名文件"), false, parent),
+      workspace_(workspace), paths_(paths), groupPath_(groupPath)
+{
+    text()->setText(QStringLiteral("您选中了") + QString::number(paths_.size())
+                    + QStringLiteral("个文件,确认导入 ") + groupPath_ + QStringLiteral(" 分组吗? 共:")
+                    + SizeText(TotalSizeOf(paths_)) + QStringLiteral("."));
+}
+
+void BatchImportWindow::run()
+{
+    Session& s = session();
+    if (!s.db)
+        return;
+    okButton()->setEnabled(false);
+    cancelButton()->setEnabled(false);
+    progress()->setRange(0, int(paths_.size()));
+    progress()->setValue(0);
+    ImportSettings settings;
+    settings.groupPath = groupPath_;
+    settings.checkDuplicates = option()->isChecked();
+    settings.sizeLimitMB = s.SizeLimitMB;
+    settings.operatorName = s.OperatorName;
+    // The flag is on for the whole run; the close box switches it off and
+    // the run stops after the file in hand.
+    setRunningFlag(true);
+    ImportPromptsUi prompts(this, groupPath_, [this] { return runningFlag(); });
+    const ImportSummary summary = ImportFiles(*s.db, paths_, settings, prompts);
+    // The next number for the record panel, as after a single file.
+    s.NextFileNumber = NextFileNumberText(*s.db);
+    if (summary.end == ImportSummary::End::Failed)
+        return;  // the window stays, with the flag on, as the message left it
+    setRunningFlag(false);
+    MessageBox(ImportSummaryText(summary), QStringLiteral("提示"), Icon::Information);
+    const QString condition = QStringLiteral(" where fz='") + Sq(groupPath_) + QStringLiteral("'");
+    s.ListCondition = condition;
+    if (workspace_.fileList) {
+        LoadFileList(workspace_.fileList, QStringLiteral("wj"), condition, 0);
+        ShowFileCounts(workspace_);
+    }
+    accept();
+}
+
+void BatchImportCommand(Workspace& workspace)
+{
+    QWidget* window = workspace.window;
+    if (!RequirePermission(QStringLiteral("批量导入"), window))
+        return;
+    const QStringList paths =
+        platform::GetOpenFileNames(window, QStringLiteral("请选择文件(按住Ctrl键,单击文件可多选，Ctrl+A键 全选)"),
+                                   QString(), DialogFilterText(session().UploadFilter));
+    if (paths.isEmpty())
+        return;
+    const QString group = workspace.groupTree ? workspace.groupTree->SelectedGroupPath() : QString();
+    BatchImportWindow importer(workspace, paths, group, window);
+    importer.exec();
+}
+
+}  // namespace mx
