@@ -91,8 +91,6 @@ void wireTreeMenu(Workspace& ws)
     onEntry(ws, "树", "删除分组", tree, [tree] { DeleteGroupCommand(tree); });
     onEntry(ws, "树", "批量导入", tree, [&ws] { BatchImportCommand(ws); });
     onEntry(ws, "树", "批量导出", tree, [&ws] { BatchExportCommand(ws); });
-    // 浏览图片: PictureBrowserWindow (not built yet).
-    // 播放媒体: MediaPlayerWindow (not built yet).
     onEntry(ws, "树", "浏览图片", tree, [&ws] { BrowsePicturesFromTree(ws); });
     onEntry(ws, "树", "播放媒体", tree, [&ws] { PlayGroupMedia(ws); });
     onEntry(ws, "树", "分组上移", tree, [tree] { MoveGroupCommand(tree, true); });
