@@ -310,7 +310,7 @@ private Q_SLOTS:
         // windows, where built, open over it).
         for (const auto& [button, entry, window] :
              {std::tuple{"权限管理按钮", "权限管理", "mx::OperatorAdminWindow"},
-              std::tuple{"修改口令按钮", "修改口令", "mx::ChangePasswordWindow"}, std::tuple{"操作日志按钮", "系统日志", ""}}) {
+              std::tuple{"修改口令按钮", "修改口令", "mx::ChangePasswordWindow"}, std::tuple{"操作日志按钮", "系统日志", "mx::SystemLogWindow"}}) {
             QSignalSpy spy(s.main->menuAction(QStringLiteral("设置"), QString::fromUtf8(entry)), &QAction::triggered);
             QString shown;
             if (*window) {
