@@ -1,0 +1,12 @@
+// 2,000 files of 10 KB kept in their rows, exported with sub-folders,
+// against a plain copy of the same files out of a folder.
+#include "batch_bench.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    mx::bench::RunExport("export_small", 2000, 10 * 1024, 1, 3);
+    return 0;
+}

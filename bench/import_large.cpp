@@ -1,0 +1,12 @@
+// 20 files of 10 MB above the size limit through the import run (each an
+// outside copy in Data/Lf/), against copying them with each file flushed.
+#include "batch_bench.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    mx::bench::RunImport("import_large", 20, 10 * 1024 * 1024, 1, 3, 0);
+    return 0;
+}
