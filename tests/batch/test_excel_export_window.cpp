@@ -153,6 +153,30 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());  // the window stays for another export
     }
 
+    void aLongListIsExportedWhole()
+    {
+        ExportScreen s;
+        QVERIFY(s.start(0));
+        const int n = 1500;
+        QVERIFY(s.folder.db().BeginTrans());
+        for (int i = 1; i <= n; ++i)
+            QVERIFY(listtest::AddFile(s.folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
+                                                 QStringLiteral("f%1").arg(i), QStringLiteral("组"), i}));
+        QVERIFY(s.folder.db().CommitTrans());
+        LoadFileList(s.list, QStringLiteral("wj"), QString(), 0);
+        // The list shows its first rows and reads the rest in parts.
+        QVERIFY(s.list->model()->canFetchMore(QModelIndex()));
+        auto w = s.exportWindow();
+        tick(w.get(), 0);
+        w->按钮1_clicked();
+        QCOMPARE(s.writtenBooks().size(), 1);
+        const mxtest::Workbook book = mxtest::ReadWorkbook(QDir(s.workbooks).filePath(s.writtenBooks().first()));
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.rows.size(), n + 1);
+        QCOMPARE(book.rowValues(n + 1), QStringList{s.list->cellText(n - 1, 0)});
+        QCOMPARE(s.list->currentRow(), n - 1);
+    }
+
     void theRunHoldsTheWindow()
     {
         ExportScreen s;

@@ -161,6 +161,10 @@ void ExcelExportWindow::按钮1_clicked()
     if (running_)
         return;
     QAbstractItemModel* model = request_.list ? request_.list->model() : nullptr;
+    // A long list may still be reading its rows in parts: every row it
+    // shows is exported, so the rest is read first.
+    while (model && model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
     const int rows = model ? model->rowCount() : 0;
     if (rows == 0) {
         platform::MessageBox(QStringLiteral("当前列表为空，不能进行导出操作。"), QStringLiteral("错误信息"),
