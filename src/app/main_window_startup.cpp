@@ -16,6 +16,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "common/ui/session_checks.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/skin.h"
@@ -68,6 +69,9 @@ bool MainWindow::Start()
         return false;
     }
     s.DatabasePath = path;
+    // An archive open to other local users is kept to its owner from now on
+    // (said in the log once the operator has signed in).
+    const QStringList tightened = platform::TightenDataModes(path);
     // 3. The skin.
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.
@@ -85,6 +89,8 @@ bool MainWindow::Start()
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    if (!tightened.isEmpty())
+        LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     // 9. to 15. The panes.
     文件超级列表框->SetListLook();
     s.TreeLastItem = 树型框1->LoadGroupTree(QStringLiteral("wjfz"));

@@ -186,6 +186,7 @@ int main(int argc, char* argv[])
         out << "数据库准备失败: " << error << Qt::endl;
         return 1;
     }
+    mx::platform::TightenDataModes(dbPath);
     out << "已建立数据库: " << dbPath << Qt::endl;
     if (generated)
         out << "操作员 Admin 的初始口令（只显示这一次）: " << admin << Qt::endl;

@@ -147,7 +147,8 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
             db.RollbackTrans();
         return result;
     };
-    if (!db.BeginTrans())
+    const bool own = !db.InTransaction();
+    if (own && !db.BeginTrans())
         return fail(RewriteResult::ClearFailed);
     if (!db.ExecuteSql(QStringLiteral("delete * from wjfz"))
         || !db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")))
@@ -160,7 +161,7 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
         if (!db.ExecuteSql(sql, {row.text, row.password}))
             return fail(RewriteResult::InsertFailed);
     }
-    if (!db.CommitTrans())
+    if (own && !db.CommitTrans())
         return fail(RewriteResult::InsertFailed);
     error->clear();
     return RewriteResult::Done;
@@ -183,7 +184,10 @@ qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 
 bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)
 {
-    if (!db.BeginTrans())
+    // Inside the caller's transaction when it holds one (a rename rewrites
+    // the group table in the same one).
+    const bool own = !db.InTransaction();
+    if (own && !db.BeginTrans())
         return false;
     // The sub-groups' rows are matched by their exact leading characters
     // (no like: "_" and "%" in a name are ordinary characters here), and
@@ -193,7 +197,7 @@ bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString&
         db.ExecuteSql(QStringLiteral("update wj set fz=? where fz=?"), {newPath, oldPath})
         && db.ExecuteSql(QStringLiteral("update wj set fz=? || substr(fz,length(?)+1) where substr(fz,1,length(?))=?"),
                          {newPath, oldPath, prefix, prefix})
-        && db.CommitTrans();
+        && (!own || db.CommitTrans());
     if (!done && db.InTransaction())
         db.RollbackTrans();
     return done;

@@ -4,12 +4,14 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -128,9 +130,21 @@ QString ResolvedPath(const QString& stored)
     return QDir::cleanPath(ProgramFolder() + QLatin1Char('/') + path);
 }
 
+namespace {
+
+// The private folder made when the usual one turned out not to be ours;
+// used for the rest of the session.
+QString& fallbackTempFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
 QString TempFolder(QString* error)
 {
-    const QString path = tempFolderPath();
+    const QString path = fallbackTempFolder().isEmpty() ? tempFolderPath() : fallbackTempFolder();
     auto refuse = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("临时文件夹“%1”不可用：%2").arg(path, why);
@@ -148,10 +162,21 @@ QString TempFolder(QString* error)
         if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
             return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    // Checked again after creating: someone may have been quicker.
+    // Checked again after creating: someone may have been quicker. A folder
+    // of that name that is not ours (another user's, a link) is left alone
+    // and a fresh private one is made instead.
     QString why;
-    if (!checkOwnFolder(native, &why))
-        return refuse(why);
+    if (!checkOwnFolder(native, &why)) {
+        if (!fallbackTempFolder().isEmpty())
+            return refuse(why);
+        QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/mxtemp-%1-XXXXXX").arg(uint(getuid())));
+        if (!mkdtemp(pattern.data()))
+            return refuse(why);
+        qWarning().noquote() << "[Paths] the temporary folder" << path << "is not ours (" + why + "): using"
+                             << QFile::decodeName(pattern);
+        fallbackTempFolder() = QFile::decodeName(pattern);
+        return TempFolder(error);
+    }
 #else
     QFileInfo info(path);
     if (info.isSymLink())
@@ -169,12 +194,13 @@ QString TempFolder(QString* error)
 
 void SetTempFolder(const QString& folder)
 {
+    fallbackTempFolder().clear();
     tempFolderOverride() = folder.isEmpty() ? QString() : withoutTrailingSlash(QDir(folder).absolutePath());
 }
 
 bool RemoveTempFolder()
 {
-    const QString path = tempFolderPath();
+    const QString path = fallbackTempFolder().isEmpty() ? tempFolderPath() : fallbackTempFolder();
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -191,6 +217,29 @@ bool RemoveTempFolder()
 #endif
     // removeRecursively deletes links inside the folder without following them.
     return QDir(path).removeRecursively();
+}
+
+QStringList TightenDataModes(const QString& databasePath)
+{
+    QStringList tightened;
+#ifdef Q_OS_UNIX
+    auto tighten = [&tightened](const QString& path, mode_t wanted, bool folder) {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (lstat(native.constData(), &st) != 0 || S_ISLNK(st.st_mode) || (folder != S_ISDIR(st.st_mode)))
+            return;
+        if ((st.st_mode & 0077) != 0 && chmod(native.constData(), wanted) == 0)
+            tightened << path;
+    };
+    const QString data = QFileInfo(databasePath).absolutePath();
+    tighten(data, 0700, true);
+    tighten(data + QStringLiteral("/Lf"), 0700, true);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        tighten(databasePath + QLatin1String(suffix), 0600, false);
+#else
+    Q_UNUSED(databasePath);
+#endif
+    return tightened;
 }
 
 QString EnvTempFolder()

@@ -3,6 +3,7 @@
 // few file-system helpers.
 
 #include <QString>
+#include <QStringList>
 
 namespace mx::platform {
 
@@ -35,6 +36,12 @@ QString EnvTempFolder();
 // Creates every missing folder of the path (a path ending in "/" is a folder;
 // otherwise the folder holding the file).
 bool MakeSureDirectoryPathExists(const QString& path);
+
+// Keeps the archive to its owner: the database file with its -wal and -shm
+// files mode 0600, the folder holding it and its large-file folder Lf/ mode
+// 0700 (what lies below them is out of others' reach with them). Returns the
+// paths whose modes were tightened, for the log.
+QStringList TightenDataModes(const QString& databasePath);
 
 // 64-bit size of a file, -1 when it cannot be read.
 qint64 FileSize64(const QString& path);

@@ -380,7 +380,8 @@ private slots:
         TempDatabase t;
         QCOMPARE(t.scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
         QCOMPARE(t.scalar(QStringLiteral("pragma page_size")).toLongLong(), 16384);
-        QCOMPARE(t.scalar(QStringLiteral("pragma synchronous")).toLongLong(), 1);  // NORMAL
+        // FULL: a commit is on the disk before "保存成功!" is shown.
+        QCOMPARE(t.scalar(QStringLiteral("pragma synchronous")).toLongLong(), 2);
     }
 };
 

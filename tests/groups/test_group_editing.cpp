@@ -127,6 +127,10 @@ private Q_SLOTS:
         QTest::newRow("add, slash") << QStringLiteral("增加") << QStringLiteral("甲/乙") << slash;
         QTest::newRow("rename, empty") << QStringLiteral("修改") << QString() << empty;
         QTest::newRow("rename, slash") << QStringLiteral("修改") << QStringLiteral("合同/2021") << slash;
+        // A NUL would cut the stored name short; a line break makes a path no one can type.
+        const QString control = QStringLiteral("分组名不能包含控制字符，请重新输入!");
+        QTest::newRow("add, NUL") << QStringLiteral("增加") << (QStringLiteral("甲") + QChar(0) + QStringLiteral("乙")) << control;
+        QTest::newRow("rename, line break") << QStringLiteral("修改") << QStringLiteral("合同\n2021") << control;
     }
 
     void badNamesAreRefused()

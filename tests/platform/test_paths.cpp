@@ -70,48 +70,72 @@ private Q_SLOTS:
         QCOMPARE(modeOf(folder), mode_t(0700));
     }
 
-    void tempFolderThatIsALinkIsRefused()
+    // A temporary folder of that name that is not ours is left alone: a
+    // fresh private folder is made and used for the rest of the session,
+    // and removed on leaving.
+    void tempFolderNotOursFallsBack_data()
     {
-        const QString target = dir_.filePath(QStringLiteral("planted"));
-        QVERIFY(QDir().mkpath(target));
-        const QString link = dir_.filePath(QStringLiteral("linked"));
-        QVERIFY(QFile::link(target, link));
-        SetTempFolder(link);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a folder") << "link";
+        QTest::newRow("a dangling link") << "dangling";
+        QTest::newRow("a plain file") << "file";
+        QTest::newRow("another user's folder") << "foreign";
+    }
+    void tempFolderNotOursFallsBack()
+    {
+        QFETCH(QString, kind);
+        const QString planted = dir_.filePath(QStringLiteral("planted"));
+        const QString path = dir_.filePath(QStringLiteral("mxtemp-") + kind);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(planted));
+            QVERIFY(QFile::link(planted, path));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nowhere")), path));
+        } else if (kind == QLatin1String("file")) {
+            QVERIFY(touch(path, "x"));
+        } else {
+            if (getuid() != 0)
+                QSKIP("only root can hand a folder to another user");
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(chmod(QFile::encodeName(path).constData(), 0700) == 0);
+            QVERIFY(chown(QFile::encodeName(path).constData(), 54321, 54321) == 0);
+        }
+        SetTempFolder(path);
         QString error;
-        QCOMPARE(TempFolder(&error), QString());
-        QVERIFY(error.contains(link));
-        // A dangling link is refused as well and not replaced by a folder.
-        const QString dangling = dir_.filePath(QStringLiteral("dangling"));
-        QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nowhere")), dangling));
-        SetTempFolder(dangling);
-        QCOMPARE(TempFolder(&error), QString());
+        const QString temp = TempFolder(&error);
+        QVERIFY2(!temp.isEmpty(), qPrintable(error));
+        QVERIFY(!temp.startsWith(path + QLatin1Char('/')));
+        QVERIFY(QFileInfo(temp).isDir());
+        QCOMPARE(modeOf(temp.chopped(1)), mode_t(0700));
+        QCOMPARE(TempFolder(), temp);  // the same one from now on
         QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("nowhere"))));
+        QVERIFY(RemoveTempFolder());
+        QVERIFY(!QFileInfo::exists(temp));
+        // What was there before is untouched.
+        QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo(planted).isDir());
     }
 
-    void tempFolderThatIsAFileIsRefused()
+    // The archive is kept to its owner: the database with its -wal and -shm
+    // files 0600, its folder and Lf/ 0700; what was tightened is listed.
+    void dataModesAreTightened()
     {
-        const QString file = dir_.filePath(QStringLiteral("plainfile"));
-        QVERIFY(touch(file, "x"));
-        SetTempFolder(file);
-        QString error;
-        QCOMPARE(TempFolder(&error), QString());
-        QVERIFY(!error.isEmpty());
-    }
-
-    void tempFolderOfAnotherUserIsRefused()
-    {
-        if (getuid() != 0)
-            QSKIP("only root can hand a folder to another user");
-        const QString folder = dir_.filePath(QStringLiteral("foreign"));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0700) == 0);
-        QVERIFY(chown(QFile::encodeName(folder).constData(), 54321, 54321) == 0);
-        SetTempFolder(folder);
-        QString error;
-        QCOMPARE(TempFolder(&error), QString());
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!RemoveTempFolder());
-        QVERIFY(QFileInfo(folder).isDir());
+        const QString data = dir_.filePath(QStringLiteral("Data"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Lf")));
+        QVERIFY(chmod(QFile::encodeName(data).constData(), 0755) == 0);
+        const QString db = data + QStringLiteral("/files.dat");
+        QVERIFY(touch(db, "x"));
+        QVERIFY(touch(db + QStringLiteral("-wal"), "x"));
+        QVERIFY(chmod(QFile::encodeName(db).constData(), 0644) == 0);
+        QVERIFY(chmod(QFile::encodeName(db + QStringLiteral("-wal")).constData(), 0600) == 0);
+        QVERIFY(chmod(QFile::encodeName(data + QStringLiteral("/Lf")).constData(), 0777) == 0);
+        const QStringList tightened = TightenDataModes(db);
+        QCOMPARE(tightened, (QStringList{data, data + QStringLiteral("/Lf"), db}));
+        QCOMPARE(modeOf(data), mode_t(0700));
+        QCOMPARE(modeOf(data + QStringLiteral("/Lf")), mode_t(0700));
+        QCOMPARE(modeOf(db), mode_t(0600));
+        QCOMPARE(TightenDataModes(db), QStringList());
     }
 
     void defaultTempFolderUsesRuntimeDir()

@@ -50,7 +50,9 @@ sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") != 1)
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A commit is on the disk before it is reported: a power cut never
+    // takes back a file already shown as saved.
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     // A 20 MB page cache for the lists, counts and indexes.
     sqlite3_exec(db, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     RegisterJetFunctions(db);

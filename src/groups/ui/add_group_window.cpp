@@ -2,6 +2,7 @@
 
 #include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "db/document_database.h"
 #include "groups/group_store.h"
 #include "groups/ui/group_edit.h"
 #include "groups/ui/group_tree.h"
@@ -70,6 +71,10 @@ void AddGroupWindow::确定按钮_clicked()
         platform::MessageBox(QStringLiteral("分组名不能为空!"), kTitle);
         return;
     }
+    if (HasControlCharacter(name)) {
+        platform::MessageBox(QStringLiteral("分组名不能包含控制字符，请重新输入!"), kTitle, platform::Icon::Warning);
+        return;
+    }
     if (!IsValidGroupName(name)) {
         platform::MessageBox(QStringLiteral("分组名不能包含字符 \"/\"，请重新输入!"), kTitle, platform::Icon::Warning);
         return;
@@ -112,17 +117,30 @@ void AddGroupWindow::renameGroup(const QString& name)
     const QString newPath = ParentPathPrefix + name;
     {
         platform::WaitCursor wait;
-        if (!MoveGroupFiles(Db(), OldGroupPath, newPath)) {
+        // The files' paths and the group table change in one transaction:
+        // a kill or a failure leaves both as they were, or both renamed.
+        DocumentDatabase& db = Db();
+        if (!db.BeginWriteTrans() || !MoveGroupFiles(db, OldGroupPath, newPath)) {
+            if (db.InTransaction())
+                db.RollbackTrans();
             platform::MessageBox(QStringLiteral("批量调整失败!"), kTitle, platform::Icon::Error);
             return;
         }
         const QString oldName = tree_->Text(node);
         tree_->SetText(node, name);
         if (!SaveGroupTree(tree_)) {
-            // The table keeps the old name (the rewrite was rolled back and
-            // has said so): the files go back under it, and the tree too.
-            MoveGroupFiles(Db(), newPath, OldGroupPath);
+            // Rolled back as a whole (the rewrite has said so): the files
+            // stay under the old name, and the tree shows it again.
+            if (db.InTransaction())
+                db.RollbackTrans();
             tree_->SetText(node, oldName);
+            return;
+        }
+        if (!db.CommitTrans()) {
+            db.RollbackTrans();
+            tree_->SetText(node, oldName);
+            LoadGroupTree(tree_, QStringLiteral("wjfz"));
+            platform::MessageBox(QStringLiteral("批量调整失败!"), kTitle, platform::Icon::Error);
             return;
         }
     }

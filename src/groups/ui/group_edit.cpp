@@ -95,7 +95,16 @@ void CollapseAllGroups(platform::TreeBox* tree)
 
 bool IsValidGroupName(const QString& name)
 {
-    return !name.contains(QLatin1Char('/'));
+    return !name.contains(QLatin1Char('/')) && !HasControlCharacter(name);
+}
+
+bool HasControlCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace mx

@@ -44,5 +44,7 @@ void CollapseAllGroups(platform::TreeBox* tree);
 
 // A group name holds no "/": the paths of the files split on it.
 bool IsValidGroupName(const QString& name);
+// True when the name holds a control character (a NUL, a line break, ...).
+bool HasControlCharacter(const QString& name);
 
 }  // namespace mx
