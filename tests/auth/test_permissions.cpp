@@ -98,16 +98,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("permission");
         QTest::addColumn<Trigger>("trigger");
-        QTest::newRow("增加: toolbar 增加") << "增加" << label("增加透明标签");
-        QTest::newRow("增加: tree 当前分组中增加文件") << "增加" << entry("树", "当前分组中增加文件");
-        QTest::newRow("修改: toolbar 修改") << "修改" << label("修改透明标签");
-        QTest::newRow("修改: file 调整文件所属分组") << "修改" << entry("文件", "调整文件所属分组");
-        QTest::newRow("删除: toolbar 删除") << "删除" << label("删除透明标签");
-        QTest::newRow("删除: file 删除文件") << "删除" << entry("文件", "删除文件");
-        QTest::newRow("批量修改: file 批量修改") << "批量修改" << entry("文件", "批量修改");
+        QTest::addColumn<QStringList>("asked");  // questions answered Yes before the test
+        QTest::newRow("增加: toolbar 增加") << "增加" << label("增加透明标签") << QStringList();
+        QTest::newRow("增加: tree 当前分组中增加文件") << "增加" << entry("树", "当前分组中增加文件") << QStringList();
+        QTest::newRow("修改: toolbar 修改") << "修改" << label("修改透明标签") << QStringList();
+        QTest::newRow("修改: file 调整文件所属分组") << "修改" << entry("文件", "调整文件所属分组") << QStringList();
+        QTest::newRow("删除: toolbar 删除") << "删除" << label("删除透明标签") << QStringList();
+        QTest::newRow("删除: file 删除文件") << "删除" << entry("文件", "删除文件") << QStringList();
+        QTest::newRow("批量导入: tree 批量导入") << "批量导入" << entry("树", "批量导入") << QStringList();
+        QTest::newRow("批量导出: tree 批量导出") << "批量导出" << entry("树", "批量导出") << QStringList();
+        QTest::newRow("批量修改: file 批量修改") << "批量修改" << entry("文件", "批量修改") << QStringList();
         for (const char* e : {"增加分组", "修改分组", "删除分组", "分组上移", "分组下移"})
-            QTest::newRow(qPrintable(QStringLiteral("文件分组: tree ") + QString::fromUtf8(e))) << "文件分组" << entry("树", e);
-        QTest::newRow("设置密码: tree 设置密码") << "设置密码" << entry("树", "设置密码");
+            QTest::newRow(qPrintable(QStringLiteral("文件分组: tree ") + QString::fromUtf8(e))) << "文件分组" << entry("树", e) << QStringList();
+        QTest::newRow("设置密码: tree 设置密码") << "设置密码" << entry("树", "设置密码") << QStringList();
+        QTest::newRow("搜索文件: toolbar 搜索") << "搜索文件" << label("搜索透明标签") << QStringList();
+        QTest::newRow("导出列表: file 导出列表到Excel文件") << "导出列表" << entry("文件", "导出列表到Excel文件") << QStringList();
+        QTest::newRow("浏览图片: tree 浏览图片") << "浏览图片" << entry("树", "浏览图片") << QStringList();
+        QTest::newRow("浏览图片: file 浏览图片") << "浏览图片" << entry("文件", "浏览图片") << QStringList();
+        QTest::newRow("播放媒体: tree 播放媒体")
+            << "播放媒体" << entry("树", "播放媒体")
+            << QStringList{"系统自动搜索 人事 里的媒体文件, 根据文件数量可能花费一些时间, 是否继续 ?"};
+        QTest::newRow("播放媒体: file 播放媒体") << "播放媒体" << entry("文件", "播放媒体") << QStringList();
+        QTest::newRow("系统日志: 设置 系统日志") << "系统日志" << entry("设置", "系统日志") << QStringList();
         QTest::newRow("搜索文件: quick filter box") << "搜索文件" << Trigger([](MainWindow& w) {
             auto* box = w.findChild<QWidget*>(QStringLiteral("外形框2"))->findChild<QLineEdit*>(QStringLiteral("编辑框1"));
             // A left press takes the placeholder away; the typed text runs the filter.
@@ -115,28 +127,29 @@ private Q_SLOTS:
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(box, &press);
             box->setText(QStringLiteral("名"));
-        });
+        }) << QStringList();
         QTest::newRow("打开文件: list double click") << "打开文件" << Trigger([](MainWindow& w) {
             FileListPane* list = w.fileList();
             const QRect cell = list->visualRect(list->model()->index(0, 1));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-        });
-        QTest::newRow("打开文件: file 打开") << "打开文件" << entry("文件", "打开");
-        QTest::newRow("打开文件: icon 打开") << "打开文件" << entry("图标菜单", "打开");
-        QTest::newRow("文件另存: file 另存为...") << "文件另存" << entry("文件", "另存为...");
-        QTest::newRow("文件另存: icon 另存为...") << "文件另存" << entry("图标菜单", "另存为...");
-        QTest::newRow("全局参数: 设置 全局参数") << "全局参数" << entry("设置", "全局参数");
-        QTest::newRow("全局参数: 界面 全局参数") << "全局参数" << entry("界面", "全局参数");
-        QTest::newRow("权限管理: 设置 权限管理") << "权限管理" << entry("设置", "权限管理");
+        }) << QStringList();
+        QTest::newRow("打开文件: file 打开") << "打开文件" << entry("文件", "打开") << QStringList();
+        QTest::newRow("打开文件: icon 打开") << "打开文件" << entry("图标菜单", "打开") << QStringList();
+        QTest::newRow("文件另存: file 另存为...") << "文件另存" << entry("文件", "另存为...") << QStringList();
+        QTest::newRow("文件另存: icon 另存为...") << "文件另存" << entry("图标菜单", "另存为...") << QStringList();
+        QTest::newRow("全局参数: 设置 全局参数") << "全局参数" << entry("设置", "全局参数") << QStringList();
+        QTest::newRow("全局参数: 界面 全局参数") << "全局参数" << entry("界面", "全局参数") << QStringList();
+        QTest::newRow("权限管理: 设置 权限管理") << "权限管理" << entry("设置", "权限管理") << QStringList();
         for (const char* e : {"选择显示", "保存列宽", "排序方式", "调整位置", "文件属性"})
             QTest::newRow(qPrintable(QString::fromUtf8(e) + QStringLiteral(": file ") + QString::fromUtf8(e)))
-                << QString::fromUtf8(e) << entry("文件", e);
+                << QString::fromUtf8(e) << entry("文件", e) << QStringList();
     }
     void featureRefusedWithoutItsPermission()
     {
         QFETCH(QString, permission);
         QFETCH(Trigger, trigger);
+        QFETCH(QStringList, asked);
         mxtest::ProgramFolder folder;
         auto w = startWith(folder, allBut(permission));
         QVERIFY(w);
@@ -146,9 +159,12 @@ private Q_SLOTS:
             modals << modal->objectName();
             modal->close();
         });
+        for (int i = 0; i < asked.size(); ++i)
+            DialogHook::queueAnswer(platform::AnswerYes);
         trigger(*w);
         QTRY_COMPARE(modals, QStringList{QStringLiteral("NoPermissionWindow")});
-        QCOMPARE(DialogHook::shown().size(), 0);
+        QCOMPARE(DialogHook::shownTexts(), asked);
+        QCOMPARE(DialogHook::shown().size(), asked.size());
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 1);
     }
 
