@@ -1,8 +1,9 @@
 // The search window's value box 组合框1 filled with the distinct values of
-// a field with 100,000 of them (文件名称): the field chosen in 字段列表框,
-// the values read into the box's model, and its list popped up and painted,
-// against the bare "select mc from wj group by mc" stepped on the SQLite
-// connection with every value's text copied out, in the same run. Typing
+// a field with 100,000 of them (the custom field b1, a serial text in every
+// row): the field chosen in 字段列表框, the values read into the box's
+// model, and its list popped up and painted, against the bare
+// "select b1 from wj group by b1" stepped on the SQLite connection with
+// every value's text copied out, in the same run. Typing
 // into the box afterwards (its completer runs at every key) is timed too.
 
 #include "bench_archive.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     mx::DocumentDatabase db;
     OpenArchive(db, dir, kRows, false);
+    if (!db.ExecuteSql(QStringLiteral("update wj set b1='档案' || substr('00000' || id, -6)")))
+        Fail("b1", db.LastError());
     mx::Session& s = mx::session();
 
     mx::SearchWindow window(db, {});
@@ -57,21 +60,21 @@ int main(int argc, char** argv)
     const auto [ours, bare] = Alternate(
         kRounds,
         [&] {
-            fields->setCurrentRow(0);  // ID: few values, so each round refills anew
+            fields->setCurrentRow(0);  // ID, a number field: each round refills anew
             app.processEvents();
             return TimeSeconds([&] {
-                fields->setCurrentRow(2);
+                fields->setCurrentRow(5);  // b1
                 box->showPopup();
                 box->view()->repaint();
                 box->hidePopup();
             });
         },
-        [&] { return BareWalk(SqliteHandle(db), QByteArrayLiteral("select mc from wj group by mc"), &cells); });
+        [&] { return BareWalk(SqliteHandle(db), QByteArrayLiteral("select b1 from wj group by b1"), &cells); });
     if (box->count() != kRows)
         Fail("values", QStringLiteral("%1 values in the box").arg(box->count()));
 
     // Keys typed one after the other; each runs the box's completer.
-    const QString typed = QStringLiteral("年度工作报告第123");
+    const QString typed = QStringLiteral("档案01234");
     Samples keys;
     box->setFocus();
     for (int round = 0; round < 3; ++round) {
