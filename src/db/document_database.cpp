@@ -2,9 +2,11 @@
 
 #include "db/sqlite/sqlite_backend.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <climits>
+#include <sys/stat.h>
 
 namespace mx {
 
@@ -26,6 +28,33 @@ bool DocumentDatabase::open() const
     return backend_ ? true : fail(QStringLiteral("the database is not open"));
 }
 
+namespace {
+
+// The device and inode of the file at the path; false when nothing is there.
+bool FileIdentity(const QString& path, quint64* device, quint64* inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+}  // namespace
+
+// A write into a file that was deleted or replaced under the open
+// connection would vanish with the connection, while the caller reports it
+// saved: such writes are refused.
+bool DocumentDatabase::sameFile() const
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_)
+        return true;
+    return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+}
+
 QString DocumentDatabase::LastError() const
 {
     return lastError_;
@@ -45,6 +74,10 @@ int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& passwo
     QString error;
     if (!backend->Open(path, password, &error)) {
         fail(error);
+        return 0;
+    }
+    if (!FileIdentity(path, &device_, &inode_)) {
+        fail(QStringLiteral("database file not found: %1").arg(path));
         return 0;
     }
     backend_ = std::move(backend);
@@ -204,7 +237,7 @@ CellValue DocumentDatabase::ReadCell(int handle, int column) const
 
 bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam>& params)
 {
-    if (!open())
+    if (!open() || (!InTransaction() && !sameFile()))
         return false;
     QString error;
     return backend_->Execute(sql, params, &error) || fail(error);
@@ -215,7 +248,7 @@ bool DocumentDatabase::BeginTrans()
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
     QString error;
-    return (open() && backend_->Begin(TransactionKind::Read, &error)) || (!error.isEmpty() && fail(error));
+    return (open() && sameFile() && backend_->Begin(TransactionKind::Read, &error)) || (!error.isEmpty() && fail(error));
 }
 
 bool DocumentDatabase::BeginWriteTrans()
@@ -223,7 +256,7 @@ bool DocumentDatabase::BeginWriteTrans()
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
     QString error;
-    return (open() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && fail(error));
+    return (open() && sameFile() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && fail(error));
 }
 
 bool DocumentDatabase::CommitTrans()

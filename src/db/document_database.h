@@ -58,6 +58,8 @@ public:
 
     // Runs one statement; the parameters are bound in order to its "?"
     // marks. False when the statement is rejected (LastError() says why).
+    // Outside a transaction, and at the start of one, the file at the path
+    // must still be the file opened: a deleted or replaced file is refused.
     bool ExecuteSql(const QString& sql, const std::vector<SqlParam>& params = {});
 
     bool BeginTrans();
@@ -94,10 +96,14 @@ public:
 private:
     bool fail(const QString& text) const;
     bool open() const;
+    // True when the file at the path is still the one opened.
+    bool sameFile() const;
     BackendResultSet* find(int handle) const;
 
     std::unique_ptr<DatabaseBackend> backend_;
     QString path_;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
     mutable QString lastError_;
     int nextHandle_ = 1;
     std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;

@@ -219,6 +219,44 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select k from u")).toString(), QStringLiteral("c"));
     }
 
+    // A file deleted or replaced under the open connection takes no more
+    // writes: they would be lost with the connection while reported saved.
+    void writesRefusedWhenTheFileIsGone_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void writesRefusedWhenTheFileIsGone()
+    {
+        QFETCH(bool, replace);
+        TempDatabase t;
+        t.exec(QStringLiteral("create table t(id integer primary key, s text)"));
+        t.exec(QStringLiteral("insert into t(s) values ('a')"));
+        QVERIFY(QFile::rename(t.path, t.path + QStringLiteral(".away")));
+        if (replace) {
+            QString error;
+            QVERIFY2(DocumentDatabase::CreateDatabaseFile(t.path, QStringLiteral("pw"), &error), qPrintable(error));
+        }
+        const QString gone = QStringLiteral("数据库文件已被删除或替换");
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('b')")));
+        QVERIFY2(t.db.LastError().contains(gone), qPrintable(t.db.LastError()));
+        QVERIFY(!t.db.BeginTrans());
+        QVERIFY(t.db.LastError().contains(gone));
+        QVERIFY(!t.db.BeginWriteTrans());
+        QVERIFY(t.db.LastError().contains(gone));
+        QVERIFY(!t.db.InTransaction());
+        if (replace)
+            return;
+        // Put back, the same file takes writes again.
+        QVERIFY(QFile::rename(t.path + QStringLiteral(".away"), t.path));
+        QVERIFY(t.db.BeginWriteTrans());
+        t.exec(QStringLiteral("insert into t(s) values ('c')"));
+        QVERIFY(t.db.CommitTrans());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t")).toLongLong(), 2);
+    }
+
     void valuesCannotChangeTheStatement_data()
     {
         QTest::addColumn<QString>("value");
