@@ -49,6 +49,7 @@ MainWindow::~MainWindow()
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
         session().db = nullptr;
+    dataLock_.Release();
 }
 
 void MainWindow::buildBanner()

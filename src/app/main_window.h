@@ -6,6 +6,7 @@
 // start-up sequence and owns the database connection for the whole session.
 
 #include "common/ui/workspace.h"
+#include "platform/folder_lock.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -97,6 +98,8 @@ private:
     void 时钟1_tick();
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
+    // Held from the start-up on: one program at a time on the database's folder.
+    platform::FolderLock dataLock_;
     platform::ClickLabel* 图片框1 = nullptr;
     platform::ClickLabel* 透明标签1 = nullptr;
     QStatusBar* 状态条1 = nullptr;

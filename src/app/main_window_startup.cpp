@@ -68,6 +68,22 @@ bool MainWindow::Start()
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     }
+    // One program at a time on an archive: a second one would hand out the
+    // same file numbers. The lock is let go again when the start-up stops.
+    if (dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
+        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
+                             platform::Icon::Error);
+        return false;
+    }
+    struct ReleaseUnlessStarted {
+        platform::FolderLock& lock;
+        bool started = false;
+        ~ReleaseUnlessStarted()
+        {
+            if (!started)
+                lock.Release();
+        }
+    } lockGuard{dataLock_};
     s.DatabasePath = path;
     // An archive open to other local users is kept to its owner from now on
     // (said in the log once the operator has signed in).
@@ -121,6 +137,7 @@ bool MainWindow::Start()
     透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
     时钟1_tick();
     时钟1->start();
+    lockGuard.started = true;
     return true;
 }
 

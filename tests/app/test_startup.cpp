@@ -1,6 +1,7 @@
 // Start-up refusals, the sign-in hand-over and leaving the program.
 #include "app/main_window.h"
 #include "common/session.h"
+#include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -13,6 +14,11 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace mx;
 
 namespace {
@@ -22,6 +28,18 @@ void signInWhenAsked(const QString& password)
         login->findChild<QLineEdit*>(QStringLiteral("密码编辑框"))->setText(password);
         login->findChild<QPushButton*>(QStringLiteral("登录按钮"))->click();
     });
+}
+// Whether another process could lock the folder's lock file now.
+bool otherProcessCanLock(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.lock"));
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 }  // namespace
 
@@ -113,6 +131,43 @@ private Q_SLOTS:
         signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
         QVERIFY(window.Start());
         QVERIFY(session().UploadFilter.isEmpty());
+    }
+
+    // A second program on the same archive says so and leaves it alone; the
+    // archive is free again once the first one ends.
+    void secondProgramOnTheArchiveStops()
+    {
+        mxtest::ProgramFolder folder;
+        folder.db().CloseDatabase();
+        const QString data = folder.path() + QStringLiteral("/Data");
+        {
+            MainWindow first;
+            signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+            QVERIFY(first.Start());
+            QVERIFY(!otherProcessCanLock(data));
+            platform::DialogHook::clearShown();
+            MainWindow second;
+            QVERIFY(!second.Start());
+            QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("数据库正在被另一个程序使用。")});
+            QCOMPARE(platform::DialogHook::shown().first().icon, platform::Icon::Error);
+            QVERIFY(!second.database().IsOpen());
+            QCOMPARE(session().db, &first.database());
+            QVERIFY(first.database().ExecuteSql(QStringLiteral("update zdbh set nr='1' where xm='文件尺寸'")));
+        }
+        QVERIFY(otherProcessCanLock(data));
+        // A start-up that stops (here at the sign-in) lets go of the lock too.
+        {
+            MainWindow cancelled;
+            mxtest::WhenModal([](QWidget* login) { login->findChild<QPushButton*>(QStringLiteral("取消按钮"))->click(); });
+            QVERIFY(!cancelled.Start());
+        }
+        QVERIFY(otherProcessCanLock(data));
+        platform::FolderLock held;
+        QCOMPARE(held.Take(data), platform::FolderLock::Result::Taken);
+        platform::DialogHook::clearShown();
+        MainWindow blocked;
+        QVERIFY(!blocked.Start());
+        QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("数据库正在被另一个程序使用。")});
     }
 
     void cancelledLoginEndsStart()
