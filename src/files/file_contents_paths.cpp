@@ -144,7 +144,7 @@ QString ResolveOutsidePath(const QString& lj, const QString& bh)
 
 bool IsLargeSize(qint64 n, qint64 limitMB)
 {
-    return double(n) - double(limitMB) * 1048576.0 > 0.0000001;
+    return n > kLargestInsideBytes || double(n) - double(limitMB) * 1048576.0 > 0.0000001;
 }
 
 qint64 FileSizeOf(const QString& path)

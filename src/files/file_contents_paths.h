@@ -49,8 +49,12 @@ QString LargeFilePath(const QString& bh, const QString& fileName);
 // neither exists, lj as stored. The stored text is never changed.
 QString ResolveOutsidePath(const QString& lj, const QString& bh);
 
+// The most bytes kept inside the database: SQLite takes no value above
+// 1,000,000,000 bytes, and the row needs room beside the contents.
+inline constexpr qint64 kLargestInsideBytes = 900LL * 1048576;
+
 // The storage rule: a file of n bytes is large (kept in Data/Lf/) when it
-// has more than limitMB x 1048576 bytes.
+// has more than limitMB x 1048576 bytes, or more than the database takes.
 bool IsLargeSize(qint64 n, qint64 limitMB);
 
 // The size of a file in bytes; 0 when it cannot be opened for reading.

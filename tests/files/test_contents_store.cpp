@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <limits>
 
 using namespace mx;
 
@@ -156,6 +157,10 @@ private Q_SLOTS:
         QTest::newRow("one more") << qint64(10485761) << 10 << true;
         QTest::newRow("limit 0, one byte") << qint64(1) << 0 << true;
         QTest::newRow("limit 0, nothing") << qint64(0) << 0 << false;
+        QTest::newRow("the most the database takes") << kLargestInsideBytes << 2000000 << false;
+        QTest::newRow("more than the database takes") << kLargestInsideBytes + 1 << 2000000 << true;
+        QTest::newRow("one byte, the largest limit") << qint64(1) << std::numeric_limits<int>::max() << false;
+        QTest::newRow("2 GB under a larger limit") << qint64(2147483648) << 4096 << true;
     }
     void storageRule()
     {
