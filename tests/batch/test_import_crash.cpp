@@ -8,7 +8,6 @@
 #include "batch/batch_import.h"
 #include "common/session.h"
 #include "db/document_database.h"
-#include "db/sqlite/sqlite_access.h"
 #include "files/file_store.h"
 #include "platform/file_copy.h"
 #include "platform/paths.h"
@@ -94,16 +93,6 @@ int runChild(const QString& root)
     }
 }
 
-QString integrity(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QString result;
-    if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return result;
-}
 
 }  // namespace
 
@@ -134,7 +123,7 @@ private Q_SLOTS:
 
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
-        QCOMPARE(integrity(SqliteHandle(db)), QStringLiteral("ok"));
+        QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const int h = db.OpenTable(QStringLiteral("select id,bh,mc,dxsz,lj from wj order by id"));
         QVERIFY(h);
         qint64 highest = 0;

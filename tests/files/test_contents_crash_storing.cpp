@@ -6,7 +6,6 @@
 // left without a row except the one of the number to be handed out next.
 #include "common/session.h"
 #include "db/document_database.h"
-#include "db/sqlite/sqlite_access.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/ui/file_contents.h"
@@ -97,16 +96,6 @@ int runChild(const QString& root)
     }
 }
 
-QString check(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    QString result;
-    if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return result;
-}
 
 }  // namespace
 
@@ -141,7 +130,7 @@ private Q_SLOTS:
 
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
-        QCOMPARE(check(SqliteHandle(db)), QStringLiteral("ok"));
+        QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
         QVERIFY(h);
         qint64 highest = 0;
