@@ -83,6 +83,17 @@ bool OperatorPasswordMatches(DocumentDatabase& db, const QString& name, const QS
     return found && PasswordMatches(typed, found->storedPassword);
 }
 
+bool UpgradeClearTextPassword(DocumentDatabase& db, const QString& name, const QString& typed,
+                              const QString& stored)
+{
+    if (IsHashedPassword(stored) || typed != stored)
+        return false;
+    const QString hash = HashPassword(typed);
+    if (hash.isEmpty())
+        return false;
+    return db.ExecuteSql(QStringLiteral("update czygl set mm=?,qrmm=? where yhm=? and mm=?"), {hash, hash, name, stored});
+}
+
 bool OperatorNameTaken(DocumentDatabase& db, const QString& name)
 {
     return countOf(db, QStringLiteral("select count(yhm)  from czygl  where yhm=") + quoted(name)

@@ -52,6 +52,13 @@ bool ReadOperator(DocumentDatabase& db, qint64 id, OperatorRecord* out);
 // without a row never matches).
 bool OperatorPasswordMatches(DocumentDatabase& db, const QString& name, const QString& typed);
 
+// Replaces an older clear-text password, which the operator just typed, by
+// its stored form in mm and qrmm: "update czygl set mm=?,qrmm=? where yhm=?
+// and mm=?", so a password changed meanwhile stays. False when stored is
+// already hashed or differs from typed, or the digest or the update fails.
+bool UpgradeClearTextPassword(DocumentDatabase& db, const QString& name, const QString& typed,
+                              const QString& stored);
+
 // "select count(yhm)  from czygl  where yhm='" + name + "' and yhm<>''" is
 // not 0. Unknown (the statement fails) counts as taken.
 bool OperatorNameTaken(DocumentDatabase& db, const QString& name);

@@ -1,8 +1,20 @@
 #include "auth/password_throttle.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace mx {
+
+namespace {
+
+std::function<qint64()>& clock()
+{
+    static std::function<qint64()> c;
+    return c;
+}
+
+}  // namespace
 
 int LoginDelaySeconds(int failedAttempts)
 {
@@ -12,32 +24,14 @@ int LoginDelaySeconds(int failedAttempts)
     return std::min(60, 2 << shift);
 }
 
-int PasswordThrottle::SecondsLeft(qint64 nowMs) const
+qint64 PasswordClockMs()
 {
-    if (nowMs >= blockedUntilMs_)
-        return 0;
-    return int((blockedUntilMs_ - nowMs + 999) / 1000);
+    return clock() ? clock()() : QDateTime::currentMSecsSinceEpoch();
 }
 
-int PasswordThrottle::Failed(qint64 nowMs)
+void SetPasswordClock(std::function<qint64()> c)
 {
-    ++failed_;
-    const int delay = LoginDelaySeconds(failed_);
-    if (delay > 0)
-        blockedUntilMs_ = nowMs + delay * 1000LL;
-    return delay;
-}
-
-void PasswordThrottle::Succeeded()
-{
-    failed_ = 0;
-    blockedUntilMs_ = 0;
-}
-
-PasswordThrottle& CurrentPasswordThrottle()
-{
-    static PasswordThrottle throttle;
-    return throttle;
+    clock() = std::move(c);
 }
 
 QString PasswordWaitText(int seconds)

@@ -1,8 +1,11 @@
 #pragma once
-// Failed password attempts in a row and the wait they impose, shared by the
-// sign-in and by every check of the signed-in operator's own password.
+// The growing wait after wrong passwords: how long it is, the clock it is
+// measured on and the texts that tell the operator. The failed attempts
+// themselves are kept in the database (auth/password_attempts.h).
 
 #include <QString>
+
+#include <functional>
 
 namespace mx {
 
@@ -10,24 +13,11 @@ namespace mx {
 // in a row: nothing for the first three, then 2, 4, 8 ... up to 60 seconds.
 int LoginDelaySeconds(int failedAttempts);
 
-class PasswordThrottle {
-public:
-    // The seconds the next attempt must still wait at nowMs (0: it may go).
-    int SecondsLeft(qint64 nowMs) const;
-    // Records a failed attempt at nowMs; the wait it sets, in seconds.
-    int Failed(qint64 nowMs);
-    void Succeeded();
-    int failedAttempts() const { return failed_; }
-
-private:
-    int failed_ = 0;
-    qint64 blockedUntilMs_ = 0;
-};
-
-// The attempts at the current password of the signed-in operator, kept for
-// the whole session so that closing and reopening a window starts no fresh
-// count.
-PasswordThrottle& CurrentPasswordThrottle();
+// The clock of the waits, in milliseconds since the epoch: the wall clock,
+// since the end of a wait is kept across restarts. Tests set their own
+// (an empty function goes back to the wall clock).
+qint64 PasswordClockMs();
+void SetPasswordClock(std::function<qint64()> clock);
 
 // "口令错误次数过多，请在 n 秒后再试。"
 QString PasswordWaitText(int seconds);

@@ -36,19 +36,25 @@ class ChangePasswordTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<mxtest::ProgramFolder> folder_;
+    qint64 now_ = 0;
     QString stored() { return folder_->scalar(QStringLiteral("select mm from czygl where yhm='张三'")); }
 
 private Q_SLOTS:
     void initTestCase() { mxtest::InstallHooks(); }
     void init()
     {
-        CurrentPasswordThrottle().Succeeded();
+        now_ = 1'700'000'000'000;
+        SetPasswordClock([this] { return now_; });
         folder_ = std::make_unique<mxtest::ProgramFolder>();
         QVERIFY(folder_->openSession(QStringLiteral("张三"), QStringLiteral("增加|"), false));
         QVERIFY(mxtest::AddOperator(*folder_, QStringLiteral("张三"), QStringLiteral("old"), QStringLiteral("增加|")));
         DialogHook::clearShown();
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup()
+    {
+        folder_.reset();
+        SetPasswordClock({});
+    }
 
     void windowShowsTheOperator()
     {
@@ -99,17 +105,21 @@ private Q_SLOTS:
     }
 
     // After three wrong guesses even the right password waits, also in a
-    // window opened afresh.
+    // window opened afresh after a restart; the right one after the wait
+    // clears the count the sign-in shares.
     void guessesAreSlowedDown()
     {
         for (int i = 0; i < 3; ++i)
             QVERIFY(!tryChange(*folder_, QStringLiteral("guess%1").arg(i), QStringLiteral("x"), QStringLiteral("x")));
         QVERIFY(DialogHook::shownTexts().last().contains(QStringLiteral("请等待 2 秒后再试")));
         DialogHook::clearShown();
+        QVERIFY(folder_->reopen());
         QVERIFY(!tryChange(*folder_, QStringLiteral("old"), QStringLiteral("x"), QStringLiteral("x")));
-        QCOMPARE(DialogHook::shownTexts().size(), 1);
-        QVERIFY(DialogHook::shownTexts().first().startsWith(QStringLiteral("口令错误次数过多")));
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("口令错误次数过多，请在 2 秒后再试。")});
         QVERIFY(PasswordMatches(QStringLiteral("old"), stored()));
+        now_ += 2000;
+        QVERIFY(tryChange(*folder_, QStringLiteral("old"), QStringLiteral("x"), QStringLiteral("x")));
+        QCOMPARE(folder_->count(QStringLiteral("select count(*) from mmcw")), 0);
     }
 
     void goneOperatorIsNotReportedChanged()

@@ -1,5 +1,7 @@
 // Sign-in: the offered names, the remembered name, wrong and legacy
-// passwords, the rights of each sign-in and the growing wait.
+// passwords, the rights of each sign-in and the growing wait, which an
+// operator keeps across restarts.
+#include "auth/password_throttle.h"
 #include "auth/ui/login_window.h"
 #include "common/session.h"
 #include "db/password_hash.h"
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void initTestCase() { mxtest::InstallHooks(); }
     void init()
     {
+        now_ = 1'700'000'000'000;
+        SetPasswordClock([this] { return now_; });
         platform::DialogHook::clearShown();
         folder_ = std::make_unique<mxtest::ProgramFolder>();
         QVERIFY(folder_->openSession());
@@ -52,7 +56,11 @@ private Q_SLOTS:
         QVERIFY(folder_->exec(QStringLiteral("insert into czygl(yhm,mm,zt,qx) values ('老王','plain''pw','可用','删除|')")));
         QVERIFY(folder_->exec(QStringLiteral("insert into czygl(yhm,mm,zt,qx) values ('停用者','x','停用','删除|')")));
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup()
+    {
+        folder_.reset();
+        SetPasswordClock({});
+    }
 
     void blockedOperatorNotOffered()
     {
@@ -133,12 +141,29 @@ private Q_SLOTS:
         QCOMPARE(platform::ReadConfig(QStringLiteral("dl"), QStringLiteral("yh")), QStringLiteral("张三"));
     }
 
-    void legacyPlainPasswordAccepted()
+    // A clear-text password of an older database still signs in, and is
+    // stored hashed from then on; a wrong one changes nothing.
+    void legacyPlainPasswordUpgradedAtSignIn()
     {
-        LoginWindow w;
-        signIn(w, QStringLiteral("老王"), QStringLiteral("plain'pw"));
-        QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(session().OperatorName, QStringLiteral("老王"));
+        const QString stored = QStringLiteral("select mm from czygl where yhm='老王'");
+        {
+            LoginWindow w;
+            signIn(w, QStringLiteral("老王"), QStringLiteral("plain"));
+            QVERIFY(w.result() != QDialog::Accepted);
+            QCOMPARE(folder_->scalar(stored), QStringLiteral("plain'pw"));
+            signIn(w, QStringLiteral("老王"), QStringLiteral("plain'pw"));
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(session().OperatorName, QStringLiteral("老王"));
+        }
+        const QString mm = folder_->scalar(stored);
+        QVERIFY(IsHashedPassword(mm));
+        QVERIFY(PasswordMatches(QStringLiteral("plain'pw"), mm));
+        QCOMPARE(folder_->scalar(QStringLiteral("select qrmm from czygl where yhm='老王'")), mm);
+        session().OperatorName.clear();
+        LoginWindow again;
+        signIn(again, QStringLiteral("老王"), QStringLiteral("plain'pw"));
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(folder_->scalar(stored), mm);
     }
 
     void rightsRecomputedAtEverySignIn()
@@ -163,17 +188,61 @@ private Q_SLOTS:
         QVERIFY(session().OperatorName.isEmpty());
     }
 
+    // Three wrong passwords make even the right one wait; the wait is the
+    // operator's own, and the sign-in after it clears the count.
     void repeatedFailuresMakeTheNextTryWait()
     {
         LoginWindow w;
         for (int i = 0; i < 3; ++i)
             signIn(w, QStringLiteral("张三"), QStringLiteral("bad"));
-        QCOMPARE(w.failedAttempts(), 3);
-        QVERIFY(platform::DialogHook::shown().last().text.contains(QStringLiteral("秒")));
-        // Even the right password waits until the delay is over.
+        QCOMPARE(platform::DialogHook::shownTexts().last(),
+                 QStringLiteral("口令错误，请重新输入！\n已连续错误 3 次，请等待 2 秒后再试。"));
+        now_ += 1000;
         signIn(w, QStringLiteral("张三"), QStringLiteral("zs-1"));
         QVERIFY(w.result() != QDialog::Accepted);
-        QVERIFY(platform::DialogHook::shown().last().text.contains(QStringLiteral("后再试")));
+        QCOMPARE(platform::DialogHook::shownTexts().last(), QStringLiteral("口令错误次数过多，请在 1 秒后再试。"));
+        QCOMPARE(platform::DialogHook::shown().last().icon, platform::Icon::Warning);
+        {
+            LoginWindow other;
+            signIn(other, QStringLiteral("Admin"), QString::fromUtf8(mxtest::kAdminPassword));
+            QCOMPARE(other.result(), int(QDialog::Accepted));
+        }
+        now_ += 1000;
+        signIn(w, QStringLiteral("张三"), QStringLiteral("zs-1"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(folder_->count(QStringLiteral("select count(*) from mmcw")), 0);
+        // Counting starts again: one wrong password sets no wait.
+        LoginWindow next;
+        signIn(next, QStringLiteral("张三"), QStringLiteral("bad"));
+        QCOMPARE(platform::DialogHook::shownTexts().last(), QStringLiteral("口令错误，请重新输入！"));
+    }
+
+    // A restart neither ends the wait nor starts the count again.
+    void waitHoldsAcrossARestart()
+    {
+        {
+            LoginWindow w;
+            for (int i = 0; i < 3; ++i)
+                signIn(w, QStringLiteral("张三"), QStringLiteral("bad"));
+            now_ += 2000;
+            signIn(w, QStringLiteral("张三"), QStringLiteral("bad"));
+            QVERIFY(platform::DialogHook::shownTexts().last().endsWith(QStringLiteral("请等待 4 秒后再试。")));
+        }
+        QVERIFY(folder_->reopen());
+        now_ += 1000;
+        LoginWindow w;
+        signIn(w, QStringLiteral("张三"), QStringLiteral("zs-1"));
+        QCOMPARE(platform::DialogHook::shownTexts().last(), QStringLiteral("口令错误次数过多，请在 3 秒后再试。"));
+        now_ += 3000;
+        signIn(w, QStringLiteral("张三"), QStringLiteral("bad"));
+        QCOMPARE(platform::DialogHook::shownTexts().last(),
+                 QStringLiteral("口令错误，请重新输入！\n已连续错误 5 次，请等待 8 秒后再试。"));
+        // A clock set back a day waits no longer than the count's own wait.
+        now_ -= 24 * 3600 * 1000LL;
+        QVERIFY(folder_->reopen());
+        signIn(w, QStringLiteral("张三"), QStringLiteral("zs-1"));
+        QCOMPARE(platform::DialogHook::shownTexts().last(), QStringLiteral("口令错误次数过多，请在 8 秒后再试。"));
+        QVERIFY(w.result() != QDialog::Accepted);
     }
 
     void cancelAndCloseBoxEndTheProgram()
@@ -227,6 +296,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<mxtest::ProgramFolder> folder_;
+    qint64 now_ = 0;
 };
 
 QTEST_MAIN(LoginTest)

@@ -3,6 +3,7 @@
 #include "group_fixture.h"
 
 #include "app/main_window.h"
+#include "auth/password_throttle.h"
 #include "common/session.h"
 #include "common/ui/workspace.h"
 #include "db/password_hash.h"
@@ -138,6 +139,53 @@ private Q_SLOTS:
         QCOMPARE(tree.Image(node), LockImage);
         // Nothing is written.
         QCOMPARE(folder.scalar(QStringLiteral("select mm from wjfz where id=%1").arg(node + 1)), storedOf(tree, node));
+    }
+
+    // Wrong passwords make the next try of that group wait, also after a
+    // restart and for the old password of GroupPasswordWindow; other groups
+    // are not held up, and the right password after the wait clears the count.
+    void gateWaitsAfterWrongPasswords()
+    {
+        qint64 now = 1'700'000'000'000;
+        SetPasswordClock([&now] { return now; });
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession(kOperator, kOperatorRights, false));
+        QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
+        Workspace workspace;
+        GroupTreePane tree(workspace);
+        auto gate = [&](int node, const QString& answer) {
+            tree.LoadGroupTree(QStringLiteral("wjfz"));
+            tree.blockSignals(true);
+            tree.SetSelected(node);
+            tree.blockSignals(false);
+            Hook::clearShown();
+            if (!answer.isNull())
+                Hook::queueInput(answer);
+            return GroupPasswordGate(&tree, node, storedOf(tree, node));
+        };
+        const QString waitText = QStringLiteral("口令错误次数过多，请在 2 秒后再试。");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!gate(kArchive, QStringLiteral("guess")));
+        QVERIFY(folder.reopen());
+        QVERIFY(!gate(kArchive, QString()));
+        QCOMPARE(inputsShown(), 0);
+        QCOMPARE(Hook::shownTexts(), QStringList{waitText});
+        QCOMPARE(tree.SelectedImage(kArchive), LockImage);
+        QVERIFY(gate(kStaff, QStringLiteral("renshi")));
+        {
+            GroupPasswordWindow w(&tree, kArchive);
+            w.oldPasswordBox()->setText(QStringLiteral("dangan"));
+            w.newPasswordBox()->setText(QStringLiteral("neu"));
+            Hook::clearShown();
+            w.确定按钮_clicked();
+            QCOMPARE(Hook::shownTexts(), QStringList{waitText});
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QVERIFY(GroupPasswordMatches(QStringLiteral("dangan"), storedOf(tree, kArchive)));
+        }
+        now += 2000;
+        QVERIFY(gate(kArchive, QStringLiteral("dangan")));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from mmcw")), 0);
+        SetPasswordClock({});
     }
 
     void settingAPasswordClosesTheNode()

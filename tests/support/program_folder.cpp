@@ -95,6 +95,17 @@ bool ProgramFolder::openSession(const QString& operatorName, const QString& righ
     return true;
 }
 
+bool ProgramFolder::reopen()
+{
+    if (db_)
+        db_->CloseDatabase();
+    db_ = std::make_unique<mx::DocumentDatabase>();
+    if (db_->NewOpenDatabase(dbPath(), QString::fromUtf8(kDbPassword)) != 1)
+        return false;
+    mx::session().db = db_.get();
+    return true;
+}
+
 mx::DocumentDatabase& ProgramFolder::db()
 {
     if (!db_)

@@ -34,6 +34,9 @@ public:
     bool openSession(const QString& operatorName = QStringLiteral("Admin"), const QString& rights = QString(),
                      bool allRights = true);
     mx::DocumentDatabase& db();
+    // A restart of the program: the connection is closed and a new one is
+    // opened on the same file into the session.
+    bool reopen();
 
     // First column of the first row as text ("" when there is none).
     QString scalar(const QString& sql);

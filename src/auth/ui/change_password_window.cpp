@@ -1,11 +1,11 @@
 #include "auth/ui/change_password_window.h"
 
 #include "auth/operator_store.h"
+#include "auth/password_attempts.h"
 #include "auth/password_throttle.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,20 +64,21 @@ void ChangePasswordWindow::按钮1_clicked()
         platform::MessageBox(QStringLiteral("两次输入的密码不同，请重新输入。"), QStringLiteral("提示"));
         return;
     }
-    PasswordThrottle& throttle = CurrentPasswordThrottle();
-    if (const int wait = throttle.SecondsLeft(QDateTime::currentMSecsSinceEpoch())) {
+    // The same wait as at the sign-in: both check the operator's password.
+    const AttemptSubject who = OperatorAttempts(name_);
+    if (const int wait = AttemptWaitSeconds(db_, who, PasswordClockMs())) {
         platform::MessageBox(PasswordWaitText(wait), QStringLiteral("提示"), platform::Icon::Warning);
         return;
     }
     if (!OperatorPasswordMatches(db_, name_, 当前口令编辑框->text())) {
-        const int delay = throttle.Failed(QDateTime::currentMSecsSinceEpoch());
-        platform::MessageBox(WrongPasswordText(throttle.failedAttempts(), delay), QStringLiteral("提示"),
+        const FailedAttempt failed = RecordFailedAttempt(db_, who, PasswordClockMs());
+        platform::MessageBox(WrongPasswordText(failed.failed, failed.delaySeconds), QStringLiteral("提示"),
                              platform::Icon::Error);
         当前口令编辑框->clear();
         当前口令编辑框->setFocus();
         return;
     }
-    throttle.Succeeded();
+    ClearFailedAttempts(db_, who);
     if (ChangeOperatorPassword(db_, name_, 编辑框2->text())) {
         platform::MessageBox(QStringLiteral("修改成功，下次登录时生效！"), QStringLiteral("OK"), platform::Icon::Information);
         accept();

@@ -1,6 +1,8 @@
 #include "auth/ui/login_window.h"
 
 #include "auth/operator_store.h"
+#include "auth/password_attempts.h"
+#include "auth/password_throttle.h"
 #include "common/permission.h"
 #include "common/session.h"
 #include "db/document_database.h"
@@ -11,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -167,21 +168,28 @@ void LoginWindow::登录按钮_clicked()
         组合框1->showPopup();
         return;
     }
-    if (const int wait = throttle_.SecondsLeft(QDateTime::currentMSecsSinceEpoch())) {
+    const QString name = 组合框1->currentText();
+    DocumentDatabase& db = *session().db;
+    // The wait after wrong passwords is the operator's, kept in the database.
+    const AttemptSubject who = OperatorAttempts(name);
+    if (const int wait = AttemptWaitSeconds(db, who, PasswordClockMs())) {
         platform::MessageBox(PasswordWaitText(wait), QStringLiteral("提示"), platform::Icon::Warning);
         return;
     }
-    const QString name = 组合框1->currentText();
-    const std::optional<OperatorSignIn> found = ReadOperatorSignIn(*session().db, name);
-    if (!found || !PasswordMatches(密码编辑框->text(), found->storedPassword)) {
-        const int delay = throttle_.Failed(QDateTime::currentMSecsSinceEpoch());
-        platform::MessageBox(WrongPasswordText(throttle_.failedAttempts(), delay), QStringLiteral("提示"),
+    const QString typed = 密码编辑框->text();
+    const std::optional<OperatorSignIn> found = ReadOperatorSignIn(db, name);
+    if (!found || !PasswordMatches(typed, found->storedPassword)) {
+        const FailedAttempt failed = RecordFailedAttempt(db, who, PasswordClockMs());
+        platform::MessageBox(WrongPasswordText(failed.failed, failed.delaySeconds), QStringLiteral("提示"),
                              platform::Icon::Error);
         密码编辑框->clear();
         密码编辑框->setFocus();
         return;
     }
-    throttle_.Succeeded();
+    ClearFailedAttempts(db, who);
+    // An older clear-text password is kept in its hashed form from now on.
+    if (!IsHashedPassword(found->storedPassword))
+        UpgradeClearTextPassword(db, name, typed, found->storedPassword);
     session().OperatorRights = found->rights;
     session().AllRights = RightsHold(found->rights, QStringLiteral("权限管理"));
     session().OperatorName = name;

@@ -1,6 +1,4 @@
 #pragma once
-#include "auth/password_throttle.h"
-
 #include <QDialog>
 
 class QComboBox;
@@ -25,8 +23,6 @@ public:
 
     // Set when the operator chose to leave the program ("取消(&X)" or the close box).
     bool endProgram() const { return endProgram_; }
-    // The failed attempts in a row.
-    int failedAttempts() const { return throttle_.failedAttempts(); }
 
 Q_SIGNALS:
     // The operator left a second opening: the program ends at once.
@@ -51,7 +47,6 @@ private:
     QLabel* 进度图片框 = nullptr;
     bool endProgram_ = false;
     bool again_ = false;
-    PasswordThrottle throttle_;
 };
 
 }  // namespace mx

@@ -86,6 +86,8 @@ private:
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
     bool adoptLayout(QString* error);
+    // Adds the tables a file prepared by an older version lacks.
+    void addLaterTables();
 
     sqlite3* db_ = nullptr;
     QString path_;

@@ -55,6 +55,18 @@ const char* const kTables[] = {
     " nr text default '')",
 };
 
+// Tables that files prepared by an older version lack: made with the others,
+// and added when such a file is opened for writing.
+struct LaterTable {
+    const char* name;
+    const char* definition;
+};
+const LaterTable kLaterTables[] = {
+    // Failed password attempts in a row (auth/password_attempts.h).
+    {"mmcw", "create table mmcw (lb text default '', dx text default '', cs integer default 0,"
+             " dd integer default 0, primary key (lb, dx))"},
+};
+
 // Reads one number from the connection; -1 when the query fails.
 qint64 Number(sqlite3* db, const char* sql)
 {
@@ -82,6 +94,8 @@ bool SqliteBackend::CreateTables(QString* error)
     QStringList statements;
     for (const char* sql : kTables)
         statements.append(QString::fromUtf8(sql));
+    for (const LaterTable& table : kLaterTables)
+        statements.append(QString::fromUtf8(table.definition));
     statements += ContentsDefinitions();
     statements += LikeIndexDefinitions();
     for (const QString& sql : statements) {
@@ -90,6 +104,21 @@ bool SqliteBackend::CreateTables(QString* error)
     }
     contentsApart_ = true;
     return true;
+}
+
+void SqliteBackend::addLaterTables()
+{
+    for (const LaterTable& table : kLaterTables) {
+        const QByteArray count =
+            QByteArray("select count(*) from sqlite_master where type='table' and name='") + table.name + '\'';
+        if (Number(db_, count.constData()) != 0)
+            continue;
+        QString why;
+        if (exec(table.definition, &why))
+            qInfo().noquote() << "[Database] table" << table.name << "added";
+        else
+            qWarning().noquote() << "[Database] table" << table.name << "cannot be added:" << why;
+    }
 }
 
 // The layouts: a file without wj (made by CreateDatabaseFile, before its
@@ -108,6 +137,8 @@ bool SqliteBackend::adoptLayout(QString* error)
     if (rows != 1)
         return true;
     const bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    if (writable)
+        addLaterTables();
     if (inRows == 0 && apart == 1) {
         contentsApart_ = true;
         const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"

@@ -1,5 +1,8 @@
 #include "groups/ui/group_password_gate.h"
 
+#include "auth/password_attempts.h"
+#include "auth/password_throttle.h"
+#include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "groups/group_password.h"
 #include "groups/ui/group_tree.h"
@@ -14,6 +17,14 @@ bool GroupPasswordGate(platform::TreeBox* tree, int node, const QString& stored)
         tree->SetSelectedImage(node, OpenGroupImage);
         return true;
     }
+    // Wrong passwords make the next try wait, also after a restart; the
+    // count belongs to the group's path, which a new order of the tree keeps.
+    const AttemptSubject who = GroupAttempts(NodePath(tree, node));
+    if (const int wait = AttemptWaitSeconds(Db(), who, PasswordClockMs())) {
+        platform::MessageBox(PasswordWaitText(wait), QStringLiteral("提示"), platform::Icon::Warning);
+        tree->SetSelectedImage(node, LockImage);
+        return false;
+    }
     QString entered;
     if (!platform::InputBox(QStringLiteral("访问: ") + SelectedGroupPath(tree) + QStringLiteral(" 需要密码:"),
                             QStringLiteral("请输入访问密码"), &entered, true)) {
@@ -21,11 +32,13 @@ bool GroupPasswordGate(platform::TreeBox* tree, int node, const QString& stored)
         return false;
     }
     if (!GroupPasswordMatches(entered, stored)) {
+        RecordFailedAttempt(Db(), who, PasswordClockMs());
         platform::MessageBox(QStringLiteral("密码错误! 访问被拒绝."), QStringLiteral("提示"),
                              platform::Icon::Information);
         tree->SetSelectedImage(node, LockImage);
         return false;
     }
+    ClearFailedAttempts(Db(), who);
     tree->SetSelectedImage(node, OpenGroupImage);
     return true;
 }

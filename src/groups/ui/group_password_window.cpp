@@ -1,5 +1,7 @@
 #include "groups/ui/group_password_window.h"
 
+#include "auth/password_attempts.h"
+#include "auth/password_throttle.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "groups/group_password.h"
@@ -58,10 +60,24 @@ GroupPasswordWindow::GroupPasswordWindow(platform::TreeBox* tree, int node, QWid
 void GroupPasswordWindow::确定按钮_clicked()
 {
     const QString title = QStringLiteral("提示");
+    // The old password of a protected group is a guess like the gate's and
+    // waits with it; an administrator is not asked for it.
+    const bool guarded = !GroupOldPassword.isEmpty() && !PermissionCheck(QStringLiteral("权限管理"));
+    const AttemptSubject who = GroupAttempts(NodePath(tree_, node_));
+    if (guarded) {
+        if (const int wait = AttemptWaitSeconds(Db(), who, PasswordClockMs())) {
+            platform::MessageBox(PasswordWaitText(wait), title, platform::Icon::Warning);
+            return;
+        }
+    }
     if (!GroupPasswordMatches(编辑框1->text(), GroupOldPassword) && !PermissionCheck(QStringLiteral("权限管理"))) {
+        if (guarded)
+            RecordFailedAttempt(Db(), who, PasswordClockMs());
         platform::MessageBox(QStringLiteral("旧密码不对!"), title, platform::Icon::Information);
         return;
     }
+    if (guarded)
+        ClearFailedAttempts(Db(), who);
     if (platform::MessageBox(QStringLiteral("确定修改分组密码吗 ?"), title, platform::Icon::Question,
                              platform::Buttons::YesNo)
         != platform::AnswerYes)
