@@ -44,7 +44,7 @@ void readSettings(MainWindow* window)
     if (filter.startsWith(QLatin1Char('B')))
         s.UploadFilter = filter.mid(1);
     if (const std::optional<QString> limit = ReadNumberingValue(db, QStringLiteral("文件尺寸")))
-        s.SizeLimitMB = TruncatedNumber(*limit);
+        s.SizeLimitMB = SizeLimitFromText(*limit);
 }
 
 }  // namespace

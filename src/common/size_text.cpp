@@ -1,5 +1,6 @@
 #include "common/size_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,11 @@ qint64 TruncatedNumber(const QString& text)
     if (value <= -limit)
         return std::numeric_limits<qint64>::min();
     return qint64(value);
+}
+
+qint64 SizeLimitFromText(const QString& text)
+{
+    return std::min(TruncatedNumber(text), kLargestSizeLimitMB);
 }
 
 QString SizeText(qint64 bytes)

@@ -5,6 +5,8 @@
 // row and that folder. Every path is built from parts checked here, so a
 // name, type, file number or operator name can never lead out of its folder.
 
+#include "common/size_text.h"
+
 #include <QString>
 
 namespace mx {
@@ -49,9 +51,8 @@ QString LargeFilePath(const QString& bh, const QString& fileName);
 // neither exists, lj as stored. The stored text is never changed.
 QString ResolveOutsidePath(const QString& lj, const QString& bh);
 
-// The most bytes kept inside the database: SQLite takes no value above
-// 1,000,000,000 bytes, and the row needs room beside the contents.
-inline constexpr qint64 kLargestInsideBytes = 900LL * 1048576;
+// The most bytes kept inside the database (common/size_text.h).
+inline constexpr qint64 kLargestInsideBytes = kLargestSizeLimitMB * 1048576;
 
 // The storage rule: a file of n bytes is large (kept in Data/Lf/) when it
 // has more than limitMB x 1048576 bytes, or more than the database takes.

@@ -102,13 +102,17 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredC
                         const QString& nextNumber, const QString& operatorName, const QString& stamp, qint64* newId)
 {
     const StoredContents contents = measured(given);
-    if (contents.size < 0)
+    if (contents.size < 0) {
+        qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
         return InsertResult::InsertFailed;
+    }
     // The write lock is taken at the start, so the counter read here and the
     // xh of the newest row stay as read until the commit, whichever other
     // connection writes meanwhile.
-    if (!db.BeginWriteTrans())
+    if (!db.BeginWriteTrans()) {
+        qWarning().noquote() << "[FileStore] the insert cannot begin:" << db.LastError();
         return InsertResult::InsertFailed;
+    }
     // The number handed out must still be the next one: another writer may
     // have stored a file with it since.
     if (nextNumber.toLongLong() <= 0 || NextFileNumberText(db) != QString::number(nextNumber.toLongLong())) {
@@ -167,8 +171,10 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const Stor
                 const QString& operatorName, const QString& stamp, const std::function<bool()>& beforeCommit)
 {
     const StoredContents contents = measured(given);
-    if (contents.size < 0)
+    if (contents.size < 0) {
+        qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
         return false;
+    }
     QString sql = QStringLiteral("update wj set bh='") + Sq(f.bh) + QStringLiteral("',mc='") + Sq(f.mc)
                   + QStringLiteral("',fz='") + Sq(f.fz) + QStringLiteral("',lx='") + Sq(f.lx) + QStringLiteral("',dx='")
                   + Sq(f.dx) + QLatin1Char('\'');
@@ -184,8 +190,10 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const Stor
         params.push_back(contentsParam(contents));
     }
     sql += QStringLiteral(" where id=") + QString::number(id);
-    if (!db.BeginTrans())
+    if (!db.BeginTrans()) {
+        qWarning().noquote() << "[FileStore] the update cannot begin:" << db.LastError();
         return false;
+    }
     bool ok = db.ExecuteSql(sql, params);
     if (!ok)
         qWarning().noquote() << "[FileStore] update failed:" << db.LastError();
@@ -200,8 +208,10 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const Stor
         ok = streamInto(db, id, contents);
     if (ok && beforeCommit)
         ok = beforeCommit();
-    if (ok)
-        ok = db.CommitTrans();
+    if (ok && !db.CommitTrans()) {
+        qWarning().noquote() << "[FileStore] commit failed:" << db.LastError();
+        ok = false;
+    }
     if (!ok)
         db.RollbackTrans();
     return ok;

@@ -5,6 +5,7 @@
 #include "admin/ui/field_options_window.h"
 #include "admin/ui/global_parameters_window.h"
 #include "common/session.h"
+#include "common/size_text.h"
 #include "common/ui/no_permission_window.h"
 #include "files/ui/sort_order_window.h"
 #include "global_parameters_fixture.h"
@@ -78,6 +79,17 @@ private Q_SLOTS:
         QCOMPARE(s.unit<QLineEdit>("文件尺寸编辑框")->text(), QStringLiteral("7"));
         QVERIFY(s.unit<QLineEdit>("文件尺寸编辑框")->isReadOnly());
         QCOMPARE(s.window->size(), QSize(589, 436));
+    }
+
+    // A limit stored above the largest one (by an older version) shows as
+    // the largest.
+    void storedLimitAboveTheLargestShowsTheLargest()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        QVERIFY(s.folder.exec(QStringLiteral("update zdbh set nr='2000' where xm='文件尺寸'")));
+        s.open();
+        QCOMPARE(s.unit<QLineEdit>("文件尺寸编辑框")->text(), QStringLiteral("900"));
     }
 
     void liveChangesReachMainWindow_data()
@@ -214,6 +226,10 @@ private Q_SLOTS:
         QTest::newRow("empty size") << true << "" << -1 << "B" + f << "" << f << qint64(0);
         QTest::newRow("positive limit confirmed") << false << "5.8" << int(platform::AnswerOk) << "A" + f << "5.8"
                                                   << QString() << qint64(5);
+        QTest::newRow("the largest limit") << false << "900" << int(platform::AnswerOk) << "A" + f << "900"
+                                           << QString() << qint64(900);
+        QTest::newRow("above the largest limit") << false << "900.5" << -1 << QString() << QString()
+                                                 << QStringLiteral("unchanged") << qint64(-1);
         QTest::newRow("positive limit cancelled") << true << "5" << int(platform::AnswerCancel) << QString() << QString()
                                                   << QStringLiteral("unchanged") << qint64(-1);
     }
@@ -247,6 +263,11 @@ private Q_SLOTS:
             QVERIFY(texts.value(0).startsWith(QStringLiteral("存库文件将占用数据库体积，确定将小于") + size + QStringLiteral("MB")));
             QVERIFY(texts.value(0).contains(QStringLiteral("大于此尺寸的文件将保存在数据库之外")));
             QCOMPARE(DialogHook::shown().value(0).buttons, platform::Buttons::OkCancel);
+        }
+        if (size.toDouble() > kLargestSizeLimitMB) {
+            QCOMPARE(texts, QStringList{QStringLiteral("存库文件尺寸不能大于900MB（数据库能保存的最大文件），"
+                                                       "更大的文件总是保存在数据库之外的文件夹 Data/Lf 中。")});
+            QCOMPARE(s.window->focusWidget(), s.unit<QLineEdit>("文件尺寸编辑框"));
         }
         if (storedType.isEmpty()) {
             QCOMPARE(texts.size(), 1);

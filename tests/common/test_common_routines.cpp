@@ -98,25 +98,33 @@ private Q_SLOTS:
         QCOMPARE(SizeText(bytes), expected);
     }
 
+    // TruncatedNumber, and the size limit it gives (never above the largest).
     void truncatedNumber_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("decimal") << "25.7" << qint64(25);
-        QTest::newRow("negative") << "-3.9" << qint64(-3);
-        QTest::newRow("blanks") << " 7 " << qint64(7);
-        QTest::newRow("no number") << "abc" << qint64(0);
-        QTest::newRow("empty") << "" << qint64(0);
-        QTest::newRow("not a number") << "nan" << qint64(0);
-        QTest::newRow("twenty nines") << "99999999999999999999" << std::numeric_limits<qint64>::max();
-        QTest::newRow("huge") << "1e30" << std::numeric_limits<qint64>::max();
-        QTest::newRow("huge negative") << "-1e30" << std::numeric_limits<qint64>::min();
+        QTest::addColumn<qint64>("limit");
+        const qint64 largest = kLargestSizeLimitMB;
+        QTest::newRow("decimal") << "25.7" << qint64(25) << qint64(25);
+        QTest::newRow("negative") << "-3.9" << qint64(-3) << qint64(-3);
+        QTest::newRow("blanks") << " 7 " << qint64(7) << qint64(7);
+        QTest::newRow("no number") << "abc" << qint64(0) << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0) << qint64(0);
+        QTest::newRow("not a number") << "nan" << qint64(0) << qint64(0);
+        QTest::newRow("the largest limit") << "900.9" << qint64(900) << largest;
+        QTest::newRow("above the largest limit") << "2000" << qint64(2000) << largest;
+        QTest::newRow("twenty nines") << "99999999999999999999" << std::numeric_limits<qint64>::max() << largest;
+        QTest::newRow("huge") << "1e30" << std::numeric_limits<qint64>::max() << largest;
+        QTest::newRow("huge negative") << "-1e30" << std::numeric_limits<qint64>::min()
+                                       << std::numeric_limits<qint64>::min();
     }
     void truncatedNumber()
     {
         QFETCH(QString, text);
         QFETCH(qint64, expected);
+        QFETCH(qint64, limit);
         QCOMPARE(TruncatedNumber(text), expected);
+        QCOMPARE(SizeLimitFromText(text), limit);
     }
 
     void permissionCheck_data()

@@ -5,6 +5,7 @@
 #include "files/file_store.h"
 #include "platform/paths.h"
 #include "program_folder.h"
+#include "warning_catcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,28 @@ private Q_SLOTS:
                  InsertResult::InsertFailed);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
         QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("0"));
+    }
+
+    // A value beyond what the database takes (a sparse file, so no disk is
+    // used) is refused with the database's reason in the log.
+    void aValueTooBigForTheDatabaseSaysWhy()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QFile big(folder.path() + QStringLiteral("/big.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(1'000'000'001));
+        big.close();
+        StoredContents c;
+        c.sourcePath = big.fileName();
+        c.size = big.size();
+        const mxtest::WarningCatcher log;
+        QCOMPARE(InsertFile(folder.db(), fields(QStringLiteral("big")), c, QStringLiteral("1"), QStringLiteral("A"),
+                            QStringLiteral("t")),
+                 InsertResult::InsertFailed);
+        QVERIFY2(log.text().contains(QStringLiteral("insert failed: string or blob too big")), qPrintable(log.text()));
+        QVERIFY(!log.text().contains(QStringLiteral("not an error")));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QVERIFY(!folder.db().InTransaction());
     }
 
     void aFailedChangeKeepsTheStoredContents()

@@ -1,6 +1,7 @@
 // The record panel: its states, 增加 with the file number, the duplicate
 // question, the group choice, the checks of 保存 and the date boxes.
 #include "test_record_fixture.h"
+#include "warning_catcher.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -121,25 +122,36 @@ private Q_SLOTS:
         QCOMPARE(desk.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("36"));
     }
 
+    // The failure is told, nothing is stored, and the log says what the
+    // database said.
     void failedStatementsStoreNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
         QTest::newRow("insert") << "create trigger refuse before insert on wj begin select raise(abort,'full'); end"
-                                << "上传文件失败! 01";
+                                << "上传文件失败! 01" << "insert failed: full";
+        QTest::newRow("writes refused") << "pragma query_only=1" << "上传文件失败! 01"
+                                        << "the insert cannot begin: attempt to write a readonly database";
         QTest::newRow("counter") << "create trigger refuse before update on zdbh begin select raise(abort,'no'); end"
-                                 << "更换编号失败!";
+                                 << "更换编号失败!" << "counter update failed: no";
     }
     void failedStatementsStoreNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, fault);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
         Desk desk;
         desk.folder.exec(QStringLiteral("update zdbh set nr='36' where xm='文件编号'"));
-        QVERIFY(desk.folder.exec(trigger));
         desk.selectGroup(2);
         QVERIFY(desk.add(desk.source(QStringLiteral("a.txt"), 100)));
-        desk.save();
+        QVERIFY(desk.folder.exec(fault));
+        {
+            const mxtest::WarningCatcher log;
+            desk.save();
+            QVERIFY2(log.text().contains(logged), qPrintable(log.text()));
+            QVERIFY(!log.text().contains(QStringLiteral("not an error")));
+        }
         QCOMPARE(DialogHook::shownTexts().last(), message);
         QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);

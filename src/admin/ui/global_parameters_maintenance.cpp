@@ -264,7 +264,7 @@ void GlobalParametersWindow::reloadAfterDataChange()
     UploadSettings upload;
     if (ReadUploadSettings(db, &upload)) {
         s.UploadFilter = upload.restricted ? upload.filter : QString();
-        s.SizeLimitMB = TruncatedNumber(upload.sizeText);
+        s.SizeLimitMB = SizeLimitFromText(upload.sizeText);
     }
     load();
     Q_EMIT bannerChanged(banner.wz, banner.bjfs, banner.bjys, banner.bjtp);

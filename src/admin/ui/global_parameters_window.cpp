@@ -5,6 +5,7 @@
 
 #include "admin/global_settings_store.h"
 #include "common/session.h"
+#include "common/size_text.h"
 #include "common/ui/workspace.h"
 #include "files/ui/file_contents.h"
 #include "platform/ui/dialogs.h"
@@ -249,7 +250,9 @@ void GlobalParametersWindow::load()
             有限制单选框->setChecked(upload.restricted);
             showFilterEditable(upload.restricted);
         }
-        文件尺寸编辑框->setText(upload.sizeText);
+        // A limit stored above the largest one counts as the largest.
+        const bool over = TruncatedNumber(upload.sizeText) > kLargestSizeLimitMB;
+        文件尺寸编辑框->setText(over ? QString::number(kLargestSizeLimitMB) : upload.sizeText);
     }
     文件尺寸编辑框->setReadOnly(true);
     文件尺寸编辑框->setValidator(nullptr);
@@ -403,6 +406,15 @@ void GlobalParametersWindow::文件类型保存按钮_clicked()
     double n = sizeText.trimmed().toDouble(&number);
     if (!number || std::isnan(n))
         n = 0;
+    if (n > double(kLargestSizeLimitMB)) {
+        platform::MessageBox(QStringLiteral("存库文件尺寸不能大于%1MB（数据库能保存的最大文件），"
+                                            "更大的文件总是保存在数据库之外的文件夹 Data/Lf 中。")
+                                 .arg(kLargestSizeLimitMB),
+                             QStringLiteral("提示"), platform::Icon::Warning);
+        文件尺寸编辑框->setFocus();
+        文件尺寸编辑框->selectAll();
+        return;
+    }
     if (n > 0.0000001) {
         // A positive limit keeps every larger file outside the database.
         const int answer = platform::MessageBox(
@@ -425,6 +437,6 @@ void GlobalParametersWindow::文件类型保存按钮_clicked()
     platform::MessageBox(QStringLiteral("文件类型设置保存完成! 并且已经生效"), QStringLiteral("提示"),
                          platform::Icon::Information);
     session().UploadFilter = 无限制单选框->isChecked() ? QString() : s.filter;
-    session().SizeLimitMB = n >= 9.2e18 ? std::numeric_limits<qint64>::max() : qint64(n);
+    session().SizeLimitMB = SizeLimitFromText(sizeText);
 }
 }  // namespace mx

@@ -280,14 +280,19 @@ bool SqliteBackend::runStep(const Step& step, const std::vector<SqlParam>& param
         return false;
     }
     int rc = BindAll(stmt, params, step.params);
-    if (rc == SQLITE_OK) {
+    const bool bound = rc == SQLITE_OK;
+    if (bound) {
         do
             rc = sqlite3_step(stmt);
         while (rc == SQLITE_ROW);
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        *error = rc == SQLITE_RANGE ? QStringLiteral("a parameter is out of range") : QString::fromUtf8(sqlite3_errmsg(db_));
+    // A refused binding leaves the connection's message as it was ("not an
+    // error"): its own code says why (a value too big for the database).
+    if (!ok && rc == SQLITE_RANGE)
+        *error = QStringLiteral("a parameter is out of range");
+    else if (!ok)
+        *error = QString::fromUtf8(bound ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_finalize(stmt);
     return ok;
 }
