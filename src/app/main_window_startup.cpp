@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/size_text.h"
 #include "db/document_database.h"
+#include "files/outside_copies.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
 #include "files/ui/quick_filter_bar.h"
@@ -97,6 +98,10 @@ bool MainWindow::Start()
         return false;
     }
     s.db = 外部数据库1.get();
+    // Outside copies an add, change or delete left half done when the
+    // program was stopped are finished or undone as the rows say (said in
+    // the log once the operator has signed in).
+    const OutsideRecovery recovered = RecoverOutsideCopies(*s.db);
     // 5. to 7. Interface settings and numbering values.
     readSettings(this);
     // 8. The sign-in.
@@ -107,6 +112,8 @@ bool MainWindow::Start()
     }
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
+    if (!recovered.empty())
+        LogWriter(recovered.LogText());
     // 9. to 15. The panes.
     文件超级列表框->SetListLook();
     s.TreeLastItem = 树型框1->LoadGroupTree(QStringLiteral("wjfz"));

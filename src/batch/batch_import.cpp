@@ -101,7 +101,7 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
         f.dx = SizeText(size);
 
         FilePrompts filePrompts(prompts, settings.checkDuplicates);
-        const std::optional<StoredContents> contents =
+        std::optional<StoredContents> contents =
             PlaceNewContents(path, f.bh, f.mc, f.lx, settings.sizeLimitMB, filePrompts);
         if (!contents) {
             if (filePrompts.skippedAsDuplicate())
@@ -118,10 +118,8 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
             continue;
         }
         prompts.Importing(i, path, size);
-        const InsertResult result = InsertFile(db, f, *contents, number, settings.operatorName, NowStamp());
+        const InsertResult result = StoreNewContents(db, f, &*contents, number, settings.operatorName, NowStamp());
         if (result != InsertResult::Stored) {
-            // The outside copy made for the row stays where it is; a retry
-            // asks the same-name question.
             prompts.Failed(result == InsertResult::CounterFailed ? ImportPrompts::Failure::CounterFailed
                                                                  : ImportPrompts::Failure::InsertFailed);
             summary.end = ImportSummary::End::Failed;

@@ -4,6 +4,7 @@
 #include "files/content_service.h"
 
 #include "files/file_contents_paths.h"
+#include "files/outside_copies.h"
 #include "platform/file_copy.h"
 #include "platform/paths.h"
 
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <filesystem>
-#include <system_error>
 
 namespace mx {
 
@@ -27,34 +26,38 @@ bool samePath(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// A copy beside target under a name of its own, moved over target later.
-QString stagedNameFor(const QString& target)
+// True when the folder of a number (ending in "/") is there or can be made.
+// It is made only when a copy is moved in, so work cut off before its
+// commit leaves no empty folder behind.
+bool folderUsable(const QString& folder)
 {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".mx-new");
-}
-
-// Replaces target by staged in one step.
-bool moveInto(const QString& staged, const QString& target)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), error);
-    return !error;
-}
-
-// Copies source to a staged name beside target (the shell copy with its
-// progress); false after UploadCancelled.
-bool stageOutsideCopy(const QString& source, const QString& target, QString* staged, ContentPrompts& prompts)
-{
-    *staged = stagedNameFor(target);
-    QFile::remove(*staged);
-    if (!prompts.CopyOutside(source, *staged)) {
-        QFile::remove(*staged);
-        prompts.Tell(Notice::UploadCancelled);
+    if (folder.isEmpty())
         return false;
+    const QFileInfo info(folder.chopped(1));
+    return info.exists() ? info.isDir() : platform::MakeSureDirectoryPathExists(folder.chopped(1));
+}
+
+// Copies source into the staging area for the place Data/Lf/<bh>/<name>
+// (the shell copy with its progress). The staged copy's path, or "" after
+// FolderFailed or UploadCancelled.
+QString stageOutsideCopy(const QString& source, const QString& bh, const QString& name, ContentPrompts& prompts)
+{
+    const QString staged = StagedCopyPath(bh, name);
+    if (staged.isEmpty() || !platform::MakeSureDirectoryPathExists(staged)) {
+        prompts.Tell(Notice::FolderFailed);
+        return {};
     }
-    return true;
+    // A row still naming its staged copy (its move failed) changes with
+    // that copy as it is.
+    if (samePath(source, staged))
+        return staged;
+    QFile::remove(staged);
+    if (!prompts.CopyOutside(source, staged)) {
+        DropStagedCopy(staged);
+        prompts.Tell(Notice::UploadCancelled);
+        return {};
+    }
+    return staged;
 }
 
 }  // namespace
@@ -116,7 +119,7 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
     }
     const QString folder = LargeFileFolder(bh);
     const QString lj = LargeFilePath(bh, StoredFileName(mc, lx));
-    if (folder.isEmpty() || lj.isEmpty() || !platform::MakeSureDirectoryPathExists(folder)) {
+    if (lj.isEmpty() || !folderUsable(folder)) {
         prompts.Tell(Notice::FolderFailed);
         return std::nullopt;
     }
@@ -128,22 +131,43 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
             return std::nullopt;
         }
     }
-    // Copied under a name of its own first, so lj never names a half-written file.
-    QString staged;
-    if (!stageOutsideCopy(source, lj, &staged, prompts))
+    // Copied into the staging area: the row is committed naming the staged
+    // copy, which StoreNewContents then moves to lj.
+    contents.lj = stageOutsideCopy(source, bh, StoredFileName(mc, lx), prompts);
+    if (contents.lj.isEmpty())
         return std::nullopt;
-    if (!moveInto(staged, lj)) {
-        QFile::remove(staged);
-        prompts.Tell(Notice::UploadCancelled);
+    if (!PassOutsideStep(OutsideStep::Staged))
         return std::nullopt;
-    }
-    contents.lj = lj;
     return contents;
+}
+
+InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, StoredContents* contents,
+                              const QString& nextNumber, const QString& operatorName, const QString& stamp,
+                              qint64* newId)
+{
+    qint64 id = 0;
+    const InsertResult result = InsertFile(db, fields, *contents, nextNumber, operatorName, stamp, &id);
+    const bool staged = IsStagedCopyPath(contents->lj);
+    if (result != InsertResult::Stored) {
+        if (staged)
+            DropStagedCopy(contents->lj);
+        return result;
+    }
+    if (newId)
+        *newId = id;
+    if (staged && PassOutsideStep(OutsideStep::Committed))
+        contents->lj = MoveStagedIntoPlace(db, id, fields.bh, contents->lj);
+    return result;
 }
 
 std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const ShownFile& shown, const QString& bh,
                                                     const QString& mc, const QString& lx, ContentPrompts& prompts)
 {
+    // What an interrupted change or delete of these numbers left is sorted
+    // out first, so the copies below are the ones the rows name.
+    RecoverOutsideCopies(db, shown.bh);
+    if (bh != shown.bh)
+        RecoverOutsideCopies(db, bh);
     ChangedContents placed;
     StoredContents& c = placed.contents;
     // The outside copy the row names now, when it lies in this file's folder.
@@ -168,14 +192,18 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
         c.size = FileSizeOf(outside);
         const QString name = shown.sourcePicked ? StoredFileName(mc, lx) : FileNameOfPath(outside);
         c.lj = LargeFilePath(bh, name);
-        if (c.lj.isEmpty() || !platform::MakeSureDirectoryPathExists(ownFolder)) {
+        if (c.lj.isEmpty() || !folderUsable(ownFolder)) {
             prompts.Tell(Notice::FolderFailed);
             return std::nullopt;
         }
-        if (!samePath(outside, c.lj) && !stageOutsideCopy(outside, c.lj, &placed.stagedCopy, prompts))
-            return std::nullopt;
+        const bool inPlace = samePath(outside, c.lj);
         if (oldInOwnFolder && !samePath(oldOutside, c.lj))
             placed.removeAfter = oldOutside;
+        if (!inPlace) {
+            c.lj = stageOutsideCopy(outside, bh, name, prompts);
+            if (c.lj.isEmpty() || !PassOutsideStep(OutsideStep::Staged))
+                return std::nullopt;
+        }
         return placed;
     }
 
@@ -203,47 +231,36 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
     return placed;
 }
 
-bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, const ChangedContents& placed,
+bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
                           const QString& operatorName, const QString& stamp)
 {
-    // The new outside copy takes its place just before the change is
-    // committed; a copy of the same name is set aside meanwhile, so a failed
-    // commit puts it back and the row still finds its own bytes.
-    const QString& lj = placed.contents.lj;
-    QString setAside;
-    bool movedIn = false;
-    auto moveStaged = [&] {
-        if (placed.stagedCopy.isEmpty())
-            return true;
-        if (FileThere(lj)) {
-            setAside = QFileInfo(lj).absolutePath() + QStringLiteral("/.") + QFileInfo(lj).fileName()
-                       + QStringLiteral(".mx-old");
-            QFile::remove(setAside);
-            if (!moveInto(lj, setAside)) {
-                setAside.clear();
-                return false;
-            }
-        }
-        movedIn = moveInto(placed.stagedCopy, lj);
-        if (!movedIn && !setAside.isEmpty() && moveInto(setAside, lj))
-            setAside.clear();
-        return movedIn;
+    // The old copy that goes is set aside just before the commit, and the
+    // row is committed naming a new copy in the staging area; the new copy
+    // is moved into its place only afterwards. Whatever the step a kill
+    // stops at, the row names complete contents, and RecoverOutsideCopies
+    // finishes or undoes the rest.
+    const bool staged = IsStagedCopyPath(placed.contents.lj);
+    SetAsideCopy aside;
+    bool stopped = false;
+    auto setAside = [&] {
+        if (!aside.take(placed.removeAfter, fields.bh))
+            return false;
+        stopped = !PassOutsideStep(OutsideStep::SetAside);
+        return !stopped;
     };
-    if (!UpdateFile(db, id, fields, placed.contents, operatorName, stamp, moveStaged)) {
-        QFile::remove(movedIn ? lj : placed.stagedCopy);
-        if (!setAside.isEmpty())
-            moveInto(setAside, lj);
+    if (!UpdateFile(db, id, fields, placed.contents, operatorName, stamp, setAside)) {
+        if (stopped)
+            return false;
+        aside.restore();
+        if (staged)
+            DropStagedCopy(placed.contents.lj);
         return false;
     }
-    if (!setAside.isEmpty())
-        QFile::remove(setAside);
-    // Only now that the new contents are stored does the old copy go.
-    if (!placed.removeAfter.isEmpty()) {
-        if (placed.removeAfter.endsWith(QLatin1Char('/')))
-            QDir(placed.removeAfter).removeRecursively();
-        else
-            QFile::remove(placed.removeAfter);
-    }
+    if (!PassOutsideStep(OutsideStep::Committed))
+        return true;
+    aside.discard();
+    if (staged && PassOutsideStep(OutsideStep::AsideGone))
+        placed.contents.lj = MoveStagedIntoPlace(db, id, fields.bh, placed.contents.lj);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The contents of stored files on disk, without any window: staging a new
-// outside copy in Data/Lf/<bh>/, setting the old one aside and restoring it
-// around a commit, the working copy of a chosen source or of a stored row,
+// outside copy for Data/Lf/<bh>/, setting the old one aside and restoring it
+// around a commit (files/outside_copies.h), the working copy of a chosen source or of a stored row,
 // and deleting a row with its outside copy. The questions and reports go
 // through ContentPrompts, which the windows answer with the system's texts;
 // the record panel and batch import and export share these routines.
@@ -68,25 +68,33 @@ std::optional<QString> PrepareWorkingCopy(const QString& operatorName, const QSt
 QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields);
 
 // The contents of a new file: the source itself for a file that is not large
-// (limitMB), else an outside copy staged beside Data/Lf/<bh>/<mc.lx> and moved
-// there. nullopt after a notice or a No answer.
+// (limitMB), else an outside copy for Data/Lf/<bh>/<mc.lx>, written into the
+// staging area (contents.lj names the staged copy). nullopt after a notice
+// or a No answer.
 std::optional<StoredContents> PlaceNewContents(const QString& source, const QString& bh, const QString& mc,
                                                const QString& lx, qint64 limitMB, ContentPrompts& prompts);
+// Stores the new file (InsertFile) and then moves its staged copy into its
+// place; contents->lj afterwards names the copy as the row does. A staged
+// copy is removed when nothing was stored.
+InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, StoredContents* contents,
+                              const QString& nextNumber, const QString& operatorName, const QString& stamp,
+                              qint64* newId = nullptr);
 
 // The contents of a changed file and what must happen around storing them.
 struct ChangedContents {
-    StoredContents contents;
-    QString stagedCopy;   // a new outside copy, moved to contents.lj when the change is stored
-    QString removeAfter;  // an old outside folder or copy, deleted once the change is stored
+    StoredContents contents;  // contents.lj names a staged copy when a new one was made
+    QString removeAfter;      // an old outside copy, or its folder (ending in "/"), that goes with the change
 };
-// The contents of a change of the shown file: nullopt after a notice.
+// The contents of a change of the shown file: nullopt after a notice. What
+// an interrupted change or delete of its number left is recovered first.
 std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const ShownFile& shown, const QString& bh,
                                                     const QString& mc, const QString& lx, ContentPrompts& prompts);
-// Stores the change with its contents: the staged copy takes its place just
-// before the commit, an outside copy of the same name set aside meanwhile
-// and put back when the commit fails. False when nothing was stored (the
-// staged copy is then removed again); the old copy goes only afterwards.
-bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, const ChangedContents& placed,
+// Stores the change with its contents: removeAfter is set aside and the row
+// committed (naming the staged copy), then the set-aside copy is removed and
+// the staged copy moved into its place (placed.contents.lj then names it
+// there). False when nothing was stored: the set-aside copy is put back and
+// the staged copy removed.
+bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
                           const QString& operatorName, const QString& stamp);
 
 // One row deleted with its outside copy.
@@ -103,7 +111,8 @@ struct DeletedFile {
 };
 // Deletes row id. Its outside copy in this archive's Data/Lf/<bh>/ (with the
 // folder, when no other row keeps a copy there) is set aside first, removed
-// once the row has gone and put back when it stays.
+// once the row has gone and put back when it stays; a kill in between is
+// sorted out by RecoverOutsideCopies.
 DeletedFile DeleteWithOutsideCopy(DocumentDatabase& db, qint64 id);
 
 }  // namespace mx

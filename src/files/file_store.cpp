@@ -312,4 +312,27 @@ bool DeleteFileRow(DocumentDatabase& db, qint64 id)
     return db.ExecuteSql(QStringLiteral("delete * from wj where id=") + QString::number(id));
 }
 
+bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows)
+{
+    QString sql = QStringLiteral("select id,bh,lj from wj where lj<>''");
+    if (!bh.isEmpty())
+        sql += QStringLiteral(" and bh='") + Sq(bh) + QLatin1Char('\'');
+    const int h = db.OpenTable(sql);
+    if (!h) {
+        qWarning().noquote() << "[FileStore] reading the outside copies failed:" << db.LastError();
+        return false;
+    }
+    rows->clear();
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        rows->push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3)});
+    db.CloseTable(h);
+    return true;
+}
+
+bool MoveOutsidePath(DocumentDatabase& db, qint64 id, const QString& from, const QString& to)
+{
+    return db.ExecuteSql(QStringLiteral("update wj set lj='") + Sq(to) + QStringLiteral("' where id=")
+                         + QString::number(id) + QStringLiteral(" and lj='") + Sq(from) + QLatin1Char('\''));
+}
+
 }  // namespace mx

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -95,5 +96,18 @@ bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh);
 
 // "delete * from wj where id=" + id.
 bool DeleteFileRow(DocumentDatabase& db, qint64 id);
+
+// A row that names an outside copy.
+struct OutsideRow {
+    qint64 id = 0;
+    QString bh, lj;
+};
+// "select id,bh,lj from wj where lj<>''", with "and bh='" + bh + "'" when
+// bh is not empty. False when the statement fails.
+bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows);
+
+// "update wj set lj='" + to + "' where id=" + id + " and lj='" + from + "'":
+// the row names its copy at to, provided it still names from.
+bool MoveOutsidePath(DocumentDatabase& db, qint64 id, const QString& from, const QString& to);
 
 }  // namespace mx

@@ -1,6 +1,9 @@
 // Start-up refusals, the sign-in hand-over and leaving the program.
 #include "app/main_window.h"
 #include "common/session.h"
+#include "db/document_database.h"
+#include "files/file_contents_paths.h"
+#include "files/outside_copies.h"
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -120,6 +123,42 @@ private Q_SLOTS:
         QCOMPARE(s.DisplayMode, 2);
         QCOMPARE(s.ViewCountSwitch, 1);
         QCOMPARE(window.StatusPart(0), QStringLiteral(" 欢迎回来 Admin"));
+    }
+
+    // Copies a kill left half stored are finished or removed before the
+    // panes list the files, and the log says what was done.
+    void startUpFinishesInterruptedOutsideCopies()
+    {
+        mxtest::ProgramFolder folder;
+        const QString bh = QStringLiteral("0000000001");
+        const QString committed = StagedCopyPath(bh, QStringLiteral("报告.pdf"));
+        const QString leftOver = StagedCopyPath(QStringLiteral("0000000002"), QStringLiteral("半个.bin"));
+        for (const QString& path : {committed, leftOver}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("bytes") == 5);
+        }
+        QVERIFY(folder.db().ExecuteSql(
+            QStringLiteral("insert into wj(bh,mc,lx,lj,dxsz) values ('0000000001','报告','pdf',?,5)"), {committed}));
+        folder.db().CloseDatabase();
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        DocumentDatabase& db = window.database();
+        auto first = [&db](const QString& sql) {
+            const int h = db.OpenTable(sql);
+            db.MoveFirst(h);
+            const QString value = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
+            db.CloseTable(h);
+            return value;
+        };
+        const QString place = LargeFilePath(bh, QStringLiteral("报告.pdf"));
+        QCOMPARE(first(QStringLiteral("select lj from wj")), place);
+        QVERIFY(QFileInfo(place).isFile());
+        QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/Data/Lf.staged")));
+        const QString logged = first(QStringLiteral("select nr from rz order by id desc"));
+        QVERIFY2(logged.startsWith(QStringLiteral("整理外部文件")) && logged.contains(place) && logged.contains(leftOver),
+                 qPrintable(logged));
     }
 
     void filterLetterOtherThanBGivesNoFilter()

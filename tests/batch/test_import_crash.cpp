@@ -1,14 +1,15 @@
 // Batch import survives being killed at any point: a child process imports
 // the same few hundred files again and again (every file is stored anew,
 // the duplicate question answered Yes) and is killed at random moments, 50
-// times. Afterwards
-// the database is intact, every committed row's contents equal its source
+// times. Afterwards, once the start-up's recovery pass has finished what
+// the last kill cut off, the database is intact, every committed row's contents equal its source
 // byte for byte (in the row or in Data/Lf/), no number repeats, the counter
 // equals the highest number stored, and no row lacks its contents.
 #include "batch/batch_import.h"
 #include "common/session.h"
 #include "db/document_database.h"
 #include "files/file_store.h"
+#include "files/outside_copies.h"
 #include "platform/file_copy.h"
 #include "platform/paths.h"
 #include "program_folder.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
 
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
+        QVERIFY(!RecoverOutsideCopies(db).failed);
         QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const int h = db.OpenTable(QStringLiteral("select id,bh,mc,dxsz,lj from wj order by id"));
         QVERIFY(h);

@@ -5,6 +5,7 @@
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "files/outside_copies.h"
 #include "program_folder.h"
 
 #include <QDir>
@@ -74,9 +75,10 @@ private Q_SLOTS:
         QVERIFY(prompts.calls.isEmpty());
     }
 
-    // The outside copy is written under a name of its own beside its place
-    // and moved there whole; a copy of the same name goes only on a Yes.
-    void anOutsideCopyIsStagedBesideItsPlace_data()
+    // The outside copy is written into the staging area and moved to its
+    // place once its row is stored; a copy of the same name goes only on a
+    // Yes.
+    void anOutsideCopyIsStagedForItsPlace_data()
     {
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("answer");
@@ -91,7 +93,7 @@ private Q_SLOTS:
         QTest::newRow("same name, no") << true << false << true << QStringList{ask} << QByteArray("old");
         QTest::newRow("copy fails") << false << true << false << QStringList{copy, cancelled} << QByteArray();
     }
-    void anOutsideCopyIsStagedBesideItsPlace()
+    void anOutsideCopyIsStagedForItsPlace()
     {
         QFETCH(bool, existing);
         QFETCH(bool, answer);
@@ -99,6 +101,7 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         QFETCH(QByteArray, stored);
         mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
         const QString bh = QStringLiteral("0000000007");
         const QString lj = LargeFilePath(bh, QStringLiteral("big.bin"));
         if (existing) {
@@ -110,20 +113,47 @@ private Q_SLOTS:
         RecordingPrompts prompts;
         prompts.answer = answer;
         prompts.copies = copies;
-        const std::optional<StoredContents> c =
+        std::optional<StoredContents> c =
             PlaceNewContents(source, bh, QStringLiteral("big"), QStringLiteral("bin"), 0, prompts);
         QCOMPARE(prompts.calls, calls);
         QCOMPARE(bool(c), stored == "new bytes");
+        for (const QString& target : prompts.copyTargets)
+            QCOMPARE(target, StagedCopyPath(bh, QStringLiteral("big.bin")));
         if (c) {
-            QCOMPARE(c->lj, lj);
+            QCOMPARE(c->lj, StagedCopyPath(bh, QStringLiteral("big.bin")));
             QCOMPARE(c->size, qint64(9));
+            FileFields f;
+            f.bh = bh;
+            f.mc = QStringLiteral("big");
+            f.lx = QStringLiteral("bin");
+            QCOMPARE(StoreNewContents(folder.db(), f, &*c, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("t")),
+                     InsertResult::Stored);
+            QCOMPARE(c->lj, lj);
+            QCOMPARE(folder.scalar(QStringLiteral("select lj from wj")), lj);
         }
         QCOMPARE(Read(lj), stored);
-        for (const QString& target : prompts.copyTargets) {
-            QVERIFY2(target != lj, qPrintable(target));
-            QCOMPARE(QFileInfo(target).absolutePath(), QFileInfo(lj).absolutePath());
-        }
         QCOMPARE(HiddenEntries(LargeFileFolder(bh)), QStringList());
+        QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/Data/Lf.staged")));
+    }
+
+    // A staged copy whose row cannot be stored is removed again.
+    void aStagedCopyGoesWhenItsRowFails()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        RecordingPrompts prompts;
+        std::optional<StoredContents> c = PlaceNewContents(folder.writeSource(QStringLiteral("b.bin"), "bytes"),
+                                                           QStringLiteral("0000000001"), QStringLiteral("b"),
+                                                           QStringLiteral("bin"), 0, prompts);
+        QVERIFY(c);
+        QVERIFY(folder.exec(QStringLiteral("create trigger refuse before insert on wj begin select raise(abort,'no'); end")));
+        FileFields f;
+        f.bh = QStringLiteral("0000000001");
+        QCOMPARE(StoreNewContents(folder.db(), f, &*c, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("t")),
+                 InsertResult::InsertFailed);
+        QCOMPARE(QDir(folder.path() + QStringLiteral("/Data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Lf")});
+        QVERIFY(QDir(folder.path() + QStringLiteral("/Data/Lf")).isEmpty());
     }
 
     // A row whose delete is refused keeps its outside copy in place; one

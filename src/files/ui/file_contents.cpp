@@ -156,9 +156,10 @@ std::optional<ChangedContents> PlaceChangedContents(const QString& bh, const QSt
     return PlaceChangedContents(*session().db, ShownFileState(), bh, mc, lx, prompts);
 }
 
-bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& placed, const QString& stamp)
+bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& given, const QString& stamp)
 {
     Session& s = session();
+    ChangedContents placed = given;
     if (!s.db || !StoreChangedContents(*s.db, id, fields, placed, s.OperatorName, stamp))
         return false;
     ShownFile& shown = ShownFileState();

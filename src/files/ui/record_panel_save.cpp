@@ -114,12 +114,12 @@ void RecordPanel::saveNewFile(const FileFields& f)
             return;
     }
     const QString source = ShownFileState().source;
-    const std::optional<StoredContents> contents = PlaceNewContents(source, f.bh, f.mc, f.lx);
+    std::optional<StoredContents> contents = PlaceNewContents(source, f.bh, f.mc, f.lx);
     if (!contents)
         return;
     platform::WaitCursor wait;
     qint64 id = 0;
-    const InsertResult result = InsertFile(db, f, *contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id);
+    const InsertResult result = StoreNewContents(db, f, &*contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id);
     if (result == InsertResult::InsertFailed) {
         MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
         return;

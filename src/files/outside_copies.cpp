@@ -1,0 +1,253 @@
+// The staging and set-aside areas of outside copies and their recovery.
+
+#include "files/outside_copies.h"
+
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <filesystem>
+#include <system_error>
+
+namespace mx {
+
+namespace {
+
+const QString kStagedArea = QStringLiteral("Lf.staged");
+const QString kAsideArea = QStringLiteral("Lf.aside");
+
+std::function<bool(OutsideStep)>& stepHook()
+{
+    static std::function<bool(OutsideStep)> hook;
+    return hook;
+}
+
+QString areaFolder(const QString& area)
+{
+    return platform::ProgramFolder() + QStringLiteral("/Data/") + area + QLatin1Char('/');
+}
+
+QString inArea(const QString& area, const QString& bh, const QString& fileName)
+{
+    if (!IsSafePathPart(bh) || (!fileName.isNull() && !IsSafePathPart(fileName)))
+        return {};
+    return areaFolder(area) + bh + QLatin1Char('/') + fileName;
+}
+
+// The entries of a folder, hidden ones included.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The numbers an area holds folders for: all of them, or bh alone.
+QStringList numbersIn(const QString& area, const QString& bh)
+{
+    if (!bh.isEmpty())
+        return QFileInfo(areaFolder(area) + bh).isDir() ? QStringList{bh} : QStringList();
+    return QDir(areaFolder(area)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Removes the folder of a number in an area once it is empty, and the
+// area itself when nothing is left in it.
+void removeEmpty(const QString& area, const QString& bh)
+{
+    if (bh.isEmpty())
+        return;
+    QDir(areaFolder(area)).rmdir(bh);
+    QDir(platform::ProgramFolder() + QStringLiteral("/Data")).rmdir(area);
+}
+
+}  // namespace
+
+bool MovePath(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
+    return !error;
+}
+
+void RemovePath(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+bool SetAsideCopy::take(const QString& path, const QString& bh)
+{
+    if (path.isEmpty())
+        return true;
+    const bool folder = path.endsWith(QLatin1Char('/'));
+    bh_ = bh;
+    original_ = folder ? path.chopped(1) : path;
+    aside_ = folder ? SetAsideFolder(bh).chopped(1) : SetAsidePath(bh, FileNameOfPath(path));
+    // Whatever a kill left there is sorted out first by a recovery of the
+    // number; a place still taken is not overwritten.
+    if (aside_.isEmpty() || QFileInfo::exists(aside_) || !platform::MakeSureDirectoryPathExists(aside_)
+        || !MovePath(original_, aside_)) {
+        aside_.clear();
+        return false;
+    }
+    return true;
+}
+
+void SetAsideCopy::restore()
+{
+    if (!aside_.isEmpty())
+        MovePath(aside_, original_);
+    tidy();
+}
+
+void SetAsideCopy::discard()
+{
+    if (!aside_.isEmpty())
+        RemovePath(aside_);
+    tidy();
+}
+
+void SetAsideCopy::tidy()
+{
+    if (!aside_.isEmpty())
+        removeEmpty(kAsideArea, bh_);
+    aside_.clear();
+}
+
+QString StagedCopyPath(const QString& bh, const QString& fileName)
+{
+    return fileName.isEmpty() ? QString() : inArea(kStagedArea, bh, fileName);
+}
+
+bool IsStagedCopyPath(const QString& lj)
+{
+    const QStringList parts = QDir::fromNativeSeparators(lj).split(QLatin1Char('/'));
+    return parts.size() >= 4 && parts[parts.size() - 3] == kStagedArea && parts[parts.size() - 4] == QLatin1String("Data");
+}
+
+QString SetAsideFolder(const QString& bh)
+{
+    return inArea(kAsideArea, bh, QString());
+}
+
+QString SetAsidePath(const QString& bh, const QString& fileName)
+{
+    return fileName.isEmpty() ? QString() : inArea(kAsideArea, bh, fileName);
+}
+
+void DropStagedCopy(const QString& staged)
+{
+    if (!IsStagedCopyPath(staged))
+        return;
+    QFile::remove(staged);
+    const QString bh = FileNameOfPath(QFileInfo(staged).absolutePath());
+    removeEmpty(kStagedArea, bh);
+}
+
+QString MoveStagedIntoPlace(DocumentDatabase& db, qint64 id, const QString& bh, const QString& stagedLj)
+{
+    const QString name = FileNameOfPath(stagedLj);
+    const QString staged = StagedCopyPath(bh, name);
+    const QString place = LargeFilePath(bh, name);
+    if (staged.isEmpty() || place.isEmpty())
+        return stagedLj;
+    if (FileThere(staged)) {
+        if (!platform::MakeSureDirectoryPathExists(place) || !MovePath(staged, place))
+            return stagedLj;
+        removeEmpty(kStagedArea, bh);
+    }
+    // The staged copy has gone only by this move, so the copy in place is
+    // the one the row was committed with.
+    if (!FileThere(place) || !PassOutsideStep(OutsideStep::MovedIn) || !MoveOutsidePath(db, id, stagedLj, place))
+        return stagedLj;
+    return place;
+}
+
+OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh)
+{
+    OutsideRecovery done;
+    std::vector<OutsideRow> rows;
+    if (!ReadOutsideRows(db, bh, &rows)) {
+        done.failed = true;
+        return done;
+    }
+    // 1. Rows committed with a staged copy: the copy goes into its place.
+    QSet<QString> keep;  // staged copies rows still name (their move failed)
+    QSet<QString> named;  // number + "/" + file name of each copy rows name in place
+    for (OutsideRow& row : rows) {
+        if (IsStagedCopyPath(row.lj)) {
+            const QString lj = MoveStagedIntoPlace(db, row.id, row.bh, row.lj);
+            if (lj == row.lj) {
+                keep.insert(StagedCopyPath(row.bh, FileNameOfPath(lj)));
+                continue;
+            }
+            done.finished << lj;
+            row.lj = lj;
+        }
+        named.insert(row.bh + QLatin1Char('/') + FileNameOfPath(row.lj));
+    }
+    // 2. Staged copies no row names were never committed.
+    for (const QString& number : numbersIn(kStagedArea, bh)) {
+        const QString folder = areaFolder(kStagedArea) + number + QLatin1Char('/');
+        for (const QString& entry : entriesOf(folder)) {
+            if (keep.contains(folder + entry))
+                continue;
+            RemovePath(folder + entry);
+            done.removed << folder + entry;
+        }
+        removeEmpty(kStagedArea, number);
+    }
+    // 3. Set-aside copies: back into place when a row still names them.
+    for (const QString& number : numbersIn(kAsideArea, bh)) {
+        const QString folder = areaFolder(kAsideArea) + number + QLatin1Char('/');
+        for (const QString& entry : entriesOf(folder)) {
+            const QString place = LargeFilePath(number, entry);
+            if (named.contains(number + QLatin1Char('/') + entry) && QFileInfo(folder + entry).isFile()
+                && !QFileInfo::exists(place) && platform::MakeSureDirectoryPathExists(place)
+                && MovePath(folder + entry, place)) {
+                done.restored << place;
+                continue;
+            }
+            RemovePath(folder + entry);
+            done.removed << folder + entry;
+        }
+        removeEmpty(kAsideArea, number);
+    }
+    // An area a kill left empty goes too.
+    QDir data(platform::ProgramFolder() + QStringLiteral("/Data"));
+    data.rmdir(kStagedArea);
+    data.rmdir(kAsideArea);
+    return done;
+}
+
+QString OutsideRecovery::LogText() const
+{
+    QStringList parts;
+    if (failed)
+        parts << QStringLiteral("读取外部文件记录失败，未整理");
+    if (!finished.isEmpty())
+        parts << QStringLiteral("完成保存：") + finished.join(QStringLiteral("，"));
+    if (!restored.isEmpty())
+        parts << QStringLiteral("恢复：") + restored.join(QStringLiteral("，"));
+    if (!removed.isEmpty())
+        parts << QStringLiteral("删除残留：") + removed.join(QStringLiteral("，"));
+    return parts.isEmpty() ? QString() : QStringLiteral("整理外部文件，") + parts.join(QStringLiteral("；"));
+}
+
+void SetOutsideStepHook(std::function<bool(OutsideStep)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+bool PassOutsideStep(OutsideStep step)
+{
+    const std::function<bool(OutsideStep)>& hook = stepHook();
+    return !hook || hook(step);
+}
+
+}  // namespace mx
