@@ -1,21 +1,27 @@
-// Storing survives being killed at any point: a child process stores files
-// through the routines of the record panel (PlaceNewContents, InsertFile)
-// and is killed at random moments, 50 times. Afterwards the database is
-// intact, every row's contents match their source byte for byte, the
-// counter equals the highest stored number, and no outside-copy folder is
-// left without a row except the one of the number to be handed out next.
-#include "common/session.h"
+// Storing survives being killed at any point. A child process adds files,
+// changes them (in the row and outside, under the same name and a new one),
+// deletes them and renames groups through the content routines, keeping a
+// journal: a "try" line before each piece of work and an "ok" line after
+// each reported success, each flushed at once. It is killed at random
+// moments. After each kill the recovery pass runs, and then every journaled
+// success is in the archive with its bytes, the work cut off is there
+// wholly or not at all, no number is stored twice, the counter equals the
+// highest number handed out, and no file is left that no row names.
 #include "db/document_database.h"
+#include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
-#include "files/ui/file_contents.h"
+#include "files/outside_copies.h"
+#include "groups/group_store.h"
 #include "platform/paths.h"
-#include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -24,14 +30,17 @@ using namespace mx;
 
 namespace {
 
-constexpr int kRuns = 50;
+constexpr int kRuns = 24;
 constexpr qint64 kMaxSize = 2 * 1024 * 1024 + 512 * 1024;
+constexpr int kMostRows = 10;
 
-// The contents of file number n: its size and bytes follow from n alone,
-// so the parent can check any row it finds.
-QByteArray contentsOf(qint64 n)
+// The contents of one version of a file: its size and bytes follow from
+// the seed alone, so the parent can check any row the journal names. One
+// seed in seven gives an empty file; with a 1 MB limit about half of them
+// go outside.
+QByteArray contentsOf(quint64 seed)
 {
-    quint64 state = quint64(n) * 0x9E3779B97F4A7C15ull + 1;
+    quint64 state = seed * 0x9E3779B97F4A7C15ull + 1;
     auto next = [&state] {
         state ^= state << 13;
         state ^= state >> 7;
@@ -48,75 +57,246 @@ QByteArray contentsOf(qint64 n)
     return bytes;
 }
 
-QString nameOf(qint64 n)
+// A file name with a blank, a quote and Chinese text.
+QString nameOf(const QString& bh, quint64 seed)
 {
-    return QStringLiteral("文件 %1'").arg(n);
+    return QStringLiteral("文件 %1'%2").arg(bh.toLongLong()).arg(seed % 1000);
 }
 
-// The child: stores file after file until it is killed.
-int runChild(const QString& root)
+class ChildPrompts : public ContentPrompts {
+public:
+    void Tell(Notice notice) override { qWarning("notice %d", int(notice)); }
+    bool Ask(Question) override { return true; }
+    bool CopyOutside(const QString& source, const QString& target) override { return QFile::copy(source, target); }
+};
+
+struct StoredFile {
+    qint64 id = 0;
+    QString bh, mc, fz, lj;
+};
+
+std::vector<StoredFile> readFiles(DocumentDatabase& db)
+{
+    std::vector<StoredFile> files;
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lj from wj order by id"));
+    for (db.MoveFirst(h); h && !db.IsEOF(h); db.MoveNext(h))
+        files.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3), db.ReadText(h, 4), db.ReadText(h, 5)});
+    db.CloseTable(h);
+    return files;
+}
+
+// The child: works until it is killed.
+int runChild(const QString& root, quint32 seed)
 {
     platform::SetProgramFolder(root);
     platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
-    platform::DialogHook::install();
     DocumentDatabase db;
     if (db.NewOpenDatabase(root + QStringLiteral("/Data/files.dat"), QString::fromUtf8(mxtest::kDbPassword)) != 1)
         return 2;
-    Session& s = session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.SizeLimitMB = 1;
+    QFile journal(root + QStringLiteral("/journal.txt"));
+    if (!journal.open(QIODevice::Append | QIODevice::Text))
+        return 3;
+    auto note = [&journal](const QString& line) {
+        journal.write((line + QLatin1Char('\n')).toUtf8());
+        journal.flush();
+    };
     const QString sources = root + QStringLiteral("/sources/");
     QDir().mkpath(sources);
-    QTextStream out(stdout);
-    out << "storing" << Qt::endl;
+    ChildPrompts prompts;
+    QRandomGenerator random(seed);
+    const QString stamp = QStringLiteral("2024-01-01 00:00:00");
+    QTextStream(stdout) << "working" << Qt::endl;
     for (;;) {
-        const QString next = NextFileNumberText(db);
-        const qint64 n = next.toLongLong();
-        const QString source = sources + nameOf(n) + QStringLiteral(".bin");
-        QFile f(source);
-        if (!f.open(QIODevice::WriteOnly) || f.write(contentsOf(n)) != contentsOf(n).size())
-            return 3;
-        f.close();
-        FileFields fields;
-        fields.bh = PaddedFileNumber(next);
-        fields.mc = nameOf(n);
-        fields.lx = QStringLiteral("bin");
-        fields.fz = QStringLiteral("测试");
-        // The copy a killed run left behind is replaced ("系统存在同名文件...": Yes).
-        platform::DialogHook::queueAnswer(platform::AnswerYes);
-        const std::optional<StoredContents> contents = PlaceNewContents(source, fields.bh, fields.mc, fields.lx);
-        platform::DialogHook::install();  // an answer not asked for goes
-        if (!contents)
-            return 4;
-        if (InsertFile(db, fields, *contents, next, s.OperatorName, QStringLiteral("2024-01-01 00:00:00"))
-            != InsertResult::Stored)
-            return 5;
-        QFile::remove(source);
+        const std::vector<StoredFile> files = readFiles(db);
+        const quint64 version = random.generate64();
+        const QString source = sources + QStringLiteral("source.bin");
+        {
+            QFile f(source);
+            const QByteArray bytes = contentsOf(version);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return 4;
+        }
+        const bool large = IsLargeSize(FileSizeOf(source), 1);
+        const int pick = int(random.bounded(100));
+        const StoredFile* other = files.empty() ? nullptr : &files[random.bounded(quint32(files.size()))];
+        FileFields f;
+        f.lx = QStringLiteral("bin");
+        if (!other || (int(files.size()) < kMostRows && pick < 40)) {
+            // Adding.
+            const QString next = NextFileNumberText(db);
+            f.bh = PaddedFileNumber(next);
+            f.mc = nameOf(f.bh, version);
+            f.fz = other ? other->fz : QStringLiteral("组0");
+            note(QStringLiteral("try add %1 %2 %3 %4").arg(f.bh).arg(version).arg(f.fz, f.mc));
+            std::optional<StoredContents> c = PlaceNewContents(source, f.bh, f.mc, f.lx, 1, prompts);
+            if (!c || StoreNewContents(db, f, &*c, next, QStringLiteral("Admin"), stamp) != InsertResult::Stored)
+                return 5;
+        } else if (pick < 75) {
+            // Changing, with new contents in the row or outside, under the
+            // same name or a new one.
+            StoredRow row;
+            if (!ReadFileRow(db, other->id, &row))
+                return 6;
+            f = row.fields;
+            if (random.bounded(2))
+                f.mc = nameOf(f.bh, version);
+            note(QStringLiteral("try change %1 %2 %3 %4").arg(f.bh).arg(version).arg(f.fz, f.mc));
+            ShownFile shown;
+            shown.id = other->id;
+            shown.bh = f.bh;
+            shown.storedLj = row.lj;
+            shown.source = source;
+            shown.sourceLarge = large;
+            shown.workingCopy = large ? QString() : source;
+            shown.sourcePicked = true;
+            std::optional<ChangedContents> placed = PlaceChangedContents(db, shown, f.bh, f.mc, f.lx, prompts);
+            if (!placed || !StoreChangedContents(db, other->id, f, *placed, QStringLiteral("Admin"), stamp))
+                return 7;
+        } else if (pick < 90) {
+            note(QStringLiteral("try delete %1").arg(other->bh));
+            if (DeleteWithOutsideCopy(db, other->id).result != DeletedFile::Result::Deleted)
+                return 8;
+        } else {
+            const QString renamed = QStringLiteral("组%1").arg(version % 100000);
+            note(QStringLiteral("try group %1 %2").arg(other->fz, renamed));
+            if (!MoveGroupFiles(db, other->fz, renamed))
+                return 9;
+        }
+        note(QStringLiteral("ok"));
     }
 }
 
+// One file as the journal says it must be.
+struct Expected {
+    QByteArray digest;  // of the bytes
+    QString fz, mc;
+    bool operator==(const Expected& o) const { return digest == o.digest && fz == o.fz && mc == o.mc; }
+};
+
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+using Archive = QMap<QString, Expected>;  // by number
+
+// The archive after the work of one journal line.
+Archive applied(Archive archive, const QStringList& work)
+{
+    const QString& kind = work[1];
+    if (kind == QLatin1String("add") || kind == QLatin1String("change")) {
+        archive[work[2]] = {digestOf(contentsOf(work[3].toULongLong())), work[4], work.mid(5).join(QLatin1Char(' '))};
+    } else if (kind == QLatin1String("delete")) {
+        archive.remove(work[2]);
+    } else if (kind == QLatin1String("group")) {
+        for (Expected& e : archive)
+            if (e.fz == work[2])
+                e.fz = work[3];
+    }
+    return archive;
+}
+
+// The numbers whose files differ between two archives.
+QString difference(const Archive& journaled, const Archive& found)
+{
+    QStringList numbers;
+    for (auto it = journaled.cbegin(); it != journaled.cend(); ++it)
+        if (found.value(it.key()) != it.value())
+            numbers << it.key();
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (!journaled.contains(it.key()))
+            numbers << it.key() + QStringLiteral(" (not journaled)");
+    return numbers.join(QStringLiteral(", "));
+}
+
+struct Check {
+    Archive found;      // what the archive holds, read back
+    QString fault;      // the first fault found
+    qint64 counter = 0;
+};
+
+QString firstValue(DocumentDatabase& db, const QString& sql)
+{
+    const int h = db.OpenTable(sql);
+    db.MoveFirst(h);
+    const QString value = !h || db.IsEOF(h) ? QString() : db.ReadColByIndex(h, 1).toString();
+    db.CloseTable(h);
+    return value;
+}
+
+// Reads the archive back: every row with its bytes, its outside copy in its
+// place, every number once, and nothing on disk that no row names.
+Check readBack(DocumentDatabase& db, const QString& root)
+{
+    Check check;
+    auto fail = [&check](const QString& text) {
+        if (check.fault.isEmpty())
+            check.fault = text;
+    };
+    if (firstValue(db, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
+        fail(QStringLiteral("the database is damaged"));
+    check.counter = firstValue(db, QStringLiteral("select nr from zdbh where xm='文件编号'")).toLongLong();
+    QSet<QString> named;
+    for (const StoredFile& file : readFiles(db)) {
+        if (check.found.contains(file.bh))
+            fail(QStringLiteral("number %1 stored twice").arg(file.bh));
+        QByteArray bytes;
+        if (file.lj.isEmpty()) {
+            const QString out = root + QStringLiteral("/check.bin");
+            if (!ReadContents(db, file.id, out))
+                fail(QStringLiteral("%1: its contents cannot be read").arg(file.bh));
+            QFile f(out);
+            bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        } else {
+            if (file.lj != LargeFilePath(file.bh, file.mc + QStringLiteral(".bin")))
+                fail(QStringLiteral("%1 names %2").arg(file.bh, file.lj));
+            named.insert(file.lj);
+            QFile f(file.lj);
+            if (!f.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("%1: its outside copy is missing").arg(file.bh));
+            bytes = f.readAll();
+        }
+        check.found.insert(file.bh, {digestOf(bytes), file.fz, file.mc});
+    }
+    const QString data = root + QStringLiteral("/Data/");
+    QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString below = path.mid(data.size());
+        if (below.startsWith(QLatin1String("files.dat")) || below == QLatin1String(".lock") || below == QLatin1String("Lf"))
+            continue;
+        if (it.fileInfo().isDir() ? QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                  : !named.contains(path))
+            fail(QStringLiteral("%1 is left without a row").arg(below));
+        if (it.fileInfo().isDir() && !below.startsWith(QLatin1String("Lf/")))
+            fail(QStringLiteral("%1 is left").arg(below));
+    }
+    return check;
+}
 
 }  // namespace
 
 class CrashStoringTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void killedWhileStoring()
+    void killedWhileWorking()
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.valid());
+        const QString journalPath = folder.path() + QStringLiteral("/journal.txt");
         QRandomGenerator random(20240101);
-        int stopped = 0;
+        Archive archive;    // what the journal says
+        qint64 handedOut = 0;
+        QHash<QString, int> done;  // kinds of work done, and what recovery did
         for (int run = 0; run < kRuns; ++run) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("MX_CRASH_CHILD"), QStringLiteral("1"));
+            env.insert(QStringLiteral("MX_CRASH_CHILD"), QString::number(random.generate()));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {folder.path()});
             QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-            QVERIFY2(child.waitForReadyRead(60000), "the child did not start storing");
-            QTest::qWait(int(random.bounded(5, 400)));
+            QVERIFY2(child.waitForReadyRead(60000), "the child did not start working");
+            QTest::qWait(int(random.bounded(20, 600)));
             if (child.state() != QProcess::Running) {
                 QFAIL(qPrintable(QStringLiteral("the child ended by itself with %1: %2")
                                      .arg(child.exitCode())
@@ -124,68 +304,75 @@ private Q_SLOTS:
             }
             child.kill();
             QVERIFY(child.waitForFinished(30000));
-            ++stopped;
-        }
-        QCOMPARE(stopped, kRuns);
 
-        QVERIFY(folder.openSession());
-        DocumentDatabase& db = folder.db();
-        QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
-        QVERIFY(h);
-        qint64 highest = 0;
-        int rows = 0;
-        int outside = 0;
-        QSet<QString> numbers;
-        for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-            ++rows;
-            const qint64 id = db.ReadInt(h, 1);
-            const QString bh = db.ReadText(h, 2);
-            const qint64 n = bh.toLongLong();
-            QVERIFY2(!numbers.contains(bh), qPrintable(bh));
-            numbers.insert(bh);
-            highest = qMax(highest, n);
-            QCOMPARE(db.ReadText(h, 3), nameOf(n));
-            const QByteArray expected = contentsOf(n);
-            QCOMPARE(db.ReadInt(h, 5), qint64(expected.size()));
-            const QString lj = db.ReadText(h, 6);
-            QByteArray stored;
-            if (lj.isEmpty()) {
-                const QString out = folder.path() + QStringLiteral("/check.bin");
-                QVERIFY(ReadContents(db, id, out));
-                QFile f(out);
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                stored = f.readAll();
-            } else {
-                ++outside;
-                QCOMPARE(lj, folder.path() + QStringLiteral("/Data/Lf/") + bh + QLatin1Char('/') + nameOf(n)
-                                 + QStringLiteral(".bin"));
-                QFile f(lj);
-                QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(lj));
-                stored = f.readAll();
+            // The journal: the work reported done, and the one cut off.
+            QFile journal(journalPath);
+            QVERIFY(journal.open(QIODevice::ReadOnly | QIODevice::Text));
+            const QStringList lines = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            journal.close();
+            QStringList pending;
+            for (const QString& line : lines) {
+                if (line.startsWith(QLatin1String("try "))) {
+                    pending = line.split(QLatin1Char(' '));
+                } else if (line == QLatin1String("ok") && !pending.isEmpty()) {
+                    archive = applied(archive, pending);
+                    if (pending[1] == QLatin1String("add")) {
+                        QVERIFY2(pending[2].toLongLong() > handedOut,
+                                 qPrintable(QStringLiteral("number %1 handed out twice").arg(pending[2])));
+                        handedOut = pending[2].toLongLong();
+                    }
+                    ++done[pending[1]];
+                    pending.clear();
+                }
             }
-            QVERIFY2(stored == expected, qPrintable(QStringLiteral("contents of %1 differ").arg(bh)));
+            // Lines of this run only are read again next time.
+            QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            journal.close();
+
+            // The program's start-up pass, then the archive read back.
+            DocumentDatabase db;
+            QCOMPARE(db.NewOpenDatabase(folder.dbPath(), QString::fromUtf8(mxtest::kDbPassword)), 1);
+            const OutsideRecovery recovered = RecoverOutsideCopies(db);
+            QVERIFY(!recovered.failed);
+            done[QStringLiteral("finished")] += recovered.finished.size();
+            done[QStringLiteral("restored")] += recovered.restored.size();
+            done[QStringLiteral("removed")] += recovered.removed.size();
+            const Check check = readBack(db, folder.path());
+            db.CloseDatabase();
+            QVERIFY2(check.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(check.fault)));
+            // The work cut off is there wholly or not at all.
+            if (!pending.isEmpty() && check.found != archive) {
+                const Archive after = applied(archive, pending);
+                QVERIFY2(check.found == after,
+                         qPrintable(QStringLiteral("run %1: the archive is neither before nor after %2")
+                                        .arg(run)
+                                        .arg(pending.join(QLatin1Char(' ')))));
+                archive = after;
+                if (pending[1] == QLatin1String("add"))
+                    handedOut = qMax(handedOut, pending[2].toLongLong());
+            }
+            QVERIFY2(check.found == archive,
+                     qPrintable(QStringLiteral("run %1: journaled work is missing: %2").arg(run).arg(difference(archive, check.found))));
+            QCOMPARE(check.counter, handedOut);
         }
-        db.CloseTable(h);
-        QVERIFY2(rows > 0, "nothing was stored at all");
-        QVERIFY2(outside > 0, "no file went to the large-file folder");
-        QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")).toLongLong(), highest);
-        const QString allowed = PaddedFileNumber(QString::number(highest + 1));
-        const QStringList folders =
-            QDir(folder.path() + QStringLiteral("/Data/Lf")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QString& f : folders)
-            QVERIFY2(numbers.contains(f) || f == allowed, qPrintable(QStringLiteral("%1 has no row").arg(f)));
-        qInfo("%d rows stored (%d outside) in %d killed runs", rows, outside, kRuns);
+        for (const char* kind : {"add", "change", "delete", "group"})
+            QVERIFY2(done.value(QLatin1String(kind)) > 0, kind);
+        qInfo("%d killed runs: %d adds, %d changes, %d deletes, %d group renames; recovery finished %d, restored %d, "
+              "removed %d",
+              kRuns, done.value(QStringLiteral("add")), done.value(QStringLiteral("change")),
+              done.value(QStringLiteral("delete")), done.value(QStringLiteral("group")),
+              done.value(QStringLiteral("finished")), done.value(QStringLiteral("restored")),
+              done.value(QStringLiteral("removed")));
     }
 };
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet("MX_CRASH_CHILD")) {
-        QApplication app(argc, argv);
-        return runChild(QString::fromLocal8Bit(argv[argc - 1]));
+        QCoreApplication app(argc, argv);
+        return runChild(QString::fromLocal8Bit(argv[argc - 1]), qEnvironmentVariable("MX_CRASH_CHILD").toUInt());
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     CrashStoringTest test;
     return QTest::qExec(&test, argc, argv);
 }
