@@ -207,11 +207,13 @@ OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh)
         const QString folder = areaFolder(kAsideArea) + number + QLatin1Char('/');
         for (const QString& entry : entriesOf(folder)) {
             const QString place = LargeFilePath(number, entry);
+            // A copy in place was put there after a commit: it is the one
+            // the row names, and the set-aside one is not needed.
             if (named.contains(number + QLatin1Char('/') + entry) && QFileInfo(folder + entry).isFile()
-                && !QFileInfo::exists(place) && platform::MakeSureDirectoryPathExists(place)
-                && MovePath(folder + entry, place)) {
-                done.restored << place;
-                continue;
+                && !QFileInfo::exists(place)) {
+                if (platform::MakeSureDirectoryPathExists(place) && MovePath(folder + entry, place))
+                    done.restored << place;
+                continue;  // kept for the next pass when it cannot be put back now
             }
             RemovePath(folder + entry);
             done.removed << folder + entry;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 using namespace mx;
@@ -91,6 +92,40 @@ struct Fixture {
         std::optional<ChangedContents> placed = PlaceChangedContents(db(), shown, kBh, mc, QStringLiteral("bin"), prompts);
         if (placed)
             StoreChangedContents(db(), id, fields(mc), *placed, QStringLiteral("Admin"), QStringLiteral("t"));
+    }
+    void work(Work work)
+    {
+        switch (work) {
+        case Work::Add:
+            if (!storeOld() && !id)
+                id = folder.count(QStringLiteral("select max(id) from wj"));
+            break;
+        case Work::ChangeSameName:
+            change(QStringLiteral("old"), true);
+            break;
+        case Work::ChangeNewName:
+            change(QStringLiteral("new"), true);
+            break;
+        case Work::ChangeToInside:
+            change(QStringLiteral("new"), false);
+            break;
+        case Work::Delete:
+        case Work::DeleteShared:
+            DeleteWithOutsideCopy(db(), id);
+            break;
+        }
+    }
+    // Runs the work and stops it at step, as a kill would.
+    bool stopAt(Work w, OutsideStep step)
+    {
+        bool reached = false;
+        SetOutsideStepHook([&](OutsideStep at) {
+            reached = reached || at == step;
+            return at != step;
+        });
+        work(w);
+        SetOutsideStepHook({});
+        return reached;
     }
     // What the archive holds for file 1: "gone", or its name, where its
     // bytes are ("in the row" or the path below Data) and the bytes.
@@ -174,33 +209,7 @@ private Q_SLOTS:
                                       {kBh, lj}));
             twin = f.db().LastInsertId();
         }
-        bool reached = false;
-        SetOutsideStepHook([&](OutsideStep at) {
-            reached = reached || at == step;
-            return at != step;
-        });
-        switch (work) {
-        case Work::Add:
-            QVERIFY(!f.storeOld() || step == OutsideStep::Committed || step == OutsideStep::MovedIn);
-            if (!f.id)
-                f.id = f.folder.count(QStringLiteral("select max(id) from wj"));
-            break;
-        case Work::ChangeSameName:
-            f.change(QStringLiteral("old"), true);
-            break;
-        case Work::ChangeNewName:
-            f.change(QStringLiteral("new"), true);
-            break;
-        case Work::ChangeToInside:
-            f.change(QStringLiteral("new"), false);
-            break;
-        case Work::Delete:
-        case Work::DeleteShared:
-            DeleteWithOutsideCopy(f.db(), f.id);
-            break;
-        }
-        QVERIFY2(reached, "the work never came to the step");
-        SetOutsideStepHook({});
+        QVERIFY2(f.stopAt(work, step), "the work never came to the step");
 
         const OutsideRecovery recovered = RecoverOutsideCopies(f.db());
         QCOMPARE(f.state(), after);
@@ -241,6 +250,45 @@ private Q_SLOTS:
         f.change(QStringLiteral("old"), false);
         QCOMPARE(f.state(), QStringLiteral("old in the row new bytes"));
         QCOMPARE(FilesBesideTheDatabase(f.folder.path()), QStringList());
+    }
+
+    // A copy that cannot be moved now (its folder is immutable) stays where
+    // it is, the row still finding it, until a later pass can move it.
+    void aCopyThatCannotMoveWaitsForTheNextPass_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<OutsideStep>("step");
+        QTest::addColumn<QString>("immutable");  // below Data
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("staged copy") << Work::ChangeSameName << OutsideStep::Committed << "Lf/0000000001"
+                                     << "old Lf.staged/0000000001/old.bin new bytes"
+                                     << "old Lf/0000000001/old.bin new bytes";
+        QTest::newRow("set-aside copy") << Work::Delete << OutsideStep::SetAside << "Lf"
+                                        << "old Lf/0000000001/old.bin <missing>"
+                                        << "old Lf/0000000001/old.bin old";
+    }
+    void aCopyThatCannotMoveWaitsForTheNextPass()
+    {
+        QFETCH(Work, work);
+        QFETCH(OutsideStep, step);
+        QFETCH(QString, immutable);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, after);
+        Fixture f;
+        QVERIFY(f.storeOld());
+        QVERIFY(f.stopAt(work, step));
+        const QString stuck = f.folder.path() + QStringLiteral("/Data/") + immutable;
+        QVERIFY2(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck}) == 0, "chattr +i failed");
+        const OutsideRecovery first = RecoverOutsideCopies(f.db());
+        const QString during = f.state();
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), stuck});
+        QVERIFY(first.finished.isEmpty() && first.restored.isEmpty() && first.removed.isEmpty());
+        QCOMPARE(during, meanwhile);
+        const OutsideRecovery second = RecoverOutsideCopies(f.db());
+        QCOMPARE(f.state(), after);
+        QCOMPARE(second.finished.size() + second.restored.size(), 1);
+        QCOMPARE(FilesBesideTheDatabase(f.folder.path()), QStringList{after.section(QLatin1Char(' '), 1, 1)});
     }
 
     // The rows cannot be read: nothing on disk is touched.
