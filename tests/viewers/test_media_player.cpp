@@ -62,11 +62,21 @@ bool playing(const MediaPlayerWindow* p)
     return p->device()->CurrentMode() == MediaDevice::Playing;
 }
 
-// Lets the entry playing run out: a seek close to its end, then the ticks.
+// A pipeline on a busy machine can take seconds for what takes
+// milliseconds otherwise.
+constexpr int kPipelineWaitMs = 30000;
+
+// Lets the entry playing run out: a seek close to its end once its length
+// is known, then the end. The window's own position ticks are stopped
+// first: the test gives the tick that moves on by hand, and a tick of the
+// timer during the wait would move on before it.
 bool runToEnd(MediaPlayerWindow* p)
 {
+    p->positionTimer()->stop();
+    if (!QTest::qWaitFor([p] { return p->device()->Length() > 0; }, kPipelineWaitMs))
+        return false;
     p->device()->Seek(p->device()->Length() - 120);
-    return QTest::qWaitFor([p] { return p->device()->AtEnd(); }, 5000);
+    return QTest::qWaitFor([p] { return p->device()->AtEnd(); }, kPipelineWaitMs);
 }
 
 }  // namespace
@@ -100,7 +110,8 @@ private Q_SLOTS:
     {
         PlayerScreen s;
         QVERIFY(s.start());
-        const qint64 song = s.addStored(QStringLiteral("歌"), QStringLiteral("wav"), mxtest::WavBytes(1500), QStringLiteral("合同"));
+        // Long enough not to end on a busy machine before it is paused.
+        const qint64 song = s.addStored(QStringLiteral("歌"), QStringLiteral("wav"), mxtest::WavBytes(20500), QStringLiteral("合同"));
         const qint64 text = s.addStored(QStringLiteral("说明"), QStringLiteral("txt"), QByteArray("words"), QStringLiteral("合同"));
         MediaPlayerWindow* p = s.addFromFileMenu(song);
         QVERIFY(p);
@@ -123,9 +134,9 @@ private Q_SLOTS:
         QCOMPARE(p->titleTimer()->interval(), 30);
         QVERIFY(p->titleTimer()->isActive());
         QVERIFY(p->positionTimer()->isActive());
-        QCOMPARE(p->slider()->maximum(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(p->slider()->maximum(), 20, kPipelineWaitMs);
         p->PositionTick();
-        QVERIFY(p->timeLabel()->text().endsWith(QStringLiteral("/00:02")));
+        QVERIFY(p->timeLabel()->text().endsWith(QStringLiteral("/00:21")));
 
         // Pause and resume; the title stops meanwhile.
         p->button(1)->trigger();
@@ -237,11 +248,11 @@ private Q_SLOTS:
         QCOMPARE(column(p, 1), (QStringList{QStringLiteral("录音.wav"), QStringLiteral("录音.wav")}));
         QVERIFY(p->entryPath(0) != p->entryPath(1));
         QCOMPARE(p->currentEntry(), 0);
-        QVERIFY(qAbs(p->device()->Length() - 1000) <= 100);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(p->device()->Length() - 1000) <= 100, kPipelineWaitMs);
         p->button(3)->trigger();
         QCOMPARE(p->currentEntry(), 1);
         QCOMPARE(p->device()->OpenedPath(), p->entryPath(1));
-        QVERIFY(qAbs(p->device()->Length() - 2000) <= 100);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(p->device()->Length() - 2000) <= 100, kPipelineWaitMs);
         QVERIFY(playing(p));
     }
 
@@ -249,8 +260,8 @@ private Q_SLOTS:
     {
         PlayerScreen s;
         QVERIFY(s.start());
-        const qint64 a = s.addStored(QStringLiteral("一"), QStringLiteral("wav"), mxtest::WavBytes(1500), QStringLiteral("合同"));
-        const qint64 b = s.addStored(QStringLiteral("二"), QStringLiteral("wav"), mxtest::WavBytes(1500), QStringLiteral("合同"));
+        const qint64 a = s.addStored(QStringLiteral("一"), QStringLiteral("wav"), mxtest::WavBytes(3000), QStringLiteral("合同"));
+        const qint64 b = s.addStored(QStringLiteral("二"), QStringLiteral("wav"), mxtest::WavBytes(3000), QStringLiteral("合同"));
         MediaPlayerWindow* p = s.addFromFileMenu(a);
         QVERIFY(p);
         // Alone and current: neither button nor the end moves on.
@@ -284,7 +295,7 @@ private Q_SLOTS:
         p->slider()->setValue(1);
         p->SeekToSlider();
         QVERIFY(playing(p));
-        QVERIFY(p->device()->Position() >= 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->device()->Position() >= 1000, kPipelineWaitMs);
     }
 
     void goneFilesAndRemoving()

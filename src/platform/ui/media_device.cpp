@@ -58,6 +58,10 @@ MediaDevice::MediaDevice(QObject* parent) : QObject(parent)
         if (s == QMediaPlayer::EndOfMedia && open_)
             emit endReached();
     });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (open_)
+            emit lengthChanged(qMax<qint64>(ms, 0));
+    });
 }
 
 MediaDevice::~MediaDevice()

@@ -63,6 +63,9 @@ public:
 Q_SIGNALS:
     // Playback reached the end of the file.
     void endReached();
+    // The length of the open file became known or changed (it can follow
+    // the opening by a moment on a busy machine).
+    void lengthChanged(qint64 ms);
 
 private:
     QMediaPlayer* player_ = nullptr;

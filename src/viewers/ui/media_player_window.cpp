@@ -156,6 +156,11 @@ void MediaPlayerWindow::buildUnits()
     媒体播放1 = new platform::MediaDevice(this);
     媒体播放1->setObjectName(QStringLiteral("媒体播放1"));
     connect(音量滑块条, &QSlider::valueChanged, 媒体播放1, &platform::MediaDevice::SetVolume);
+    // A length that arrives after the opening still sets the slider's range.
+    connect(媒体播放1, &platform::MediaDevice::lengthChanged, 滑块条1, [this](qint64 ms) {
+        const QSignalBlocker block(滑块条1);
+        滑块条1->setMaximum(int(ms / 1000));
+    });
     // Video is shown in a window of its own, as the device's default window.
     视频窗口 = new QVideoWidget;
     视频窗口->setObjectName(QStringLiteral("视频窗口"));
