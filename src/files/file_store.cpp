@@ -312,11 +312,10 @@ bool DeleteFileRow(DocumentDatabase& db, qint64 id)
     return db.ExecuteSql(QStringLiteral("delete * from wj where id=") + QString::number(id));
 }
 
-bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows)
+namespace {
+
+bool readOutsideRows(DocumentDatabase& db, const QString& sql, std::vector<OutsideRow>* rows)
 {
-    QString sql = QStringLiteral("select id,bh,lj from wj where lj<>''");
-    if (!bh.isEmpty())
-        sql += QStringLiteral(" and bh='") + Sq(bh) + QLatin1Char('\'');
     const int h = db.OpenTable(sql);
     if (!h) {
         qWarning().noquote() << "[FileStore] reading the outside copies failed:" << db.LastError();
@@ -327,6 +326,14 @@ bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<Outsid
         rows->push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3)});
     db.CloseTable(h);
     return true;
+}
+
+}  // namespace
+
+bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows)
+{
+    return readOutsideRows(db, QStringLiteral("select id,bh,lj from wj where lj<>'' and bh='") + Sq(bh) + QLatin1Char('\''),
+                           rows);
 }
 
 bool MoveOutsidePath(DocumentDatabase& db, qint64 id, const QString& from, const QString& to)

@@ -102,10 +102,9 @@ struct OutsideRow {
     qint64 id = 0;
     QString bh, lj;
 };
-// "select id,bh,lj from wj where lj<>''", with "and bh='" + bh + "'" when
-// bh is not empty. False when the statement fails.
+// "select id,bh,lj from wj where lj<>'' and bh='" + bh + "'". False when
+// the statement fails.
 bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows);
-
 // "update wj set lj='" + to + "' where id=" + id + " and lj='" + from + "'":
 // the row names its copy at to, provided it still names from.
 bool MoveOutsidePath(DocumentDatabase& db, qint64 id, const QString& from, const QString& to);

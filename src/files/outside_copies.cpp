@@ -156,70 +156,81 @@ QString MoveStagedIntoPlace(DocumentDatabase& db, qint64 id, const QString& bh, 
     const QString place = LargeFilePath(bh, name);
     if (staged.isEmpty() || place.isEmpty())
         return stagedLj;
-    if (FileThere(staged)) {
-        if (!platform::MakeSureDirectoryPathExists(place) || !MovePath(staged, place))
-            return stagedLj;
-        removeEmpty(kStagedArea, bh);
-    }
+    if (FileThere(staged) && (!platform::MakeSureDirectoryPathExists(place) || !MovePath(staged, place)))
+        return stagedLj;
     // The staged copy has gone only by this move, so the copy in place is
-    // the one the row was committed with.
+    // the one the row was committed with. The staging folder of the number
+    // stays until the row names that copy: it is what tells a recovery to
+    // look at the number's rows.
     if (!FileThere(place) || !PassOutsideStep(OutsideStep::MovedIn) || !MoveOutsidePath(db, id, stagedLj, place))
         return stagedLj;
+    removeEmpty(kStagedArea, bh);
     return place;
 }
 
-OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh)
+namespace {
+
+// Recovers the leftovers of one number in both areas.
+void recoverNumber(DocumentDatabase& db, const QString& bh, OutsideRecovery& done)
 {
-    OutsideRecovery done;
     std::vector<OutsideRow> rows;
     if (!ReadOutsideRows(db, bh, &rows)) {
         done.failed = true;
-        return done;
+        return;
     }
     // 1. Rows committed with a staged copy: the copy goes into its place.
-    QSet<QString> keep;  // staged copies rows still name (their move failed)
-    QSet<QString> named;  // number + "/" + file name of each copy rows name in place
+    QSet<QString> keep;   // staged copies rows still name (their move failed)
+    QSet<QString> named;  // the file names of the copies rows name in place
     for (OutsideRow& row : rows) {
         if (IsStagedCopyPath(row.lj)) {
-            const QString lj = MoveStagedIntoPlace(db, row.id, row.bh, row.lj);
+            const QString lj = MoveStagedIntoPlace(db, row.id, bh, row.lj);
             if (lj == row.lj) {
-                keep.insert(StagedCopyPath(row.bh, FileNameOfPath(lj)));
+                keep.insert(StagedCopyPath(bh, FileNameOfPath(lj)));
                 continue;
             }
             done.finished << lj;
             row.lj = lj;
         }
-        named.insert(row.bh + QLatin1Char('/') + FileNameOfPath(row.lj));
+        named.insert(FileNameOfPath(row.lj));
     }
     // 2. Staged copies no row names were never committed.
-    for (const QString& number : numbersIn(kStagedArea, bh)) {
-        const QString folder = areaFolder(kStagedArea) + number + QLatin1Char('/');
-        for (const QString& entry : entriesOf(folder)) {
-            if (keep.contains(folder + entry))
-                continue;
-            RemovePath(folder + entry);
-            done.removed << folder + entry;
-        }
-        removeEmpty(kStagedArea, number);
+    const QString staged = areaFolder(kStagedArea) + bh + QLatin1Char('/');
+    for (const QString& entry : entriesOf(staged)) {
+        if (keep.contains(staged + entry))
+            continue;
+        RemovePath(staged + entry);
+        done.removed << staged + entry;
     }
+    removeEmpty(kStagedArea, bh);
     // 3. Set-aside copies: back into place when a row still names them.
-    for (const QString& number : numbersIn(kAsideArea, bh)) {
-        const QString folder = areaFolder(kAsideArea) + number + QLatin1Char('/');
-        for (const QString& entry : entriesOf(folder)) {
-            const QString place = LargeFilePath(number, entry);
-            // A copy in place was put there after a commit: it is the one
-            // the row names, and the set-aside one is not needed.
-            if (named.contains(number + QLatin1Char('/') + entry) && QFileInfo(folder + entry).isFile()
-                && !QFileInfo::exists(place)) {
-                if (platform::MakeSureDirectoryPathExists(place) && MovePath(folder + entry, place))
-                    done.restored << place;
-                continue;  // kept for the next pass when it cannot be put back now
-            }
-            RemovePath(folder + entry);
-            done.removed << folder + entry;
+    const QString aside = areaFolder(kAsideArea) + bh + QLatin1Char('/');
+    for (const QString& entry : entriesOf(aside)) {
+        const QString place = LargeFilePath(bh, entry);
+        // A copy in place was put there after a commit: it is the one the
+        // row names, and the set-aside one is not needed.
+        if (named.contains(entry) && QFileInfo(aside + entry).isFile() && !QFileInfo::exists(place)) {
+            if (platform::MakeSureDirectoryPathExists(place) && MovePath(aside + entry, place))
+                done.restored << place;
+            continue;  // kept for the next pass when it cannot be put back now
         }
-        removeEmpty(kAsideArea, number);
+        RemovePath(aside + entry);
+        done.removed << aside + entry;
     }
+    removeEmpty(kAsideArea, bh);
+}
+
+}  // namespace
+
+OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh)
+{
+    // Work cut off leaves the folder of its number in one of the areas (a
+    // staged copy's folder goes only once its row names the copy in place),
+    // so only the numbers found there need their rows read.
+    OutsideRecovery done;
+    QStringList numbers = numbersIn(kStagedArea, bh) + numbersIn(kAsideArea, bh);
+    numbers.removeDuplicates();
+    for (const QString& number : numbers)
+        recoverNumber(db, number, done);
     // An area a kill left empty goes too.
     QDir data(platform::ProgramFolder() + QStringLiteral("/Data"));
     data.rmdir(kStagedArea);

@@ -69,7 +69,7 @@ struct OutsideRecovery {
     QStringList finished;  // staged copies moved into place for their rows
     QStringList restored;  // set-aside copies put back for rows that still name them
     QStringList removed;   // staged and set-aside copies no row names
-    bool failed = false;   // the rows could not be read: nothing was touched
+    bool failed = false;   // rows could not be read: the copies they decide on were left as they are
     bool empty() const { return finished.isEmpty() && restored.isEmpty() && removed.isEmpty() && !failed; }
     // One text for the log ("" when nothing was done).
     QString LogText() const;
