@@ -47,7 +47,7 @@ public:
         return platform::CopyFileWithProgress(source, target, {});
     }
     void Exported(const ExportRow&) override {}
-    void Skipped(const ExportRow&, bool) override {}
+    void Skipped(const ExportRow&, Skip) override {}
     void Failed(Failure) override {}
     bool KeepRunning() override { return true; }
 };

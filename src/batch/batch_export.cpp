@@ -2,6 +2,7 @@
 
 #include "common/sql_text.h"
 #include "db/document_database.h"
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "groups/group_store.h"
@@ -78,7 +79,7 @@ ExportSummary ExportFiles(DocumentDatabase& db, const std::vector<ExportRow>& ro
         const QString name = StoredFileName(row.mc, row.lx);
         if (folder.isEmpty() || !IsSafePathPart(name)) {
             ++summary.unsafe;
-            prompts.Skipped(row, false);
+            prompts.Skipped(row, ExportPrompts::Skip::UnsafePath);
             if (!prompts.KeepRunning())
                 break;
             continue;
@@ -90,12 +91,21 @@ ExportSummary ExportFiles(DocumentDatabase& db, const std::vector<ExportRow>& ro
         }
         prompts.Exporting(summary.exported, row, folder);
         const QString target = folder + QLatin1Char('/') + name;
+        // Damaged contents are left out; no file is written for them.
+        auto skip = [&](ExportPrompts::Skip why, int* count) {
+            ++*count;
+            prompts.Skipped(row, why);
+            return prompts.KeepRunning();
+        };
         if (!row.lj.isEmpty()) {
             const QString outside = ResolveOutsidePath(row.lj, row.bh);
             if (!FileThere(outside)) {
-                ++summary.missing;
-                prompts.Skipped(row, true);
-                if (!prompts.KeepRunning())
+                if (!skip(ExportPrompts::Skip::OutsideMissing, &summary.missing))
+                    break;
+                continue;
+            }
+            if (CheckOutsideCopy(db, row.id, outside) == DigestCheck::Damaged) {
+                if (!skip(ExportPrompts::Skip::Damaged, &summary.damaged))
                     break;
                 continue;
             }
@@ -104,7 +114,12 @@ ExportSummary ExportFiles(DocumentDatabase& db, const std::vector<ExportRow>& ro
                 summary.failed = true;
                 return summary;
             }
-        } else if (!ReadContents(db, row.id, target)) {
+        } else if (ReadFault fault; !ReadContents(db, row.id, target, &fault)) {
+            if (fault == ReadFault::Damaged) {
+                if (!skip(ExportPrompts::Skip::Damaged, &summary.damaged))
+                    break;
+                continue;
+            }
             prompts.Failed(ExportPrompts::Failure::WriteFailed);
             summary.failed = true;
             return summary;
@@ -129,6 +144,8 @@ QString ExportSummaryText(const ExportSummary& s)
         left << QStringLiteral("%1 个文件的分组或名称不能作为路径").arg(s.unsafe);
     if (s.missing > 0)
         left << QStringLiteral("%1 个文件的外部文件已丢失").arg(s.missing);
+    if (s.damaged > 0)
+        left << QStringLiteral("%1 个文件的内容已损坏").arg(s.damaged);
     if (!left.isEmpty())
         text += QStringLiteral("\r\n未导出: ") + left.join(QStringLiteral("; "));
     return text;

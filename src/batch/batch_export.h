@@ -34,9 +34,13 @@ public:
     virtual bool CopyOutside(const QString& source, const QString& target) = 0;
     // The row was written to target.
     virtual void Exported(const ExportRow& row) = 0;
-    // A row that names a place outside the export folder, or whose outside
-    // copy is missing, is left out: say so.
-    virtual void Skipped(const ExportRow& row, bool outsideMissing) = 0;
+    enum class Skip {
+        UnsafePath,      // the row names a place outside the export folder
+        OutsideMissing,  // its outside copy is missing
+        Damaged,         // its contents differ from their digest
+    };
+    // A row left out: say so.
+    virtual void Skipped(const ExportRow& row, Skip why) = 0;
     virtual void Failed(Failure failure) = 0;
     // False once the operator asked the run to stop (after the current file).
     virtual bool KeepRunning() = 0;
@@ -47,6 +51,7 @@ struct ExportSummary {
     int exported = 0;
     int unsafe = 0;       // rows refused because their path would leave the folder
     int missing = 0;      // rows whose outside copy is gone
+    int damaged = 0;      // rows whose contents differ from their digest
     int closed = 0;       // rows of protected groups not opened in this session
     QString lastFolder;   // destination folder of the last exported row
 };

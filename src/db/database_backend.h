@@ -66,6 +66,15 @@ public:
     virtual ~DatabaseBackend() = default;
 
     virtual bool Open(const QString& path, const QString& password, QString* error) = 0;
+    // Opens the file for reading only: nothing in it changes, not even its
+    // layout, and no write lock is taken. A backend that cannot refuses.
+    virtual bool OpenForReading(const QString& path, const QString& password, QString* error)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(password);
+        *error = QStringLiteral("this database cannot be opened for reading only");
+        return false;
+    }
     virtual void Close() = 0;
 
     // One query; null with *error set when it is refused.

@@ -65,6 +65,16 @@ QString DocumentDatabase::LastError() const
 int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& password, const QString& user)
 {
     Q_UNUSED(user);  // an SQLite file has no accounts; only the password counts
+    return openFile(path, password, false);
+}
+
+int DocumentDatabase::OpenForReading(const QString& path, const QString& password)
+{
+    return openFile(path, password, true);
+}
+
+int DocumentDatabase::openFile(const QString& path, const QString& password, bool reading)
+{
     CloseDatabase();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         fail(QStringLiteral("database file not found: %1").arg(path));
@@ -72,7 +82,7 @@ int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& passwo
     }
     auto backend = std::make_unique<sqlite::SqliteBackend>();
     QString error;
-    if (!backend->Open(path, password, &error)) {
+    if (!(reading ? backend->OpenForReading(path, password, &error) : backend->Open(path, password, &error))) {
         fail(error);
         return 0;
     }

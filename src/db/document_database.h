@@ -30,6 +30,9 @@ public:
     // digest kept in the file; a wrong password fails the open. The file
     // must exist. Returns 1 when open, 0 otherwise.
     int NewOpenDatabase(const QString& path, const QString& password, const QString& user = {});
+    // Opens the file for reading only (checks and reports): nothing in it
+    // changes and every write fails. 1 when open, 0 otherwise.
+    int OpenForReading(const QString& path, const QString& password);
     bool IsOpen() const;
     void CloseDatabase();
 
@@ -94,6 +97,7 @@ public:
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
 
 private:
+    int openFile(const QString& path, const QString& password, bool reading);
     bool fail(const QString& text) const;
     bool open() const;
     // True when the file at the path is still the one opened.

@@ -3,6 +3,7 @@
 
 #include "files/content_service.h"
 
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
 #include "platform/file_copy.h"
@@ -60,6 +61,27 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
     return staged;
 }
 
+// The digest of the outside copy a change stores: the staged copy's, or
+// the row's own when the row keeps its copy where it is. A copy of the
+// row's own outside copy must match the row's digest: damaged bytes are
+// never stored as good under a new name. False after a notice.
+bool digestOutside(DocumentDatabase& db, const ShownFile& shown, const QString& outside, const QString& staged,
+                   StoredContents* c, ContentPrompts& prompts)
+{
+    const std::optional<QString> stored = !shown.sourcePicked ? StoredDigest(db, shown.id) : std::nullopt;
+    if (staged.isEmpty())
+        c->digest = stored ? *stored : FileDigest(outside);
+    else
+        c->digest = FileDigest(staged);
+    if (!c->digest.isEmpty() && !(stored && c->digest != *stored))
+        return true;
+    // A staged copy made here goes again; one the row names already stays.
+    if (!staged.isEmpty() && !samePath(staged, outside))
+        DropStagedCopy(staged);
+    prompts.Tell(c->digest.isEmpty() ? Notice::UploadCancelled : Notice::ContentsDamaged);
+    return false;
+}
+
 }  // namespace
 
 QString DialogFilterText(const QString& storedFilter)
@@ -100,11 +122,21 @@ std::optional<QString> PrepareWorkingCopy(const QString& operatorName, const QSt
     return copy;
 }
 
-QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields)
+QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields,
+                             ReadFault* fault)
 {
+    ReadFault why = ReadFault::Failed;
     const QString copy = folder.isEmpty() ? QString() : folder + SafeFileName(StoredFileName(fields.mc, fields.lx));
-    if (copy.isEmpty() || !ReadContents(db, id, copy))
+    const bool ok = !copy.isEmpty() && ReadContents(db, id, copy, &why);
+    if (fault)
+        *fault = why;
+    if (!ok) {
+        // A copy made from these bytes before they were damaged would pass
+        // for the file: it goes too.
+        if (why == ReadFault::Damaged)
+            QFile::remove(copy);
         return {};
+    }
     return copy;
 }
 
@@ -136,6 +168,13 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
     contents.lj = stageOutsideCopy(source, bh, StoredFileName(mc, lx), prompts);
     if (contents.lj.isEmpty())
         return std::nullopt;
+    // The digest of the copy as it lies there, stored with the row.
+    contents.digest = FileDigest(contents.lj);
+    if (contents.digest.isEmpty()) {
+        DropStagedCopy(contents.lj);
+        prompts.Tell(Notice::UploadCancelled);
+        return std::nullopt;
+    }
     if (!PassOutsideStep(OutsideStep::Staged))
         return std::nullopt;
     return contents;
@@ -201,9 +240,13 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
             placed.removeAfter = oldOutside;
         if (!inPlace) {
             c.lj = stageOutsideCopy(outside, bh, name, prompts);
-            if (c.lj.isEmpty() || !PassOutsideStep(OutsideStep::Staged))
+            if (c.lj.isEmpty())
                 return std::nullopt;
         }
+        if (!digestOutside(db, shown, outside, inPlace ? QString() : c.lj, &c, prompts))
+            return std::nullopt;
+        if (!inPlace && !PassOutsideStep(OutsideStep::Staged))
+            return std::nullopt;
         return placed;
     }
 

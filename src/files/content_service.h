@@ -26,6 +26,7 @@ public:
         WorkingCopyMissing,  // the chosen file's working copy is gone
         EmptyNumber,         // an outside copy is to go, but the file has no number
         PrepareFailed,       // the working copy of a chosen source cannot be made
+        ContentsDamaged,     // the stored outside copy differs from its digest
     };
     enum class Question {
         ReplaceSameName,  // an outside copy of the same name exists: overwrite it?
@@ -64,8 +65,10 @@ std::optional<QString> PrepareWorkingCopy(const QString& operatorName, const QSt
                                           const QString& fileName, bool large, ContentPrompts& prompts);
 
 // The row's bytes written into the working folder as the file's stored name;
-// the copy's path, or "" when the folder is empty or the row or the file fails.
-QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields);
+// the copy's path, or "" when the folder is empty or the row or the file fails
+// (*fault says why). Damaged bytes leave no working copy of that name.
+QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& folder, const FileFields& fields,
+                             ReadFault* fault = nullptr);
 
 // The contents of a new file: the source itself for a file that is not large
 // (limitMB), else an outside copy for Data/Lf/<bh>/<mc.lx>, written into the
@@ -81,6 +84,8 @@ InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, St
                               qint64* newId = nullptr);
 
 // The contents of a changed file and what must happen around storing them.
+// An outside copy carries its digest: the one of a new source's copy, or the
+// row's own, which a copy of the row's outside copy must still match.
 struct ChangedContents {
     StoredContents contents;  // contents.lj names a staged copy when a new one was made
     QString removeAfter;      // an old outside copy, or its folder (ending in "/"), that goes with the change

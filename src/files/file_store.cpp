@@ -3,6 +3,7 @@
 #include "files/file_store.h"
 
 #include "common/sql_text.h"
+#include "files/content_digest.h"
 #include "db/document_database.h"
 #include "db/first_row.h"
 
@@ -24,21 +25,32 @@ QString custom(const FileFields& f, int i)
 }
 
 
-// Streams the file into the row's contents (already of the right size).
+// Streams the file into the row's contents (already of the right size) and
+// stores the digest of what was stored: the bytes streamed in, or the
+// outside copy.
 bool streamInto(DocumentDatabase& db, qint64 id, const StoredContents& contents)
 {
-    if (!contents.lj.isEmpty() || contents.size == 0)
-        return true;
-    QFile source(contents.sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "[FileStore] cannot read" << contents.sourcePath << source.errorString();
-        return false;
+    QString digest;
+    if (!contents.lj.isEmpty()) {
+        digest = contents.digest.isEmpty() ? FileDigest(contents.lj) : contents.digest;
+        if (digest.isEmpty())
+            qWarning().noquote() << "[FileStore] cannot read the outside copy" << contents.lj;
+    } else if (contents.size == 0) {
+        digest = DigestOf({});
+    } else {
+        QFile source(contents.sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            qWarning().noquote() << "[FileStore] cannot read" << contents.sourcePath << source.errorString();
+            return false;
+        }
+        DigestReader tap(source);
+        if (!db.WriteBlob(kTable, kContents, id, tap)) {
+            qWarning().noquote() << "[FileStore] storing the contents failed:" << db.LastError();
+            return false;
+        }
+        digest = tap.Digest();
     }
-    if (!db.WriteBlob(kTable, kContents, id, source)) {
-        qWarning().noquote() << "[FileStore] storing the contents failed:" << db.LastError();
-        return false;
-    }
-    return true;
+    return !digest.isEmpty() && StoreDigest(db, id, digest);
 }
 
 // The byte set parameter: a placeholder of the right size that streamInto
@@ -241,20 +253,33 @@ bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row)
     return true;
 }
 
-bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target)
+bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target, ReadFault* fault)
 {
-    if (db.ReadBlob(kTable, kContents, id, target))
-        return true;
-    // A row written without contents (NULL) holds an empty byte set.
-    FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
-    if (empty.there() && db.ReadInt(empty.handle, 1) == 1)
-        return true;
-    qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
-    return false;
+    ReadFault ignored;
+    ReadFault& why = fault ? *fault : ignored;
+    why = ReadFault::Failed;
+    DigestWriter tap(target);
+    if (!db.ReadBlob(kTable, kContents, id, tap)) {
+        // A row written without contents (NULL) holds an empty byte set.
+        FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
+        if (!empty.there() || db.ReadInt(empty.handle, 1) != 1) {
+            qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
+            return false;
+        }
+    }
+    if (CompareDigest(db, id, tap.Digest()) == DigestCheck::Damaged) {
+        qWarning().noquote() << "[FileStore] the contents of row" << id << "differ from their digest";
+        why = ReadFault::Damaged;
+        return false;
+    }
+    why = ReadFault::None;
+    return true;
 }
 
-bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
+bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path, ReadFault* fault)
 {
+    if (fault)
+        *fault = ReadFault::Failed;
     if (path.isEmpty())
         return false;
     // Written beside the target and moved over it once complete, so a failure
@@ -266,8 +291,8 @@ bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
         qWarning().noquote() << "[FileStore] cannot write" << part << out.errorString();
         return false;
     }
-    bool ok = ReadContents(db, id, static_cast<QIODevice&>(out));
-    ok = out.flush() && ok;
+    const bool read = ReadContents(db, id, static_cast<QIODevice&>(out), fault);
+    bool ok = out.flush() && read;
     out.close();
     std::error_code error;
     if (ok)
@@ -275,6 +300,8 @@ bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path)
                                 error);
     if (!ok || error) {
         QFile::remove(part);
+        if (fault && read)
+            *fault = ReadFault::Failed;
         return false;
     }
     return true;

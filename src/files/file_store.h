@@ -28,6 +28,10 @@ struct StoredContents {
     QString sourcePath;  // the file whose bytes go into the row (lj empty)
     qint64 size = 0;     // n, stored in dxsz
     bool keepStored = false;  // update only: the row keeps its bytes, lj and dxsz
+    // The SHA-256 of the outside copy (content_digest.h), stored with the
+    // row; when empty it is taken from the file at lj. The digest of bytes
+    // that go into the row is taken while they are streamed in.
+    QString digest;
 };
 
 // The first row of the same name and type, for the duplicate question.
@@ -59,14 +63,15 @@ bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, D
 // Stores a new row in one write transaction: the counter is read again and
 // must still hand out nextNumber (CounterFailed when another writer took it),
 // then the sequence number xh, the insert with the bytes streamed from
-// contents.sourcePath, and the counter update to nextNumber. Nothing is kept
-// when any step fails.
+// contents.sourcePath, the digest of the contents, and the counter update to
+// nextNumber. Nothing is kept when any step fails.
 InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const StoredContents& contents,
                         const QString& nextNumber, const QString& operatorName, const QString& stamp,
                         qint64* newId = nullptr);
 
-// Changes row id in one transaction (the bytes are streamed in before the
-// change is committed, so a failure keeps the stored contents). beforeCommit
+// Changes row id in one transaction (the bytes and their digest are written
+// before the change is committed, so a failure keeps the stored contents
+// with their digest). beforeCommit
 // runs after the statement succeeded; a false answer rolls everything back.
 bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const StoredContents& contents,
                 const QString& operatorName, const QString& stamp,
@@ -75,12 +80,22 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const
 // Reads the row as OpenCurrentFile shows it; false when there is no such row.
 bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row);
 
-// Streams the row's bytes into target, chunk by chunk. False when the row
-// cannot be read (or target stops taking bytes).
-bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target);
-// Writes the row's bytes to path (replacing a file of that name only once
-// every byte is written). False when the row or the file fails.
-bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path);
+// Why a read of the contents failed.
+enum class ReadFault {
+    None,
+    Failed,   // the row or the target failed
+    Damaged,  // the bytes differ from the row's digest
+};
+
+// Streams the row's bytes into target, chunk by chunk, and checks them
+// against the row's digest (a row without one gets it now). False when the
+// row cannot be read, target stops taking bytes, or the bytes are damaged:
+// target has then taken bytes that must not be used.
+bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target, ReadFault* fault = nullptr);
+// Writes the row's bytes to path, replacing a file of that name only once
+// every byte is written and matches the digest. False when the row or the
+// file fails or the bytes are damaged; path is then left as it was.
+bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path, ReadFault* fault = nullptr);
 
 // "update wj set ylcs=" + (views + 1) + " where id=" + id.
 bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views);

@@ -3,6 +3,7 @@
 
 #include "viewers/viewer_contents.h"
 
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "platform/paths.h"
@@ -65,13 +66,24 @@ PictureBytes ReadPictureBytes(DocumentDatabase& db, const PictureRow& row)
         if (FileThere(outside) && file.open(QIODevice::ReadOnly)) {
             out.bytes = file.readAll();
             out.read = true;
+            out.damaged = CompareDigest(db, row.id, DigestOf(out.bytes)) == DigestCheck::Damaged;
+            if (out.damaged)
+                out.bytes.clear();
             return out;
         }
+        // The row of an outside copy holds no bytes of its own (and its
+        // digest is the outside copy's).
         out.outsideMissing = true;
+        out.read = true;
+        return out;
     }
     QBuffer buffer(&out.bytes);
     buffer.open(QIODevice::WriteOnly);
-    out.read = ReadContents(db, row.id, buffer);
+    ReadFault fault = ReadFault::None;
+    out.read = ReadContents(db, row.id, buffer, &fault);
+    out.damaged = fault == ReadFault::Damaged;
+    if (out.damaged)
+        out.bytes.clear();
     return out;
 }
 
@@ -157,7 +169,10 @@ PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const 
         out.place = MediaPlace::FolderFailed;
         return out;
     }
-    out.place = ReadContents(db, row.id, out.path) ? MediaPlace::Ready : MediaPlace::WriteFailed;
+    ReadFault fault = ReadFault::None;
+    out.place = ReadContents(db, row.id, out.path, &fault) ? MediaPlace::Ready
+                : fault == ReadFault::Damaged                ? MediaPlace::Damaged
+                                                             : MediaPlace::WriteFailed;
     return out;
 }
 

@@ -22,6 +22,7 @@ struct PictureBytes {
     QByteArray bytes;
     bool outsideMissing = false;  // lj is set but names no file
     bool read = false;            // false: the row's contents could not be read
+    bool damaged = false;         // the bytes differ from their digest (bytes is then empty)
 };
 PictureBytes ReadPictureBytes(DocumentDatabase& db, const PictureRow& row);
 
@@ -51,13 +52,16 @@ enum class MediaPlace {
     OutsideMissing,  // the outside copy is not there (path is where it should be)
     FolderFailed,    // the cache folder cannot be made
     WriteFailed,     // the cache copy cannot be written
+    Damaged,         // the row's contents differ from their digest (no cache copy made)
 };
 struct PlacedMedia {
     MediaPlace place = MediaPlace::FolderFailed;
     QString path;
 };
 // For a row kept in the database the cache copy is written afresh every
-// time, so it always holds the row's present contents.
+// time, so it always holds the row's present contents, checked against their
+// digest. An outside copy is played in place, as the player streams it,
+// without reading it whole first.
 PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const MediaRow& row);
 
 }  // namespace mx

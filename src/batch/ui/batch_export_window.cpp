@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree.h"
@@ -44,12 +45,23 @@ public:
     {
         LogWriter(QStringLiteral("批量导出：") + row.bh + QStringLiteral("，") + StoredFileName(row.mc, row.lx));
     }
-    void Skipped(const ExportRow& row, bool outsideMissing) override
+    void Skipped(const ExportRow& row, Skip why) override
     {
         const QString name = row.bh + QLatin1Char(' ') + StoredFileName(row.mc, row.lx);
-        MessageBox(outsideMissing ? QStringLiteral("文件 ") + name + QStringLiteral(" 的外部文件不存在，未导出!")
-                                  : QStringLiteral("文件 ") + name + QStringLiteral(" 的分组或名称不能作为导出路径，未导出!"),
-                   QStringLiteral("提示"), Icon::Information);
+        switch (why) {
+        case Skip::OutsideMissing:
+            MessageBox(QStringLiteral("文件 ") + name + QStringLiteral(" 的外部文件不存在，未导出!"), QStringLiteral("提示"),
+                       Icon::Information);
+            return;
+        case Skip::UnsafePath:
+            MessageBox(QStringLiteral("文件 ") + name + QStringLiteral(" 的分组或名称不能作为导出路径，未导出!"),
+                       QStringLiteral("提示"), Icon::Information);
+            return;
+        case Skip::Damaged:
+            MessageBox(DamagedContentsText(row.bh, StoredFileName(row.mc, row.lx)) + QStringLiteral(" 未导出。"),
+                       QStringLiteral("提示"), Icon::Error);
+            return;
+        }
     }
     void Failed(Failure failure) override
     {

@@ -23,10 +23,10 @@ bool OnlyBlanks(const char* p, const char* end)
 }
 
 // Opens an existing file for reading and writing (read-only when the file is
-// write-protected), with the connection's settings and functions. An
+// write-protected, or when only reading is asked for), with the connection's settings and functions. An
 // immutable open reads the file without any locking or WAL index. Only the
 // user-interface thread uses the connection, so its calls take no mutex.
-sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
+sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* error)
 {
     sqlite3* db = nullptr;
     int rc;
@@ -35,8 +35,9 @@ sqlite3* OpenFile(const QString& path, bool immutable, QString* error)
         rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     } else {
         const QByteArray name = QFile::encodeName(path);
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_CANTOPEN) {
+        rc = sqlite3_open_v2(name.constData(), &db, (reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        if (rc == SQLITE_CANTOPEN && !reading) {
             sqlite3_close_v2(db);
             db = nullptr;
             rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -136,15 +137,25 @@ SqliteBackend::~SqliteBackend()
 
 bool SqliteBackend::Open(const QString& path, const QString& password, QString* error)
 {
+    return open(path, password, false, error);
+}
+
+bool SqliteBackend::OpenForReading(const QString& path, const QString& password, QString* error)
+{
+    return open(path, password, true, error);
+}
+
+bool SqliteBackend::open(const QString& path, const QString& password, bool reading, QString* error)
+{
     Close();
-    sqlite3* db = OpenFile(path, false, error);
+    sqlite3* db = OpenFile(path, false, reading, error);
     QString stored;
     int rc = db ? ReadGate(db, &stored) : SQLITE_CANTOPEN;
     if (db && rc != SQLITE_ROW && rc != SQLITE_DONE && sqlite3_db_readonly(db, "main") == 1) {
         // A read-only file in a folder where the WAL index cannot be made:
         // read it as it is. Writes then fail, as they must.
         sqlite3_close_v2(db);
-        db = OpenFile(path, true, error);
+        db = OpenFile(path, true, reading, error);
         rc = db ? ReadGate(db, &stored) : SQLITE_CANTOPEN;
     }
     if (!db)

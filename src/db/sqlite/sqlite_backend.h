@@ -46,6 +46,7 @@ public:
     ~SqliteBackend() override;
 
     bool Open(const QString& path, const QString& password, QString* error) override;
+    bool OpenForReading(const QString& path, const QString& password, QString* error) override;
     void Close() override;
 
     std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) override;
@@ -82,6 +83,7 @@ public:
     std::vector<Step> Translate(const QString& sql, int paramCount) const;
 
 private:
+    bool open(const QString& path, const QString& password, bool reading, QString* error);
     bool exec(const char* sql, QString* error);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.

@@ -280,6 +280,18 @@ QStringList ContentsDefinitions()
     };
 }
 
+QStringList DigestDefinitions()
+{
+    return {
+        QStringLiteral("create table if not exists wjzy (id integer primary key, zy text default '')"),
+        QStringLiteral("create trigger if not exists wjzy_follow_delete after delete on wj begin"
+                       " delete from wjzy where id=old.id; end"),
+        // "insert or replace" of an update fires the insert trigger.
+        QStringLiteral("create trigger if not exists wjzy_follow_contents after insert on wjnr begin"
+                       " delete from wjzy where id=new.id; end"),
+    };
+}
+
 namespace {
 
 bool Exec(sqlite3* db, const QString& sql, QString* error)
@@ -309,6 +321,21 @@ bool CopyContents(sqlite3* db, sqlite3_int64 id, QByteArray* buffer)
 }
 
 }  // namespace
+
+bool AddMissingDigests(sqlite3* db, QString* error)
+{
+    sqlite3_stmt* probe = nullptr;
+    const bool apart = sqlite3_prepare_v2(db, "select 1 from sqlite_master where type='table' and name='wjnr'", -1, &probe,
+                                          nullptr)
+                           == SQLITE_OK
+                       && sqlite3_step(probe) == SQLITE_ROW;
+    sqlite3_finalize(probe);
+    for (const QString& sql : DigestDefinitions()) {
+        if ((apart || !sql.contains(QLatin1String(" on wjnr "))) && !Exec(db, sql, error))
+            return false;
+    }
+    return true;
+}
 
 bool MoveContentsOutOfRows(sqlite3* db, QString* error)
 {

@@ -41,6 +41,17 @@ BlobTarget ContentsBlobTarget(const QString& table, const QString& column);
 // The contents table and its trigger on wj.
 QStringList ContentsDefinitions();
 
+// The digests of the contents: wjzy(id, zy), the SHA-256 of each row's
+// contents (or of its outside copy) as 64 hexadecimal digits, keyed by the
+// row's id and deleted with the row. Contents written by a statement take
+// the row's digest away (the store writes the new one after them), so a
+// digest never outlives the bytes it was taken from. Files of any layout
+// get the table.
+QStringList DigestDefinitions();
+// Makes what DigestDefinitions lists where it is missing (the trigger on
+// wjnr only where wjnr is); in the caller's transaction.
+bool AddMissingDigests(sqlite3* db, QString* error);
+
 // Moves the contents column of an older wj into wjnr, row by row in chunks
 // (never a whole file in memory), and drops the column from wj. Runs in the
 // caller's transaction.

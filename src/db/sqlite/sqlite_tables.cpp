@@ -97,6 +97,7 @@ bool SqliteBackend::CreateTables(QString* error)
     for (const LaterTable& table : kLaterTables)
         statements.append(QString::fromUtf8(table.definition));
     statements += ContentsDefinitions();
+    statements += DigestDefinitions();
     statements += LikeIndexDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
@@ -139,6 +140,17 @@ bool SqliteBackend::adoptLayout(QString* error)
     const bool writable = sqlite3_db_readonly(db_, "main") == 0;
     if (writable)
         addLaterTables();
+    // Every layout keeps the digests of its contents; a file made before
+    // them gets the table, its rows get their digests as they are read.
+    const qint64 digests = Number(db_, "select count(*) from sqlite_master where name in ('wjzy','wjzy_follow_delete',"
+                                       "'wjzy_follow_contents')");
+    if (writable && digests != (apart == 1 ? 3 : 2)) {
+        QString why;
+        if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingDigests(db_, &why) || !exec("COMMIT", &why)) {
+            qWarning().noquote() << "[Database] the digest table cannot be made:" << why;
+            exec("ROLLBACK", &why);
+        }
+    }
     if (inRows == 0 && apart == 1) {
         contentsApart_ = true;
         const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"
@@ -164,7 +176,7 @@ bool SqliteBackend::adoptLayout(QString* error)
         return true;
     }
     if (exec("BEGIN IMMEDIATE", &why) && MoveContentsOutOfRows(db_, &why) && AddMissingLikeIndexes(db_, &why)
-        && exec("COMMIT", &why)) {
+        && AddMissingDigests(db_, &why) && exec("COMMIT", &why)) {
         contentsApart_ = true;
         qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
         return true;

@@ -53,6 +53,10 @@ void ContentPromptsUi::Tell(Notice notice)
     case Notice::PrepareFailed:
         stop(QStringLiteral("准备上传失败! 错误代码: 02"), QStringLiteral("失败"), Icon::Error);
         return;
+    case Notice::ContentsDamaged:
+        stop(QStringLiteral("外部文件的内容已损坏（与保存时的校验值不符），修改未保存!"), QStringLiteral("失败"),
+             Icon::Error);
+        return;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
@@ -83,6 +84,16 @@ bool OpenCurrentFile(Workspace& workspace)
         // Kept outside: decided by the row, whatever the limit is now.
         OutsidePath() = ResolveOutsidePath(stored.lj, f.bh);
         if (FileThere(OutsidePath())) {
+            // The copy is used in place: only bytes that match the row's
+            // digest are shown, launched or saved out.
+            if (CheckOutsideCopy(db, id, OutsidePath()) == DigestCheck::Damaged) {
+                OutsidePath().clear();
+                if (icons)
+                    icons->RemoveEntry();
+                wait.reset();
+                MessageBox(DamagedContentsText(f.bh, StoredFileName(f.mc, f.lx)), QStringLiteral("失败"), Icon::Error);
+                return false;
+            }
             if (icons)
                 icons->ShowFileIcon(OutsidePath());
         } else {
@@ -101,12 +112,16 @@ bool OpenCurrentFile(Workspace& workspace)
         }
     } else {
         OutsidePath().clear();
-        const QString copy = ExtractToWorkingCopy(db, id, folder, f);
+        ReadFault fault = ReadFault::None;
+        const QString copy = ExtractToWorkingCopy(db, id, folder, f, &fault);
         if (copy.isEmpty()) {
             if (icons)
                 icons->RemoveEntry();
             wait.reset();
-            MessageBox(QStringLiteral("下载文件失败! 错误代码: 01"), QStringLiteral("失败"), Icon::Error);
+            if (fault == ReadFault::Damaged)
+                MessageBox(DamagedContentsText(f.bh, StoredFileName(f.mc, f.lx)), QStringLiteral("失败"), Icon::Error);
+            else
+                MessageBox(QStringLiteral("下载文件失败! 错误代码: 01"), QStringLiteral("失败"), Icon::Error);
             return false;
         }
         shown.workingCopy = copy;
@@ -165,8 +180,15 @@ void SaveCurrentFileAs(Workspace& workspace)
         && IsSafePathPart(StoredFileName(FileNameOfPath(target), lx)))
         target += QLatin1Char('.') + lx;
     const QString source = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry(workspace);
-    if (!source.isEmpty() && platform::ShellCopy(source, target, workspace.window))
+    // An outside copy is checked again: it may have changed since it was opened.
+    const ShownFile& shown = ShownFileState();
+    if (session().db && source == OutsidePath() && !source.isEmpty() && shown.id > 0 && !shown.sourcePicked
+        && CheckOutsideCopy(*session().db, shown.id, source) == DigestCheck::Damaged) {
+        MessageBox(DamagedContentsText(panel->numberBox()->text(), icons->EntryText()), QStringLiteral("失败"),
+                   Icon::Error);
+    } else if (!source.isEmpty() && platform::ShellCopy(source, target, workspace.window)) {
         MessageBox(target + QStringLiteral(" 另存成功 !"), QStringLiteral("提示"), Icon::Information);
+    }
     LogWriter(QStringLiteral("导出文件：") + panel->numberBox()->text() + QStringLiteral("，") + icons->EntryText());
 }
 

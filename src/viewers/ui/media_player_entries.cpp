@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/media_device.h"
 #include "platform/ui/ui_helpers.h"
+#include "files/content_digest.h"
 #include "viewers/viewer_contents.h"
 
 #include <QLabel>
@@ -48,6 +49,9 @@ bool MediaPlayerWindow::entryPathFor(const MediaRow& row, QString* path, bool* a
         return false;
     case MediaPlace::WriteFailed:
         MessageBox(QStringLiteral("释放文件失败! 04"), kTitle, Icon::Error);
+        return false;
+    case MediaPlace::Damaged:
+        MessageBox(DamagedContentsText(row.bh, row.mc + QLatin1Char('.') + row.lx), kTitle, Icon::Error);
         return false;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "viewers/ui/media_player_window.h"
 #include "viewers/ui/picture_box.h"
 #include "viewers/ui/picture_list_window.h"
+#include "files/content_digest.h"
 #include "viewers/viewer_contents.h"
 
 #include <QAbstractItemView>
@@ -195,8 +196,13 @@ void PictureBrowserWindow::ShowCurrentPicture()
         platform::WaitCursor wait;
         contents = ReadPictureBytes(db, file);
     }
+    if (contents.damaged) {
+        platform::MessageBox(DamagedContentsText(file.bh, file.mc + QLatin1Char('.') + file.lx), QStringLiteral("提示"),
+                             platform::Icon::Error);
+        return;
+    }
     const QImage picture = platform::DecodePicture(contents.bytes, file.lx);
-    // An outside copy that is gone shows the row's own (normally empty) contents.
+    // An outside copy that is gone shows nothing (its row holds no bytes).
     const bool emptyInPlace = picture.isNull() && contents.outsideMissing && contents.bytes.isEmpty();
     if (picture.isNull() && !emptyInPlace) {
         platform::MessageBox(QStringLiteral("不支持的文件格式! ") + file.mc + QLatin1Char('.') + file.lx,

@@ -1,0 +1,140 @@
+#include "files/content_digest.h"
+
+#include "db/document_database.h"
+#include "db/first_row.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace mx {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+QString hexOf(const QCryptographicHash& hash)
+{
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+}  // namespace
+
+DigestReader::DigestReader(QIODevice& source) : source_(source)
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 DigestReader::readData(char* data, qint64 maxSize)
+{
+    const qint64 got = source_.read(data, maxSize);
+    if (got > 0)
+        hash_.addData(QByteArrayView(data, got));
+    else if (got < 0)
+        setErrorString(source_.errorString());
+    return got;
+}
+
+QString DigestReader::Digest() const
+{
+    return hexOf(hash_);
+}
+
+DigestWriter::DigestWriter(QIODevice& target) : target_(target)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 DigestWriter::writeData(const char* data, qint64 size)
+{
+    const qint64 written = target_.write(data, size);
+    if (written > 0)
+        hash_.addData(QByteArrayView(data, written));
+    if (written != size)
+        setErrorString(target_.errorString());
+    return written;
+}
+
+QString DigestWriter::Digest() const
+{
+    return hexOf(hash_);
+}
+
+QString FileDigest(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(int(qMin<qint64>(qMax<qint64>(file.size(), 1), kChunk)), Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), got));
+    }
+    return hexOf(hash);
+}
+
+QString DigestOf(QByteArrayView bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QString> StoredDigest(DocumentDatabase& db, qint64 id)
+{
+    FirstRow row(db, QStringLiteral("select zy from wjzy where id=") + QString::number(id));
+    if (!row.there())
+        return std::nullopt;
+    const QString digest = db.ReadText(row.handle, 1).trimmed().toLower();
+    if (digest.isEmpty())
+        return std::nullopt;
+    return digest;
+}
+
+bool StoreDigest(DocumentDatabase& db, qint64 id, const QString& digest)
+{
+    const bool own = !db.InTransaction();
+    if (own && !db.BeginTrans())
+        return false;
+    const QString key = QString::number(id);
+    // The digest is hexadecimal digits only; anything else is refused.
+    bool ok = digest.size() == 64 && QByteArray::fromHex(digest.toLatin1()).toHex() == digest.toLatin1()
+              && db.ExecuteSql(QStringLiteral("delete from wjzy where id=") + key)
+              && db.ExecuteSql(QStringLiteral("insert into wjzy(id,zy) values (") + key + QStringLiteral(",'") + digest
+                               + QStringLiteral("')"));
+    if (!ok)
+        qWarning().noquote() << "[Digest] the digest of row" << id << "cannot be stored:" << db.LastError();
+    if (own) {
+        ok = ok && db.CommitTrans();
+        if (!ok)
+            db.RollbackTrans();
+    }
+    return ok;
+}
+
+DigestCheck CompareDigest(DocumentDatabase& db, qint64 id, const QString& digest, bool record)
+{
+    if (digest.isEmpty())
+        return DigestCheck::Unreadable;
+    const std::optional<QString> stored = StoredDigest(db, id);
+    if (stored)
+        return *stored == digest ? DigestCheck::Sound : DigestCheck::Damaged;
+    if (record && StoreDigest(db, id, digest))
+        return DigestCheck::Recorded;
+    return DigestCheck::Unrecorded;
+}
+
+DigestCheck CheckOutsideCopy(DocumentDatabase& db, qint64 id, const QString& path, bool record)
+{
+    return CompareDigest(db, id, FileDigest(path), record);
+}
+
+QString DamagedContentsText(const QString& bh, const QString& fileName)
+{
+    return QStringLiteral("文件 ") + bh + QStringLiteral("，") + fileName
+           + QStringLiteral(" 的内容已损坏（与保存时的校验值不符），不能使用!");
+}
+
+}  // namespace mx
