@@ -6,18 +6,44 @@
 #include <QDebug>
 #include <QFile>
 
+#include <openssl/evp.h>
+
 namespace mx {
 
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-QString hexOf(const QCryptographicHash& hash)
+}  // namespace
+
+struct Sha256::State {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+Sha256::Sha256() : state_(std::make_unique<State>())
 {
-    return QString::fromLatin1(hash.result().toHex());
+    EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr);
 }
 
-}  // namespace
+Sha256::~Sha256() = default;
+
+void Sha256::Add(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        EVP_DigestUpdate(state_->ctx, bytes.data(), size_t(bytes.size()));
+}
+
+QString Sha256::Hex() const
+{
+    // The running state stays as it is: the digest is taken from a copy.
+    EVP_MD_CTX* copy = EVP_MD_CTX_new();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    const bool ok = copy && EVP_MD_CTX_copy_ex(copy, state_->ctx) == 1 && EVP_DigestFinal_ex(copy, out, &size) == 1;
+    EVP_MD_CTX_free(copy);
+    return ok ? QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), int(size)).toHex()) : QString();
+}
 
 DigestReader::DigestReader(QIODevice& source) : source_(source)
 {
@@ -28,7 +54,7 @@ qint64 DigestReader::readData(char* data, qint64 maxSize)
 {
     const qint64 got = source_.read(data, maxSize);
     if (got > 0)
-        hash_.addData(QByteArrayView(data, got));
+        hash_.Add(QByteArrayView(data, got));
     else if (got < 0)
         setErrorString(source_.errorString());
     return got;
@@ -36,7 +62,7 @@ qint64 DigestReader::readData(char* data, qint64 maxSize)
 
 QString DigestReader::Digest() const
 {
-    return hexOf(hash_);
+    return hash_.Hex();
 }
 
 DigestWriter::DigestWriter(QIODevice& target) : target_(target)
@@ -48,7 +74,7 @@ qint64 DigestWriter::writeData(const char* data, qint64 size)
 {
     const qint64 written = target_.write(data, size);
     if (written > 0)
-        hash_.addData(QByteArrayView(data, written));
+        hash_.Add(QByteArrayView(data, written));
     if (written != size)
         setErrorString(target_.errorString());
     return written;
@@ -56,7 +82,7 @@ qint64 DigestWriter::writeData(const char* data, qint64 size)
 
 QString DigestWriter::Digest() const
 {
-    return hexOf(hash_);
+    return hash_.Hex();
 }
 
 QString FileDigest(const QString& path)
@@ -64,7 +90,7 @@ QString FileDigest(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(int(qMin<qint64>(qMax<qint64>(file.size(), 1), kChunk)), Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(buffer.data(), buffer.size());
@@ -72,14 +98,16 @@ QString FileDigest(const QString& path)
             return {};
         if (got == 0)
             break;
-        hash.addData(QByteArrayView(buffer.constData(), got));
+        hash.Add(QByteArrayView(buffer.constData(), got));
     }
-    return hexOf(hash);
+    return hash.Hex();
 }
 
 QString DigestOf(QByteArrayView bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    Sha256 hash;
+    hash.Add(bytes);
+    return hash.Hex();
 }
 
 std::optional<QString> StoredDigest(DocumentDatabase& db, qint64 id)

@@ -7,14 +7,32 @@
 // from a whole file in memory. A row stored before digests were kept gets
 // one the first time its contents are read whole.
 
-#include <QCryptographicHash>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace mx {
 
 class DocumentDatabase;
+
+// A running SHA-256 (OpenSSL's, which uses the processor's SHA instructions
+// where there are any: about ten times the speed of a plain implementation).
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void Add(QByteArrayView bytes);
+    // The digest of everything added so far, as 64 hexadecimal digits.
+    QString Hex() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Reads from a source device and takes the digest of what it hands out.
 // Not sequential when the source is not, with the source's size.
@@ -33,7 +51,7 @@ protected:
 
 private:
     QIODevice& source_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256 hash_;
 };
 
 // Passes writes on to a target device and takes the digest of them.
@@ -48,7 +66,7 @@ protected:
 
 private:
     QIODevice& target_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256 hash_;
 };
 
 // The digest of a file read in chunks; empty when it cannot be read.

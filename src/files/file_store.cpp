@@ -74,6 +74,34 @@ StoredContents measured(const StoredContents& contents)
     return out;
 }
 
+// Takes every byte written to it and keeps only their count.
+class CountingSink : public QIODevice {
+public:
+    CountingSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    qint64 count = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        count += size;
+        return size;
+    }
+};
+
+// Streams the row's bytes into target; a row written without contents
+// (NULL) holds an empty byte set.
+bool streamOut(DocumentDatabase& db, qint64 id, QIODevice& target)
+{
+    if (db.ReadBlob(kTable, kContents, id, target))
+        return true;
+    FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
+    if (empty.there() && db.ReadInt(empty.handle, 1) == 1)
+        return true;
+    qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
+    return false;
+}
+
 }  // namespace
 
 QString NextFileNumberText(DocumentDatabase& db)
@@ -259,14 +287,8 @@ bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target, ReadFault*
     ReadFault& why = fault ? *fault : ignored;
     why = ReadFault::Failed;
     DigestWriter tap(target);
-    if (!db.ReadBlob(kTable, kContents, id, tap)) {
-        // A row written without contents (NULL) holds an empty byte set.
-        FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
-        if (!empty.there() || db.ReadInt(empty.handle, 1) != 1) {
-            qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
-            return false;
-        }
-    }
+    if (!streamOut(db, id, tap))
+        return false;
     if (CompareDigest(db, id, tap.Digest()) == DigestCheck::Damaged) {
         qWarning().noquote() << "[FileStore] the contents of row" << id << "differ from their digest";
         why = ReadFault::Damaged;
@@ -305,6 +327,17 @@ bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path, ReadFaul
         return false;
     }
     return true;
+}
+
+QString DigestOfStoredContents(DocumentDatabase& db, qint64 id, qint64* size)
+{
+    CountingSink sink;
+    DigestWriter tap(sink);
+    if (!streamOut(db, id, tap))
+        return {};
+    if (size)
+        *size = sink.count;
+    return tap.Digest();
 }
 
 bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views)

@@ -97,6 +97,11 @@ bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target, ReadFault*
 // file fails or the bytes are damaged; path is then left as it was.
 bool ReadContents(DocumentDatabase& db, qint64 id, const QString& path, ReadFault* fault = nullptr);
 
+// The digest of the row's bytes as they are stored, read through in chunks
+// without keeping them and without changing anything (no digest is
+// recorded); *size is their count. Empty when the row cannot be read.
+QString DigestOfStoredContents(DocumentDatabase& db, qint64 id, qint64* size = nullptr);
+
 // "update wj set ylcs=" + (views + 1) + " where id=" + id.
 bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views);
 

@@ -41,6 +41,21 @@ FolderLock::Result FolderLock::Take(const QString& folder, QString* error)
     return Result::Taken;
 }
 
+bool FolderLock::HeldElsewhere(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".lock")));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;  // no lock file: nobody has ever held it here
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    const bool busy = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // lets go of the shared lock at once
+    return busy;
+}
+
 void FolderLock::Release()
 {
     if (fd_ >= 0) {

@@ -23,6 +23,11 @@ public:
     void Release();
     bool Held() const { return fd_ >= 0; }
 
+    // True when a holder has the folder's lock at this moment. Only looks:
+    // the lock file is opened for reading and never made, and nothing is
+    // held afterwards.
+    static bool HeldElsewhere(const QString& folder);
+
 private:
     int fd_ = -1;
 };

@@ -1,0 +1,198 @@
+#include "admin/archive_verify.h"
+
+#include "db/document_database.h"
+#include "files/content_digest.h"
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "platform/folder_lock.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+namespace mx {
+
+namespace {
+
+// One fault line: what, in Chinese and English, then the details.
+void fault(ArchiveReport* report, const char* zh, const char* en, const QString& detail)
+{
+    report->faults.append(QString::fromUtf8(zh) + QStringLiteral(" / ") + QString::fromUtf8(en) + QStringLiteral(": ")
+                          + detail);
+}
+
+struct Row {
+    qint64 id = 0;
+    QString bh, name, lj;
+    qint64 dxsz = 0;
+    QString label() const { return QStringLiteral("%1 %2 (id %3)").arg(bh, name).arg(id); }
+};
+
+bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
+{
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
+    if (!h)
+        return false;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        Row r;
+        r.id = db.ReadInt(h, 1);
+        r.bh = db.ReadText(h, 2);
+        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
+        r.dxsz = db.ReadInt(h, 5);
+        r.lj = db.ReadText(h, 6);
+        rows->push_back(std::move(r));
+    }
+    db.CloseTable(h);
+    return true;
+}
+
+void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
+{
+    const int h = db.OpenTable(QStringLiteral("PRAGMA integrity_check"));
+    if (!h) {
+        fault(report, "数据库完整性检查失败", "the integrity check failed", db.LastError());
+        return;
+    }
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        const QString line = db.ReadText(h, 1);
+        if (line != QLatin1String("ok"))
+            fault(report, "数据库已损坏", "the database is damaged", line);
+    }
+    db.CloseTable(h);
+}
+
+// The digest found against the row's; a row without one is counted.
+void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, const QString& where,
+                   ArchiveReport* report)
+{
+    const std::optional<QString> stored = StoredDigest(db, row.id);
+    if (!stored)
+        ++report->withoutDigest;
+    else if (*stored != digest)
+        fault(report, "内容与校验值不符", "the contents differ from their digest", row.label() + where);
+}
+
+void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
+{
+    ++report->inRow;
+    qint64 size = 0;
+    const QString digest = DigestOfStoredContents(db, row.id, &size);
+    if (digest.isEmpty()) {
+        fault(report, "内容无法读取", "the contents cannot be read", row.label() + QStringLiteral(": ") + db.LastError());
+        return;
+    }
+    if (size != row.dxsz) {
+        fault(report, "内容大小不符", "the contents have the wrong size",
+              row.label() + QStringLiteral(": %1 bytes, the row says %2").arg(size).arg(row.dxsz));
+        return;
+    }
+    compareDigest(db, row, digest, QString(), report);
+}
+
+void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, ArchiveReport* report)
+{
+    ++report->outside;
+    const QString path = ResolveOutsidePath(row.lj, row.bh);
+    if (!FileThere(path)) {
+        fault(report, "外部文件缺失", "the outside copy is missing", row.label() + QStringLiteral(": ") + path);
+        return;
+    }
+    named->insert(QFileInfo(path).canonicalFilePath());
+    const qint64 size = platform::FileSize64(path);
+    if (size != row.dxsz) {
+        fault(report, "外部文件大小不符", "the outside copy has the wrong size",
+              row.label() + QStringLiteral(": %1 bytes, the row says %2: ").arg(size).arg(row.dxsz) + path);
+        return;
+    }
+    const QString digest = FileDigest(path);
+    if (digest.isEmpty()) {
+        fault(report, "外部文件无法读取", "the outside copy cannot be read", row.label() + QStringLiteral(": ") + path);
+        return;
+    }
+    compareDigest(db, row, digest, QStringLiteral(": ") + path, report);
+}
+
+// Every file below Data/Lf/ that no row names (a leftover of a cut-off
+// change among them).
+void listOrphans(const QSet<QString>& named, ArchiveReport* report)
+{
+    const QString root = platform::ProgramFolder() + QStringLiteral("/Data/Lf");
+    QStringList orphans;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!named.contains(QFileInfo(path).canonicalFilePath()))
+            orphans.append(path);
+    }
+    orphans.sort();
+    for (const QString& path : orphans)
+        fault(report, "外部文件无对应记录", "an outside copy that no row names", path);
+}
+
+}  // namespace
+
+ArchiveReport VerifyArchive(const QString& programFolder)
+{
+    ArchiveReport report;
+    platform::SetProgramFolder(QDir(programFolder).absolutePath());
+    report.databasePath = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
+                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
+    if (!QFileInfo(report.databasePath).isFile()) {
+        fault(&report, "找不到数据库文件", "the database file is not there", report.databasePath);
+        return report;
+    }
+    report.inUse = platform::FolderLock::HeldElsewhere(QFileInfo(report.databasePath).absolutePath());
+    DocumentDatabase db;
+    if (db.OpenForReading(report.databasePath, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd")))
+        != 1) {
+        fault(&report, "数据库无法打开", "the database cannot be opened",
+              report.databasePath + QStringLiteral(": ") + db.LastError());
+        return report;
+    }
+    checkIntegrity(db, &report);
+    // One read transaction: every row is read as of one moment, whatever
+    // another program writes meanwhile.
+    db.BeginTrans();
+    std::vector<Row> rows;
+    if (!readRows(db, &rows)) {
+        fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
+        db.RollbackTrans();
+        return report;
+    }
+    QSet<QString> named;
+    for (const Row& row : rows) {
+        if (row.lj.isEmpty())
+            checkInRow(db, row, &report);
+        else
+            checkOutside(db, row, &named, &report);
+    }
+    db.RollbackTrans();
+    db.CloseDatabase();
+    listOrphans(named, &report);
+    return report;
+}
+
+QString ArchiveSummaryText(const ArchiveReport& r)
+{
+    if (!r.sound())
+        return QStringLiteral("发现 %1 处问题 / %1 fault(s) found").arg(r.faults.size());
+    const int files = r.inRow + r.outside;
+    QString text = QStringLiteral("档案完好：%1 个文件（%2 个在数据库中，%3 个外部文件）")
+                       .arg(files)
+                       .arg(r.inRow)
+                       .arg(r.outside);
+    if (r.withoutDigest > 0)
+        text += QStringLiteral("，%1 个尚无校验值").arg(r.withoutDigest);
+    text += QStringLiteral(" / the archive is sound: %1 file(s) (%2 in the database, %3 outside)")
+                .arg(files)
+                .arg(r.inRow)
+                .arg(r.outside);
+    if (r.withoutDigest > 0)
+        text += QStringLiteral(", %1 without a digest yet").arg(r.withoutDigest);
+    return text;
+}
+
+}  // namespace mx

@@ -1,0 +1,244 @@
+// mx_tool verify, run as the built program on a program folder: a sound
+// archive, each kind of fault (one line each, exit 1), an archive in use,
+// no change to anything it reads, the usage texts, and a link line without
+// Qt Gui or Widgets.
+#include "program_folder.h"
+
+#include "files/content_service.h"
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "platform/folder_lock.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+
+using namespace mx;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+Run runTool(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(qEnvironmentVariable("MX_TOOL_EXE"), args);
+    Run run;
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.code = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+class CopyPrompts : public ContentPrompts {
+public:
+    void Tell(Notice) override {}
+    bool Ask(Question) override { return true; }
+    bool CopyOutside(const QString& source, const QString& target) override { return QFile::copy(source, target); }
+};
+
+// Stores a file as the record panel does; its id (0 on failure).
+qint64 storeFile(mxtest::ProgramFolder& folder, const QString& name, const QByteArray& bytes, qint64 limitMB)
+{
+    const QString source = folder.writeSource(name, bytes);
+    const QString number = NextFileNumberText(folder.db());
+    FileFields f;
+    f.bh = PaddedFileNumber(number);
+    SplitSourceName(source, &f.mc, &f.lx);
+    CopyPrompts prompts;
+    const std::optional<StoredContents> contents = PlaceNewContents(source, f.bh, f.mc, f.lx, limitMB, prompts);
+    qint64 id = 0;
+    if (!contents
+        || InsertFile(folder.db(), f, *contents, number, QStringLiteral("Admin"), QStringLiteral("2024-01-01 00:00:00"),
+                      &id)
+               != InsertResult::Stored)
+        return 0;
+    return id;
+}
+
+QByteArray bytesOf(int size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(seed + i * 13 + (i >> 7));
+    return bytes;
+}
+
+// What the folder holds: every file below Data/ with the digest of its bytes.
+QStringList snapshot(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root + QStringLiteral("/Data"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        out.append(path + QLatin1Char(' ')
+                   + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
+    }
+    out.sort();
+    return out;
+}
+
+enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, DamagedDatabase };
+
+}  // namespace
+
+class ToolTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QFileInfo(qEnvironmentVariable("MX_TOOL_EXE")).isExecutable()); }
+
+    void verify_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sound") << int(None) << "the archive is sound: 3 file(s) (2 in the database, 1 outside)";
+        QTest::newRow("missing outside copy") << int(MissingCopy) << "the outside copy is missing: 0000000003 big.bin";
+        QTest::newRow("truncated outside copy") << int(TruncatedCopy)
+                                                << "the outside copy has the wrong size: 0000000003 big.bin (id 3): "
+                                                   "1000 bytes, the row says 40000";
+        QTest::newRow("flipped byte in the row") << int(FlippedInRow)
+                                                 << "the contents differ from their digest: 0000000002 二.txt (id 2)";
+        QTest::newRow("flipped byte outside") << int(FlippedOutside)
+                                              << "the contents differ from their digest: 0000000003 big.bin (id 3)";
+        QTest::newRow("orphan") << int(Orphan) << "an outside copy that no row names: ";
+        QTest::newRow("damaged database") << int(DamagedDatabase) << "database";
+    }
+    void verify()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, expected);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(storeFile(folder, QStringLiteral("一.txt"), bytesOf(5000, 1), 10) == 1);
+        QVERIFY(storeFile(folder, QStringLiteral("二.txt"), bytesOf(7000, 2), 10) == 2);
+        QVERIFY(storeFile(folder, QStringLiteral("big.bin"), bytesOf(40000, 3), 0) == 3);
+        const QString lj = folder.scalar(QStringLiteral("select lj from wj where id=3"));
+        QVERIFY(QFileInfo::exists(lj));
+        switch (Damage(damage)) {
+        case None:
+            break;
+        case MissingCopy:
+            QVERIFY(QFile::remove(lj));
+            break;
+        case TruncatedCopy:
+            QVERIFY(QFile::resize(lj, 1000));
+            break;
+        case FlippedInRow: {
+            QByteArray bytes = bytesOf(7000, 2);
+            bytes[4321] = char(bytes[4321] ^ 0x01);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QVERIFY(folder.db().WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), 2, buffer));
+            break;
+        }
+        case FlippedOutside: {
+            QFile f(lj);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(39999) && f.putChar('\x7f'));
+            break;
+        }
+        case Orphan: {
+            const QString stray = LargeFilePath(QStringLiteral("0000000099"), QStringLiteral("stray.bin"));
+            QVERIFY(QDir().mkpath(QFileInfo(stray).path()));
+            QFile f(stray);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+            expected += stray;
+            break;
+        }
+        case DamagedDatabase: {
+            folder.db().CloseDatabase();  // its pages go into the file
+            QFile f(folder.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 3 * 16384);
+            QVERIFY(f.seek(2 * 16384));
+            QVERIFY(f.write(QByteArray(16384, '\xa5')) == 16384);
+            break;
+        }
+        }
+        folder.db().CloseDatabase();
+        const QStringList before = snapshot(folder.path());
+        const Run run = runTool({QStringLiteral("verify"), folder.path()});
+        QVERIFY2(run.out.contains(expected), qPrintable(run.out + run.err));
+        if (damage == None) {
+            QCOMPARE(run.code, 0);
+            QCOMPARE(run.lines().size(), 1);
+        } else {
+            QCOMPARE(run.code, 1);
+            QVERIFY(run.err.contains(QStringLiteral("fault(s) found")));
+            if (damage != DamagedDatabase)
+                QCOMPARE(run.lines().size(), 1);  // one line for the one fault
+        }
+        // Nothing it read was changed (SQLite's reader index files aside).
+        QStringList after = snapshot(folder.path());
+        after.removeIf([](const QString& line) { return line.contains(QLatin1String("files.dat-")); });
+        QStringList was = before;
+        was.removeIf([](const QString& line) { return line.contains(QLatin1String("files.dat-")); });
+        QCOMPARE(after, was);
+    }
+
+    // Rows without a digest are counted, not given one: the tool writes
+    // nothing. An archive another program holds is read all the same.
+    void readsOnly()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(storeFile(folder, QStringLiteral("a.txt"), bytesOf(3000, 4), 10) > 0);
+        QVERIFY(folder.exec(QStringLiteral("delete from wjzy")));
+        platform::FolderLock lock;
+        QCOMPARE(lock.Take(folder.path() + QStringLiteral("/Data")), platform::FolderLock::Result::Taken);
+        const Run run = runTool({QStringLiteral("verify"), folder.path()});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("1 without a digest yet")), qPrintable(run.out));
+        QVERIFY(run.err.contains(QStringLiteral("another program is using this archive")));
+        QVERIFY(lock.Held());
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wjzy")), 0);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0;
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("verify"), QStringLiteral("--fast"),
+                                                       QStringLiteral("/tmp")}
+                                        << 2;
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("mend"), QStringLiteral("/tmp")} << 2;
+        QTest::newRow("no folder") << QStringList{QStringLiteral("verify")} << 2;
+        QTest::newRow("not a folder") << QStringList{QStringLiteral("verify"), QStringLiteral("/no/such/folder")} << 2;
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        const Run run = runTool(args);
+        QCOMPARE(run.code, code);
+        const QString text = code == 0 ? run.out : run.err;
+        QVERIFY(text.contains(QStringLiteral("用法")));
+        QVERIFY(text.contains(QStringLiteral("usage: mx_tool verify")));
+    }
+
+    void linksNoWindowLibraries()
+    {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {qEnvironmentVariable("MX_TOOL_EXE")});
+        QVERIFY(ldd.waitForFinished(30000));
+        const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY(libraries.contains(QStringLiteral("libQt6Core")));
+        for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Multimedia", "libQt6PrintSupport"})
+            QVERIFY2(!libraries.contains(QLatin1String(gui)), gui);
+    }
+};
+
+QTEST_MAIN(ToolTest)
+#include "test_tool.moc"
