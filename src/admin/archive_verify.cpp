@@ -115,21 +115,33 @@ void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, Ar
     compareDigest(db, row, digest, QStringLiteral(": ") + path, report);
 }
 
-// Every file below Data/Lf/ that no row names (a leftover of a cut-off
-// change among them).
-void listOrphans(const QSet<QString>& named, ArchiveReport* report)
+// The files below a folder of Data/ that no row names, sorted.
+QStringList unnamedFiles(const QString& folder, const QSet<QString>& named)
 {
-    const QString root = platform::ProgramFolder() + QStringLiteral("/Data/Lf");
-    QStringList orphans;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QStringList found;
+    QDirIterator it(platform::ProgramFolder() + QStringLiteral("/Data/") + folder,
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (!named.contains(QFileInfo(path).canonicalFilePath()))
-            orphans.append(path);
+            found.append(path);
     }
-    orphans.sort();
-    for (const QString& path : orphans)
+    found.sort();
+    return found;
+}
+
+// Every file of Data/Lf/ that no row names, and what cut-off work left in
+// the staging and set-aside areas beside it (the program's next start
+// finishes or removes it).
+void listOrphans(const QSet<QString>& named, ArchiveReport* report)
+{
+    for (const QString& path : unnamedFiles(QStringLiteral("Lf"), named))
         fault(report, "外部文件无对应记录", "an outside copy that no row names", path);
+    for (const char* area : {"Lf.staged", "Lf.aside"}) {
+        for (const QString& path : unnamedFiles(QString::fromLatin1(area), named))
+            fault(report, "未完成操作的遗留文件（程序下次启动时处理）",
+                  "a leftover of cut-off work (the program sorts it out at its next start)", path);
+    }
 }
 
 }  // namespace

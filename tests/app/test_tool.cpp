@@ -88,7 +88,7 @@ QStringList snapshot(const QString& root)
     return out;
 }
 
-enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, DamagedDatabase };
+enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, Leftover, DamagedDatabase };
 
 }  // namespace
 
@@ -110,7 +110,8 @@ private Q_SLOTS:
                                                  << "the contents differ from their digest: 0000000002 二.txt (id 2)";
         QTest::newRow("flipped byte outside") << int(FlippedOutside)
                                               << "the contents differ from their digest: 0000000003 big.bin (id 3)";
-        QTest::newRow("orphan") << int(Orphan) << "an outside copy that no row names: ";
+        QTest::newRow("orphan") << int(Orphan) << "an outside copy that no row names";
+        QTest::newRow("leftover of cut-off work") << int(Leftover) << "a leftover of cut-off work (the program sorts it out at its next start)";
         QTest::newRow("damaged database") << int(DamagedDatabase) << "database";
     }
     void verify()
@@ -146,12 +147,15 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(39999) && f.putChar('\x7f'));
             break;
         }
-        case Orphan: {
-            const QString stray = LargeFilePath(QStringLiteral("0000000099"), QStringLiteral("stray.bin"));
+        case Orphan:
+        case Leftover: {
+            const QString stray = damage == Orphan
+                                      ? LargeFilePath(QStringLiteral("0000000099"), QStringLiteral("stray.bin"))
+                                      : folder.path() + QStringLiteral("/Data/Lf.aside/0000000004/stray.bin");
             QVERIFY(QDir().mkpath(QFileInfo(stray).path()));
             QFile f(stray);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
-            expected += stray;
+            expected += QStringLiteral(": ") + stray;
             break;
         }
         case DamagedDatabase: {
