@@ -116,10 +116,13 @@ int AdminHolderCount(DocumentDatabase& db)
 bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
                     const QString& confirmation)
 {
+    const QString mm = HashPassword(password);
+    const QString qrmm = HashPassword(confirmation);
+    if (mm.isEmpty() || qrmm.isEmpty())
+        return false;  // an empty mm would be an empty clear-text password
     const QString sql = QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (") + quoted(record.yhm)
-                        + QLatin1Char(',') + quoted(HashPassword(password)) + QLatin1Char(',')
-                        + quoted(HashPassword(confirmation)) + QLatin1Char(',') + quoted(record.zt) + QLatin1Char(',')
-                        + quoted(record.ms) + QStringLiteral(",?)");
+                        + QLatin1Char(',') + quoted(mm) + QLatin1Char(',') + quoted(qrmm) + QLatin1Char(',')
+                        + quoted(record.zt) + QLatin1Char(',') + quoted(record.ms) + QStringLiteral(",?)");
     return db.ExecuteSql(sql, {record.qx});
 }
 
@@ -131,8 +134,11 @@ bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& recor
         return false;
     QString sql = QStringLiteral("update czygl set yhm=") + quoted(record.yhm);
     if (!keepPasswords) {
-        sql += QStringLiteral(",mm=") + quoted(HashPassword(password)) + QStringLiteral(",qrmm=")
-               + quoted(HashPassword(confirmation));
+        const QString mm = HashPassword(password);
+        const QString qrmm = HashPassword(confirmation);
+        if (mm.isEmpty() || qrmm.isEmpty())
+            return false;
+        sql += QStringLiteral(",mm=") + quoted(mm) + QStringLiteral(",qrmm=") + quoted(qrmm);
     }
     sql += QStringLiteral(",zt=") + quoted(record.zt) + QStringLiteral(",ms=") + quoted(record.ms)
            + QStringLiteral(",qx=? ") + where;
@@ -148,7 +154,10 @@ bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QSt
 {
     if (countOf(db, QStringLiteral("select count(id) from czygl where yhm=") + quoted(name)) < 1)
         return false;
-    const QString stored = quoted(HashPassword(password));
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty())
+        return false;
+    const QString stored = quoted(hash);
     return db.ExecuteSql(QStringLiteral("update czygl set mm=") + stored + QStringLiteral(",qrmm=") + stored
                          + QStringLiteral(" where yhm=") + quoted(name));
 }

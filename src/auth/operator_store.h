@@ -2,7 +2,8 @@
 // The statements on the operator table czygl, on the connection passed in.
 // No widgets: the sign-in and the operator windows call these and show the
 // messages themselves. Passwords are written in their stored (Argon2id) form
-// only.
+// only; a password that cannot be hashed fails the write (an empty mm would
+// read as an empty clear-text password).
 
 #include <QList>
 #include <QString>

@@ -10,6 +10,7 @@ namespace mx {
 namespace {
 
 std::atomic<bool> g_fastHashing{false};
+std::atomic<bool> g_failHashing{false};
 
 bool EnsureSodium()
 {
@@ -26,13 +27,18 @@ void UseFastPasswordHashing(bool fast)
     g_fastHashing = fast;
 }
 
+void FailPasswordHashing(bool fail)
+{
+    g_failHashing = fail;
+}
+
 // Returns the Argon2id string form (salt and limits inside), or an empty text
 // when hashing is impossible (libsodium not usable, out of memory). Callers
 // must treat an empty result as a failure: an empty stored value would be
 // read back as a clear-text empty password.
 QString HashPassword(const QString& password)
 {
-    if (!EnsureSodium())
+    if (g_failHashing || !EnsureSodium())
         return {};
     const QByteArray utf8 = password.toUtf8();
     const bool fast = g_fastHashing;

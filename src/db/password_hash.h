@@ -12,5 +12,7 @@ bool PasswordMatches(const QString& typed, const QString& stored);
 
 // Tests prepare their databases with libsodium's smallest limits.
 void UseFastPasswordHashing(bool fast);
+// Tests: every HashPassword fails, as when libsodium has no memory for it.
+void FailPasswordHashing(bool fail);
 
 }  // namespace mx

@@ -76,6 +76,12 @@ bool fill(DocumentDatabase& db, const PrepareOptions& options, QString* error)
         return false;
     const QString rights = AllPermissionsText();
     const QString hash = HashPassword(options.adminPassword);
+    if (hash.isEmpty()) {
+        // Stored empty, it would let anyone sign in as Admin without a password.
+        if (error)
+            *error = QStringLiteral("the password of Admin could not be hashed");
+        return false;
+    }
     return db.ExecuteSql(QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values ('Admin',?,?,'可用','系统管理员',?)"),
                          {hash, hash, rights});
 }
