@@ -181,6 +181,65 @@ private slots:
         QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.old-layout*")}, QDir::Files).size(), 1);
     }
 
+    // The digests of the contents: a file made before them (prepared or of
+    // the older layout) gets their table and triggers when opened for
+    // writing; a statement that rewrites a row's contents takes its digest
+    // away, one that changes other columns keeps it, a delete takes it.
+    void everyLayoutGetsTheDigests()
+    {
+        const QString names = QStringLiteral("select count(*) from sqlite_master where name in ('wjzy',"
+                                             "'wjzy_follow_delete','wjzy_follow_contents')");
+        TempDatabase prepared(QStringLiteral("pw"), TempDatabase::Prepared);
+        prepared.exec(QStringLiteral("drop table wjzy"));
+        prepared.db.CloseDatabase();
+        QCOMPARE(prepared.db.NewOpenDatabase(prepared.path, QStringLiteral("pw")), 1);
+        QCOMPARE(prepared.scalar(names).toLongLong(), 3);
+        prepared.exec(QStringLiteral("insert into wj(xh,mc,wj) values (1,'a',?)"), {QByteArray("abc")});
+        const QString id = QString::number(prepared.db.LastInsertId());
+        prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
+        prepared.exec(QStringLiteral("update wj set mc='b' where id=") + id);
+        QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 1);
+        prepared.exec(QStringLiteral("update wj set wj=? where id=") + id, {QByteArray("xyz")});
+        QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
+        prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
+        prepared.exec(QStringLiteral("delete * from wj where id=") + id);
+        QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
+
+        TempDatabase older;
+        for (const char* sql : kOldLayout)
+            older.exec(QString::fromUtf8(sql));
+        older.db.CloseDatabase();
+        QCOMPARE(older.db.NewOpenDatabase(older.path, QStringLiteral("pw")), 1);
+        QVERIFY(!Columns(older.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
+        QCOMPARE(older.scalar(names).toLongLong(), 3);
+    }
+
+    // Opened for reading only, a file of the older layout stays as it is:
+    // no copy, no move of the contents, no digest table, no write at all.
+    void aFileOpenedForReadingIsNotChanged()
+    {
+        TempDatabase t;
+        for (const char* sql : kOldLayout)
+            t.exec(QString::fromUtf8(sql));
+        t.exec(QStringLiteral("insert into wj(xh,mc,wj) values (1,'a',?)"), {QByteArray("abc")});
+        t.db.CloseDatabase();
+        QFile file(t.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where mc='a'")).toByteArray(), QByteArray("abc"));
+        QVERIFY(Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name='wjzy'")).toLongLong(), 0);
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("update wj set mc='b'")));
+        t.db.CloseDatabase();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*.old-layout*")}, QDir::Files).size(), 0);
+        // A wrong password is refused as by the ordinary open.
+        QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("other")), 0);
+    }
+
     // A write-protected file of the older layout is read as it is.
     void aReadOnlyOlderFileIsReadAsItIs()
     {
