@@ -64,14 +64,17 @@ bool MainWindow::Start()
     RecoverDataFolder(platform::ProgramFolder());
     const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
-    if (!QFileInfo(path).isFile()) {
+    // An archive on a server is shared by the workstations: no file to
+    // find, lock or keep to its owner here.
+    const bool onServer = platform::IsServerAddress(path);
+    if (!onServer && !QFileInfo(path).isFile()) {
         platform::MessageBox(QStringLiteral("启动失败：指定数据库未找到，重新安装本系统可修复此错误。"),
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     }
     // One program at a time on an archive: a second one would hand out the
     // same file numbers. The lock is let go again when the start-up stops.
-    if (dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
+    if (!onServer && dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
         platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
                              platform::Icon::Error);
         return false;
@@ -88,7 +91,7 @@ bool MainWindow::Start()
     s.DatabasePath = path;
     // An archive open to other local users is kept to its owner from now on
     // (said in the log once the operator has signed in).
-    const QStringList tightened = platform::TightenDataModes(path);
+    const QStringList tightened = onServer ? QStringList() : platform::TightenDataModes(path);
     // 3. The skin.
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.

@@ -2,12 +2,16 @@
 // database Data/files.dat with every table and fixed row, and the launcher
 // entry moxia.desktop.
 //
-//   mx_prepare [program folder]        (default: the folder of mx_prepare)
+//   mx_prepare [--db ADDRESS] [program folder]   (default: the folder of mx_prepare)
 //
+// With a server address (postgresql://host[:port]/archive, in Config.ini's
+// db or given with --db) the tables are made in that database on the server,
+// which must exist and be empty; dbpwd is then the role's password.
 // The password of the operator "Admin" comes from MX_ADMIN_PASSWORD, else it
 // is asked for on the terminal, else one is generated and printed once.
 // MX_DB_PASSWORD, when set, replaces the database password of Config.ini.
 #include "db/password_hash.h"
+#include "db/postgres/pg_backend.h"
 #include "db/schema.h"
 #include "platform/desktop_entry.h"
 #include "platform/ini_file.h"
@@ -66,8 +70,10 @@ const char kUsage[] =
     "并写出桌面启动项 moxia.desktop。\n"
     "\n"
     "选项:\n"
-    "  -h, --help  显示本说明\n"
-    "  --          其后的参数都是文件夹名\n"
+    "  -h, --help      显示本说明\n"
+    "  --db 地址       数据库放在 PostgreSQL 服务器上（postgresql://主机[:端口]/库名，\n"
+    "                  库须已建立且为空），写入 Config.ini 的 db；dbpwd 为该角色的口令\n"
+    "  --              其后的参数都是文件夹名\n"
     "\n"
     "环境变量:\n"
     "  MX_ADMIN_PASSWORD  操作员 Admin 的口令（未设定时在终端询问，留空则自动生成并显示一次）\n"
@@ -76,11 +82,19 @@ const char kUsage[] =
 // The folder named on the command line ("" for the default); false with a
 // message on stderr for an unknown option or a second folder, *help set for
 // -h / --help.
-bool parseArguments(const QStringList& arguments, QString* folder, bool* help)
+bool parseArguments(const QStringList& arguments, QString* folder, QString* server, bool* help)
 {
     bool optionsEnded = false;
-    for (const QString& argument : arguments.mid(1)) {
-        if (!optionsEnded && argument == QLatin1String("--")) {
+    const QStringList given = arguments.mid(1);
+    for (qsizetype k = 0; k < given.size(); ++k) {
+        const QString& argument = given.at(k);
+        if (!optionsEnded && argument == QLatin1String("--db")) {
+            if (k + 1 >= given.size() || !mx::platform::IsServerAddress(given.at(k + 1))) {
+                std::cerr << "mx_prepare: --db 后须是服务器地址 postgresql://主机[:端口]/库名" << std::endl;
+                return false;
+            }
+            *server = given.at(++k);
+        } else if (!optionsEnded && argument == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
             *help = true;
@@ -116,8 +130,9 @@ int main(int argc, char* argv[])
     if (sodium_init() < 0)
         return 2;
     QString given;
+    QString server;
     bool help = false;
-    if (!parseArguments(QCoreApplication::arguments(), &given, &help))
+    if (!parseArguments(QCoreApplication::arguments(), &given, &server, &help))
         return 2;
     if (help) {
         std::cout << kUsage << std::flush;
@@ -152,6 +167,8 @@ int main(int argc, char* argv[])
     if (!envDbPassword.isEmpty())
         mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), envDbPassword);
     const QString dbPassword = mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
+    if (!server.isEmpty())
+        mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("db"), server);
     if (mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("db")).isEmpty())
         mx::platform::WriteConfigPath(QStringLiteral("date"), QStringLiteral("db"), folder + QStringLiteral("/Data/files.dat"));
     storePathKey(QStringLiteral("date"), QStringLiteral("db"));
@@ -160,11 +177,14 @@ int main(int argc, char* argv[])
     const QString outside = QDir::isAbsolutePath(mx::platform::StoredPath(dbPath))
                                 ? QStringLiteral("（在本程序文件夹之外，由 Config.ini 的 db 指定）")
                                 : QString();
-    if (QFileInfo::exists(dbPath)) {
+    const bool onServer = mx::platform::IsServerAddress(dbPath);
+    const QString shownPath = onServer ? mx::postgres::RedactedAddress(dbPath) : dbPath;
+    if (!onServer && QFileInfo::exists(dbPath)) {
         out << "数据库已存在" << outside << ": " << dbPath << Qt::endl;
         return 0;
     }
-    QDir().mkpath(QFileInfo(dbPath).absolutePath());
+    if (!onServer)
+        QDir().mkpath(QFileInfo(dbPath).absolutePath());
     QDir().mkpath(folder + QStringLiteral("/Data/Lf"));
 
     QString admin = qEnvironmentVariable("MX_ADMIN_PASSWORD");
@@ -183,11 +203,16 @@ int main(int argc, char* argv[])
     options.adminPassword = admin;
     QString error;
     if (!mx::PrepareDatabase(options, &error)) {
+        if (onServer && error.contains(QLatin1String("holds an archive already"))) {
+            out << "数据库已存在（服务器上）: " << shownPath << Qt::endl;
+            return 0;
+        }
         out << "数据库准备失败: " << error << Qt::endl;
         return 1;
     }
-    mx::platform::TightenDataModes(dbPath);
-    out << "已建立数据库: " << dbPath << Qt::endl;
+    if (!onServer)
+        mx::platform::TightenDataModes(dbPath);
+    out << "已建立数据库: " << shownPath << Qt::endl;
     if (generated)
         out << "操作员 Admin 的初始口令（只显示这一次）: " << admin << Qt::endl;
     return 0;

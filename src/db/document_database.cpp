@@ -1,6 +1,8 @@
 #include "db/document_database.h"
 
+#include "db/postgres/pg_backend.h"
 #include "db/sqlite/sqlite_backend.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,8 @@ bool FileIdentity(const QString& path, quint64* device, quint64* inode)
 // saved: such writes are refused.
 bool DocumentDatabase::sameFile() const
 {
+    if (server_)
+        return true;
     quint64 device = 0;
     quint64 inode = 0;
     if (FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_)
@@ -64,7 +68,7 @@ QString DocumentDatabase::LastError() const
 
 int DocumentDatabase::NewOpenDatabase(const QString& path, const QString& password, const QString& user)
 {
-    Q_UNUSED(user);  // an SQLite file has no accounts; only the password counts
+    Q_UNUSED(user);  // the account is the one the address names (or libpq's default)
     return openFile(path, password, false);
 }
 
@@ -76,6 +80,19 @@ int DocumentDatabase::OpenForReading(const QString& path, const QString& passwor
 int DocumentDatabase::openFile(const QString& path, const QString& password, bool reading)
 {
     CloseDatabase();
+    // An archive on a server: the password is the role's.
+    if (platform::IsServerAddress(path)) {
+        auto backend = std::make_unique<postgres::PostgresBackend>();
+        QString error;
+        if (!(reading ? backend->OpenForReading(path, password, &error) : backend->Open(path, password, &error))) {
+            fail(error);
+            return 0;
+        }
+        backend_ = std::move(backend);
+        path_ = path;
+        server_ = true;
+        return 1;
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         fail(QStringLiteral("database file not found: %1").arg(path));
         return 0;
@@ -107,16 +124,24 @@ void DocumentDatabase::CloseDatabase()
     lastSet_ = nullptr;
     backend_.reset();
     path_.clear();
+    server_ = false;
 }
 
 bool DocumentDatabase::CreateDatabaseFile(const QString& path, const QString& password, QString* error)
 {
+    if (platform::IsServerAddress(path))
+        return postgres::PostgresBackend::PrepareEmptyDatabase(path, password, error);
     return sqlite::SqliteBackend::CreateDatabaseFile(path, password, error);
 }
 
 QString DocumentDatabase::Path() const
 {
     return path_;
+}
+
+bool DocumentDatabase::OnServer() const
+{
+    return server_;
 }
 
 DatabaseBackend* DocumentDatabase::Backend() const

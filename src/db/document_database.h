@@ -28,7 +28,9 @@ public:
 
     // Opens the database file. The password is checked against the salted
     // digest kept in the file; a wrong password fails the open. The file
-    // must exist. Returns 1 when open, 0 otherwise.
+    // must exist. A server address (postgresql://host[:port]/archive) opens
+    // the archive on that server instead, the password being the role's.
+    // Returns 1 when open, 0 otherwise.
     int NewOpenDatabase(const QString& path, const QString& password, const QString& user = {});
     // Opens the file for reading only (checks and reports): nothing in it
     // changes and every write fails. 1 when open, 0 otherwise.
@@ -85,8 +87,10 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
-    // The path of the open file.
+    // The path of the open file (or the server address).
     QString Path() const;
+    // Whether the archive is on a server (several workstations may write).
+    bool OnServer() const;
     // The engine behind the open connection (null when closed); for the
     // schema preparation and for engine-specific accessors such as
     // db/sqlite/sqlite_access.h.
@@ -94,6 +98,8 @@ public:
 
     // Creates a new, empty database file protected by the password (the
     // tables are made by the schema preparation). Fails when the file exists.
+    // For a server address the database must exist on the server, be
+    // reachable with the password and hold no archive yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
 
 private:
@@ -108,6 +114,7 @@ private:
     QString path_;
     quint64 device_ = 0;
     quint64 inode_ = 0;
+    bool server_ = false;
     mutable QString lastError_;
     int nextHandle_ = 1;
     std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;

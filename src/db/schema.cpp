@@ -3,6 +3,7 @@
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/permission_names.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -95,6 +96,8 @@ bool PrepareDatabase(const PrepareOptions& options, QString* error)
     // A file that is not wholly prepared goes again, with its journal files,
     // so that the next run prepares it anew instead of finding it there.
     auto discard = [&options] {
+        if (platform::IsServerAddress(options.databasePath))
+            return false;  // the transaction took back every table
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(options.databasePath + QLatin1String(suffix));
         return false;

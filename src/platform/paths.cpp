@@ -108,9 +108,15 @@ QString ConfigPath()
     return ProgramFolder() + QStringLiteral("/Config.ini");
 }
 
+bool IsServerAddress(const QString& text)
+{
+    return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
 QString StoredPath(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || IsServerAddress(path))
         return path;
     const QString folder = QDir::cleanPath(ProgramFolder());
     const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(path)));
@@ -122,7 +128,7 @@ QString StoredPath(const QString& path)
 
 QString ResolvedPath(const QString& stored)
 {
-    if (stored.isEmpty())
+    if (stored.isEmpty() || IsServerAddress(stored))
         return stored;
     const QString path = QDir::fromNativeSeparators(stored);
     if (QDir::isAbsolutePath(path))

@@ -18,8 +18,13 @@ QString ConfigPath();
 // relative to it ("Data/files.dat"), so a copied or moved folder uses its own
 // files; a path elsewhere is stored as it is. Reading joins a relative value
 // to the program folder and keeps an absolute one; "" stays "".
+// A server address (postgresql://host/archive) is no path: both keep it.
 QString StoredPath(const QString& path);
 QString ResolvedPath(const QString& stored);
+
+// Whether the text names an archive on a server (postgresql://... or
+// postgres://...) rather than a database file.
+bool IsServerAddress(const QString& text);
 
 // The private temporary folder of the signed-in user, with a trailing "/":
 // $XDG_RUNTIME_DIR/mxtemp/ or /tmp/mxtemp-<uid>/ (or the folder set for

@@ -162,6 +162,39 @@ private Q_SLOTS:
         QVERIFY(!run.out.contains(QStringLiteral("初始口令")));
     }
 
+    // With a server address the tables go into that database on the server;
+    // the address stays in Config.ini as it is given, and a second run
+    // leaves the archive alone.
+    void prepareOnAServer()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("runs on the postgres backend");
+        mxtest::ServerDatabase server;
+        QTemporaryDir dir;
+        QVERIFY(shippedDefaults(dir.path()));
+        qputenv("MX_DB_PASSWORD", mxtest::DbPassword().toUtf8());
+        Run run = prepare({QStringLiteral("--db"), server.address(), dir.path()});
+        qunsetenv("MX_DB_PASSWORD");
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("初始口令[^:：]*[:：] (\\S+)")).match(run.out);
+        QVERIFY2(m.hasMatch(), qPrintable(run.out));
+        const QString config = dir.path() + QStringLiteral("/Config.ini");
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("db")), server.address());
+        DocumentDatabase opened;
+        QCOMPARE(opened.NewOpenDatabase(server.address(), mxtest::DbPassword()), 1);
+        const int h = opened.OpenTable(QStringLiteral("select mm from czygl where yhm='Admin'"));
+        opened.MoveFirst(h);
+        QVERIFY(PasswordMatches(m.captured(1), opened.ReadText(h, 1)));
+        opened.CloseTable(h);
+        opened.CloseDatabase();
+        qputenv("MX_DB_PASSWORD", mxtest::DbPassword().toUtf8());
+        run = prepare({dir.path()});
+        qunsetenv("MX_DB_PASSWORD");
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("数据库已存在")), qPrintable(run.out));
+        QVERIFY(!run.out.contains(QStringLiteral("初始口令")));
+    }
+
     void copiedFolderIsPreparedOnItsOwn()
     {
         QTemporaryDir first;

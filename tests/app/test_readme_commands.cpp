@@ -84,6 +84,8 @@ private Q_SLOTS:
         QVERIFY(writeScript(bin + QStringLiteral("/id"), root ? "echo 0\n" : "echo 1000\n"));
         if (!root)
             QVERIFY(writeScript(bin + QStringLiteral("/sudo"), "echo \"sudo $*\" >> \"$MX_LOG\"\nexec \"$@\"\n"));
+        // The test command runs CTest under a throwaway PostgreSQL server.
+        QVERIFY(writeScript(bin + QStringLiteral("/pg_virtualenv"), "echo \"pg_virtualenv $*\" >> \"$MX_LOG\"\nexec \"$@\"\n"));
         // .ci/run also reads the README with these.
         for (const char* tool : {"awk", "dirname"}) {
             const QString real = QStandardPaths::findExecutable(QLatin1String(tool));

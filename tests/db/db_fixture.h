@@ -1,25 +1,39 @@
 #pragma once
-// A fresh database file in a temporary folder, opened on a DocumentDatabase:
-// bare (no tables), or prepared with every table, index and fixed row.
+// A fresh database file in a temporary folder (or a fresh database on the
+// test server, backend_choice.h), opened on a DocumentDatabase: bare (no
+// tables), or prepared with every table, index and fixed row. On the server
+// the password is the role's, whatever is asked for.
 
 #include "db/document_database.h"
 #include "db/schema.h"
+#include "backend_choice.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 #include <QTest>
 
 namespace mx::testing {
 
 struct TempDatabase {
     QTemporaryDir dir;
+    std::unique_ptr<mxtest::ServerDatabase> server;
     QString path;
     DocumentDatabase db;
 
     enum Tables { Bare, Prepared };
 
-    explicit TempDatabase(const QString& password = QStringLiteral("pw"), Tables tables = Bare)
+    ~TempDatabase() { db.CloseDatabase(); }
+
+    explicit TempDatabase(const QString& givenPassword = QStringLiteral("pw"), Tables tables = Bare)
     {
         path = dir.filePath(QStringLiteral("files.dat"));
+        QString password = givenPassword;
+        if (mxtest::OnPostgres()) {
+            server = std::make_unique<mxtest::ServerDatabase>();
+            path = server->address();
+            password = mxtest::DbPassword();
+        }
         QString error;
         PrepareOptions options;
         options.databasePath = path;

@@ -1,5 +1,7 @@
-// The Jet statement forms the windows build, translated and run on SQLite.
+// The Jet statement forms the windows build, translated for SQLite and
+// PostgreSQL and run on the backend of the test run.
 
+#include "db/postgres/pg_dialect.h"
 #include "db/sqlite/sqlite_dialect.h"
 #include "db/password_hash.h"
 #include "db_fixture.h"
@@ -82,6 +84,39 @@ private slots:
         QCOMPARE(mx::TranslateJetSql(jet), sqlite);
     }
 
+    void translatePostgres_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("postgres");
+        auto row = [](const char* name, const QString& jet, const QString& pg) { QTest::newRow(name) << jet << pg; };
+        row("delete star and dates", QStringLiteral("delete * from rz where sj <= #2021-3-5#"),
+            QStringLiteral("delete from rz where sj <= '2021-03-05 00:00:00'"));
+        row("counter reset", QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)"),
+            QStringLiteral("select setval(pg_get_serial_sequence('wjfz','id'),coalesce((select max(id) from \"wjfz\"),0)+1,false)"));
+        row("like folds case, no escape character",
+            QStringLiteral("select id from wj where mc like '%a\\b%' and fz not like ?"),
+            QStringLiteral("select id from wj where mc ilike '%a\\b%' escape '' and fz not ilike ? escape ''"));
+        row("like with its escape clause", QStringLiteral("select id from wj where fz like '人事\\_%' escape '\\' order by id"),
+            QStringLiteral("select id from wj where fz ilike '人事\\_%' escape '\\' order by id"));
+        row("like of an expression", QStringLiteral("select 1 from t where (a like '%'||b||'%')"),
+            QStringLiteral("select 1 from t where (a ilike '%'||b||'%' escape '')"));
+        row("mid and format", QStringLiteral("select id from rz where format(mid(sj,1,19),'yyyy-mm-dd-hh:mm:ss') > 'a'"),
+            QStringLiteral("select id from rz where mx_format(mx_mid(sj,1,19),'YYYY\"-\"MM\"-\"DD\"-\"HH24\":\"MI\":\"SS') > 'a'"));
+        row("printf format kept", QStringLiteral("select format('%s-%s', 5, 'x')"), QStringLiteral("select format('%s-%s', 5, 'x')"));
+        row("bracketed name and byte literal", QStringLiteral("update zcbj set [bjtp]=x'00ff' where id=1"),
+            QStringLiteral("update zcbj set \"bjtp\"='\\x00ff'::bytea where id=1"));
+        row("types of a new table", QStringLiteral("create table t(id integer primary key autoincrement, m memo, l long, d double, c blob)"),
+            QStringLiteral("create table t(id bigserial primary key , m text, l bigint, d double precision, c bytea)"));
+        row("values stay", QStringLiteral("select 'mid(a,1) like x' from t"), QStringLiteral("select 'mid(a,1) like x' from t"));
+    }
+
+    void translatePostgres()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, postgres);
+        QCOMPARE(mx::postgres::TranslateJetForPostgres(jet), postgres);
+    }
+
     void format_data()
     {
         QTest::addColumn<QString>("expression");
@@ -100,7 +135,9 @@ private slots:
         QTest::newRow("impossible date") << "format('2021-02-30','yyyy-mm-dd')" << "2021-02-30";
         QTest::newRow("empty text") << "format('','yyyy-mm-dd')" << "";
         QTest::newRow("null") << "format(null,'yyyy-mm-dd')" << "";
-        QTest::newRow("printf form kept") << "format('%d-%s', 5, 'x')" << "5-x";
+        // The printf form is each engine's own.
+        QTest::newRow("printf form kept") << (mxtest::OnPostgres() ? "format('%s-%s', 5, 'x')" : "format('%d-%s', 5, 'x')")
+                                          << "5-x";
         QTest::newRow("mid chinese") << "mid('中华人民共和国',3,2)" << "人民";
         QTest::newRow("mid to the end") << "mid('中华人民',2)" << "华人民";
         QTest::newRow("mid past the end") << "mid('abc',5)" << "";

@@ -44,7 +44,7 @@ private slots:
         t.exec(QString::fromLatin1(kTypes));
         t.exec(QStringLiteral("insert into t(s,m,v,n,l,r,d,b,c) values ('文本','备注','v',42,-7,1.5,2.25,true,?)"),
                {QByteArray("\x00\x01\xff", 3)});
-        const int h = t.db.OpenTable(QStringLiteral("select s,m,v,n,l,r,d,b,c,count(*),s||'!',n+1,r*2 from t"));
+        const int h = t.db.OpenTable(QStringLiteral("select s,m,v,n,l,r,d,b,c,(select count(*) from t),s||'!',n+1,r*2 from t"));
         QVERIFY(h != 0);
         QVERIFY(!t.db.IsEOF(h));
         const QList<QPair<QMetaType::Type, QVariant>> expected{
@@ -85,14 +85,16 @@ private slots:
         TempDatabase t;
         t.exec(QString::fromLatin1(kTypes));
         t.exec(QStringLiteral("insert into t(s) values (null)"));
-        const int h = t.db.OpenTable(QStringLiteral("select s,n,r,b,c,max(n) from t"));
+        const int h = t.db.OpenTable(QStringLiteral("select s,n,r,b,c,(select max(n) from t where n>0) from t"));
         QVERIFY(h != 0);
         QCOMPARE(t.db.ReadColByIndex(h, 1), QVariant(QString()));
         QCOMPARE(t.db.ReadColByIndex(h, 2), QVariant(qint64(0)));
         QCOMPARE(t.db.ReadColByIndex(h, 3), QVariant(0.0));
         QCOMPARE(t.db.ReadColByIndex(h, 4), QVariant(false));
         QCOMPARE(t.db.ReadColByIndex(h, 5), QVariant(QByteArray()));
-        QCOMPARE(t.db.ReadColByIndex(h, 6), QVariant(QString()));
+        // An expression of no declared type reads as text on SQLite; the
+        // server knows the type of every expression.
+        QCOMPARE(t.db.ReadColByIndex(h, 6), mxtest::OnPostgres() ? QVariant(qint64(0)) : QVariant(QString()));
         t.db.CloseTable(h);
     }
 
@@ -110,7 +112,8 @@ private slots:
         TempDatabase t;
         t.exec(QString::fromLatin1(kTypes));
         t.exec(QStringLiteral("insert into t(s,c) values ('x',?)"), {bytes});
-        QCOMPARE(t.scalar(QStringLiteral("select typeof(c) from t")).toString(), QStringLiteral("blob"));
+        if (!mxtest::OnPostgres())
+            QCOMPARE(t.scalar(QStringLiteral("select typeof(c) from t")).toString(), QStringLiteral("blob"));
         const int h = t.db.OpenTable(QStringLiteral("select c from t"));
         QVERIFY(h != 0);
         const QVariant v = t.db.ReadColByIndex(h, 1);
@@ -230,6 +233,8 @@ private slots:
 
     void writesRefusedWhenTheFileIsGone()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("an archive on a server is no file that could go");
         QFETCH(bool, replace);
         TempDatabase t;
         t.exec(QStringLiteral("create table t(id integer primary key, s text)"));
@@ -397,6 +402,31 @@ private slots:
         QCOMPARE(db.OpenTable(QStringLiteral("select 1")), 0);
     }
 
+    // On a server the password is the role's: a wrong one opens nothing, and
+    // no message shows a password that the address holds.
+    void openChecksTheServerPassword()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("the server's password");
+        mxtest::ServerDatabase server;
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(server.address(), QStringLiteral("wrong")), 0);
+        QVERIFY(db.LastError().contains(QLatin1String("password")));
+        QCOMPARE(db.NewOpenDatabase(server.address(), mxtest::DbPassword()), 1);
+        QVERIFY(db.OnServer());
+        db.CloseDatabase();
+        QString address = server.address();
+        address.replace(QLatin1String("postgresql://"), QStringLiteral("postgresql://%1:secret-in-url@")
+                                                            .arg(qEnvironmentVariable("PGUSER", QStringLiteral("postgres"))));
+        address.replace(QLatin1String("/mx_test"), QLatin1String("/no_such_mx_test"));
+        QCOMPARE(db.NewOpenDatabase(address, QString()), 0);
+        QVERIFY(!db.LastError().isEmpty());
+        QVERIFY2(!db.LastError().contains(QLatin1String("secret-in-url")), qPrintable(db.LastError()));
+        QString error;
+        QVERIFY(!DocumentDatabase::CreateDatabaseFile(address, QString(), &error));
+        QVERIFY(!error.contains(QLatin1String("secret-in-url")));
+    }
+
     void olderClearTextGateIsAccepted()
     {
         QTemporaryDir dir;
@@ -415,6 +445,8 @@ private slots:
 
     void newFileUsesWalAndLargePages()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("the settings of an SQLite file");
         TempDatabase t;
         QCOMPARE(t.scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
         QCOMPARE(t.scalar(QStringLiteral("pragma page_size")).toLongLong(), 16384);

@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,lx,lj,dxsz) values (?,'c','bin',?,7)"), {bh, lj}));
         const qint64 id = db.LastInsertId();
         if (refused)
-            QVERIFY(db.ExecuteSql(QStringLiteral("create trigger refuse before delete on wj begin select raise(abort,'no'); end")));
+            QVERIFY(mxtest::AddRefusal(db, QStringLiteral("create trigger refuse before delete on wj begin select raise(abort,'no'); end")));
         const DeletedFile file = DeleteWithOutsideCopy(db, id);
         QCOMPARE(file.result, refused ? DeletedFile::Result::RowFailed : DeletedFile::Result::Deleted);
         QVERIFY(file.known);

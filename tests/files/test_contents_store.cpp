@@ -307,7 +307,7 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         DocumentDatabase other;
-        QCOMPARE(other.NewOpenDatabase(folder.dbPath(), QString::fromLatin1(mxtest::kDbPassword)), 1);
+        QCOMPARE(other.NewOpenDatabase(folder.dbPath(), mxtest::DbPassword()), 1);
         StoredContents c;
         c.sourcePath = writeFile(folder.path() + QStringLiteral("/s.bin"), "abc");
         c.size = 3;

@@ -102,7 +102,7 @@ private Q_SLOTS:
         DocumentDatabase& db = folder.db();
         QVERIFY(db.ExecuteSql(QStringLiteral("insert into wjfz(id,fxmid,xmmc,tpid,xztp,mm) values (7,0,'合同',3,3,'pw')")));
         const QStringList before = GroupRows(db);
-        QVERIFY(db.ExecuteSql(trigger));
+        QVERIFY(mxtest::AddRefusal(db, trigger));
         QString error;
         QCOMPARE(int(RewriteGroupTable(db, SampleRows(), &error)), result);
         QVERIFY(!error.isEmpty());
@@ -142,7 +142,7 @@ private Q_SLOTS:
         const QMap<QString, QString> files{{QStringLiteral("a"), QStringLiteral("合同")},
                                            {QStringLiteral("b"), QStringLiteral("合同/2020")}};
         QVERIFY(AddFiles(folder, files));
-        QVERIFY(db.ExecuteSql(QStringLiteral(
+        QVERIFY(mxtest::AddRefusal(db, QStringLiteral(
             "create trigger refuse before update on wj when new.fz='契约/2020' begin select raise(abort,'no'); end")));
         QVERIFY(!MoveGroupFiles(db, QStringLiteral("合同"), QStringLiteral("契约")));
         QVERIFY(!db.InTransaction());

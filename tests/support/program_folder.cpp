@@ -35,13 +35,15 @@ ProgramFolder::ProgramFolder(bool prepare)
     mx::UseFastPasswordHashing(true);
     mx::ResetSession();
     const QString root = dir_.path();
+    if (OnPostgres())
+        server_ = std::make_unique<ServerDatabase>();
     mx::platform::SetProgramFolder(root);
     mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
     QDir().mkpath(root + QStringLiteral("/Data/Lf"));
     QDir().mkpath(root + QStringLiteral("/Hf"));
     const QString config = mx::platform::ConfigPath();
     mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), dbPath());
-    mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), QString::fromUtf8(kDbPassword));
+    mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), DbPassword());
     mx::platform::IniFile::Write(config, QStringLiteral("xd"), QStringLiteral("qd"), QStringLiteral("1"));
     if (!prepare) {
         valid_ = true;
@@ -49,7 +51,7 @@ ProgramFolder::ProgramFolder(bool prepare)
     }
     mx::PrepareOptions options;
     options.databasePath = dbPath();
-    options.databasePassword = QString::fromUtf8(kDbPassword);
+    options.databasePassword = DbPassword();
     options.adminPassword = QString::fromUtf8(kAdminPassword);
     QString error;
     valid_ = mx::PrepareDatabase(options, &error);
@@ -74,6 +76,8 @@ QString ProgramFolder::path() const
 
 QString ProgramFolder::dbPath() const
 {
+    if (server_)
+        return server_->address();
     return dir_.path() + QStringLiteral("/Data/files.dat");
 }
 
@@ -81,7 +85,7 @@ bool ProgramFolder::openSession(const QString& operatorName, const QString& righ
 {
     if (!db_) {
         db_ = std::make_unique<mx::DocumentDatabase>();
-        if (db_->NewOpenDatabase(dbPath(), QString::fromUtf8(kDbPassword)) != 1)
+        if (db_->NewOpenDatabase(dbPath(), DbPassword()) != 1)
             return false;
     }
     mx::Session& s = mx::session();
@@ -127,6 +131,13 @@ QString ProgramFolder::scalar(const QString& sql)
 
 bool ProgramFolder::exec(const QString& sql)
 {
+    // A refusing trigger is written in SQLite's form; AddRefusal makes it
+    // on either backend.
+    if (sql.trimmed().startsWith(QLatin1String("create trigger"), Qt::CaseInsensitive))
+        return AddRefusal(db(), sql);
+    // A database that takes no more writes, on the server too.
+    if (OnPostgres() && sql.startsWith(QLatin1String("pragma query_only=")))
+        return db().ExecuteSql(QStringLiteral("set default_transaction_read_only=") + (sql.endsWith(QLatin1Char('1')) ? "on" : "off"));
     return db().ExecuteSql(sql);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A fresh program folder for one test: a temporary directory with
-// Config.ini, a prepared database Data/files.dat, the large-file folder and
-// a private temporary folder, wired into the platform layer and the session.
+// Config.ini, a prepared database Data/files.dat (or a database of its own
+// on the test server, backend_choice.h), the large-file folder and a private
+// temporary folder, wired into the platform layer and the session.
 
 #include "db/document_database.h"
+#include "backend_choice.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +28,8 @@ public:
     ~ProgramFolder();
 
     QString path() const;
+    // Data/files.dat, or on the postgres backend the address of the
+    // folder's own database on the test server.
     QString dbPath() const;
     bool valid() const { return valid_; }
 
@@ -49,6 +53,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<ServerDatabase> server_;
     std::unique_ptr<mx::DocumentDatabase> db_;
     bool valid_ = false;
 };

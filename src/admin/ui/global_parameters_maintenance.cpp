@@ -47,6 +47,17 @@ QString FailedNames(const QStringList& failed, const QString& folder)
     return names.join(QLatin1Char('\n'));
 }
 
+// The backup, the restore, the compaction and the rebuilding work on the
+// database file; an archive on a server is kept with the server's tools.
+bool RefusedOnServer()
+{
+    if (!platform::IsServerAddress(session().DatabasePath))
+        return false;
+    platform::MessageBox(QStringLiteral("数据库在服务器上，请用服务器的工具（如 pg_dump、pg_restore）备份、恢复和维护。"),
+                         QStringLiteral("提示"), platform::Icon::Information);
+    return true;
+}
+
 }  // namespace
 
 DataCopyReport GlobalParametersWindow::runCopy(
@@ -116,6 +127,8 @@ bool GlobalParametersWindow::backupTo(const QString& target)
 
 void GlobalParametersWindow::备份按钮_clicked()
 {
+    if (RefusedOnServer())
+        return;
     const QString target = platform::GetExistingDirectory(this, QStringLiteral("请选择备份目标目录:"), QString());
     if (target.isEmpty())
         return;
@@ -124,6 +137,8 @@ void GlobalParametersWindow::备份按钮_clicked()
 
 void GlobalParametersWindow::恢复按钮_clicked()
 {
+    if (RefusedOnServer())
+        return;
     QString source = platform::GetExistingDirectory(this, QStringLiteral("请选择源备份目录:"), QString());
     if (source.isEmpty())
         return;
@@ -170,6 +185,8 @@ void GlobalParametersWindow::恢复按钮_clicked()
 
 void GlobalParametersWindow::压缩按钮_clicked()
 {
+    if (RefusedOnServer())
+        return;
     Session& s = session();
     QString error;
     bool ok;
@@ -192,6 +209,8 @@ void GlobalParametersWindow::压缩按钮_clicked()
 
 void GlobalParametersWindow::重建按钮_clicked()
 {
+    if (RefusedOnServer())
+        return;
     if (platform::MessageBox(QStringLiteral("重建数据库将清空当前数据, 恢复至系统初始状态! 是否继续?"), QStringLiteral("提示"),
                              platform::Icon::Warning, platform::Buttons::YesNo)
         != platform::AnswerYes)

@@ -9,76 +9,6 @@ namespace {
 constexpr QLatin1String kRows("wj");
 constexpr QLatin1String kColumn("wj");
 
-// A run of tokens [from, to).
-struct Range {
-    int from;
-    int to;
-};
-
-// The parts of [from, to) between the commas at the given depth.
-std::vector<Range> SplitAtCommas(const Tokens& t, int from, int to, int depth)
-{
-    std::vector<Range> parts;
-    int start = from;
-    for (int i = from; i < to; ++i) {
-        if (t.punct(i, ',') && t.list[size_t(i)].depth == depth) {
-            parts.push_back({start, i});
-            start = i + 1;
-        }
-    }
-    parts.push_back({start, to});
-    return parts;
-}
-
-// The ordinal of every "?" among the statement's parameters.
-std::vector<int> ParamOrdinals(const Tokens& t)
-{
-    std::vector<int> ordinal(size_t(t.size()), -1);
-    int next = 0;
-    for (int i = 0; i < t.size(); ++i) {
-        if (t.list[size_t(i)].kind == Token::Param)
-            ordinal[size_t(i)] = next++;
-    }
-    return ordinal;
-}
-
-void AppendParams(const std::vector<int>& ordinal, Range r, std::vector<int>* out)
-{
-    for (int i = r.from; i < r.to; ++i) {
-        if (ordinal[size_t(i)] >= 0)
-            out->push_back(ordinal[size_t(i)]);
-    }
-}
-
-bool IsTableWord(const Tokens& t, int i)
-{
-    for (const char* w : {"from", "into", "update", "join", "table", "on"}) {
-        if (t.is(i, QLatin1String(w)))
-            return true;
-    }
-    return false;
-}
-
-// Whether the statement names the contents column (and not only the table).
-bool NamesContents(const Tokens& t)
-{
-    for (int i = 0; i < t.size(); ++i) {
-        if (t.is(i, kColumn) && !IsTableWord(t, i - 1) && !t.punct(i + 1, '.') && !t.punct(i + 1, '('))
-            return true;
-    }
-    return false;
-}
-
-bool IsClauseWord(const Tokens& t, int i)
-{
-    for (const char* w : {"where", "group", "order", "limit", "left", "inner", "cross", "natural", "join", "on",
-                          "using", "union", "except", "intersect", "window", "having", "as"}) {
-        if (t.is(i, QLatin1String(w)))
-            return true;
-    }
-    return false;
-}
-
 // The text of [from, to) with the contents joined to every "from wj" (and
 // "join wj"), after the table's alias when it has one.
 QString WithContentsJoined(const Tokens& t, int from, int to)
@@ -100,19 +30,6 @@ QString WithContentsJoined(const Tokens& t, int from, int to)
         copied = at;
     }
     out += QStringView(t.sql).mid(copied, end - copied);
-    return out;
-}
-
-QString Joined(const Tokens& t, const std::vector<Range>& parts, size_t skip)
-{
-    QString out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k == skip)
-            continue;
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
-        out += t.span(parts[k].from, parts[k].to);
-    }
     return out;
 }
 
@@ -247,7 +164,7 @@ std::vector<ContentsStep> MapUpdate(const Tokens& t, const std::vector<int>& ord
 std::vector<ContentsStep> MapContents(const QString& sql, int paramCount)
 {
     const Tokens t(sql);
-    if (t.size() == 0 || !NamesContents(t))
+    if (t.size() == 0 || !NamesColumn(t, kColumn))
         return Unchanged(sql, paramCount);
     const std::vector<int> ordinal = ParamOrdinals(t);
     if (t.is(0, QLatin1String("insert")) || t.is(0, QLatin1String("replace"))) {

@@ -124,4 +124,81 @@ QString Tokens::value(int i) const
     return s;
 }
 
+// The parts of [from, to) between the commas at the given depth.
+std::vector<Range> SplitAtCommas(const Tokens& t, int from, int to, int depth)
+{
+    std::vector<Range> parts;
+    int start = from;
+    for (int i = from; i < to; ++i) {
+        if (t.punct(i, ',') && t.list[size_t(i)].depth == depth) {
+            parts.push_back({start, i});
+            start = i + 1;
+        }
+    }
+    parts.push_back({start, to});
+    return parts;
+}
+
+// The ordinal of every "?" among the statement's parameters.
+std::vector<int> ParamOrdinals(const Tokens& t)
+{
+    std::vector<int> ordinal(size_t(t.size()), -1);
+    int next = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t.list[size_t(i)].kind == Token::Param)
+            ordinal[size_t(i)] = next++;
+    }
+    return ordinal;
+}
+
+void AppendParams(const std::vector<int>& ordinal, Range r, std::vector<int>* out)
+{
+    for (int i = r.from; i < r.to; ++i) {
+        if (ordinal[size_t(i)] >= 0)
+            out->push_back(ordinal[size_t(i)]);
+    }
+}
+
+bool IsTableWord(const Tokens& t, int i)
+{
+    for (const char* w : {"from", "into", "update", "join", "table", "on"}) {
+        if (t.is(i, QLatin1String(w)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statement names the column (and not only a table of that name).
+bool NamesColumn(const Tokens& t, QLatin1String column)
+{
+    for (int i = 0; i < t.size(); ++i) {
+        if (t.is(i, column) && !IsTableWord(t, i - 1) && !t.punct(i + 1, '.') && !t.punct(i + 1, '('))
+            return true;
+    }
+    return false;
+}
+
+bool IsClauseWord(const Tokens& t, int i)
+{
+    for (const char* w : {"where", "group", "order", "limit", "left", "inner", "cross", "natural", "join", "on",
+                          "using", "union", "except", "intersect", "window", "having", "as"}) {
+        if (t.is(i, QLatin1String(w)))
+            return true;
+    }
+    return false;
+}
+
+QString Joined(const Tokens& t, const std::vector<Range>& parts, size_t skip)
+{
+    QString out;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k == skip)
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1Char(',');
+        out += t.span(parts[k].from, parts[k].to);
+    }
+    return out;
+}
+
 }  // namespace mx::sqlite

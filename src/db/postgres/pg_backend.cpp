@@ -1,0 +1,359 @@
+#include "db/postgres/pg_backend.h"
+
+#include "db/postgres/pg_dialect.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+namespace mx::postgres {
+
+QString RedactedAddress(const QString& address)
+{
+    QUrl url(address);
+    if (!url.isValid())
+        return QStringLiteral("postgresql://…");
+    url.setPassword(QString());
+    return url.toString();
+}
+
+namespace {
+
+QString ErrorOf(PGconn* conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+QString ErrorOf(const PGresult* result)
+{
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    return QString::fromUtf8(primary ? primary : PQresultErrorMessage(result)).trimmed();
+}
+
+bool Succeeded(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+PGconn* Connect(const QString& address, const QString& password, QString* error)
+{
+    const QByteArray dbname = address.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name", "connect_timeout"};
+    std::vector<const char*> values{dbname.constData(), "UTF8", "moxia", "10"};
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(secret.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = ErrorOf(conn);
+        *error = why.contains(QLatin1String("password authentication failed")) || why.contains(QLatin1String("no password"))
+                     ? QStringLiteral("wrong database password (%1)").arg(RedactedAddress(address))
+                     : QStringLiteral("cannot connect to %1: %2").arg(RedactedAddress(address), why);
+        PQfinish(conn);
+        return nullptr;
+    }
+    // Notices (a table dropped that was not there...) are no messages for
+    // the operator.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    return conn;
+}
+
+bool IsQuery(const QString& sql)
+{
+    static const QRegularExpression first(QStringLiteral("^\\s*\\(*\\s*(select|with|values|show)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return first.match(sql).hasMatch();
+}
+
+}  // namespace
+
+PostgresBackend::~PostgresBackend()
+{
+    Close();
+}
+
+bool PostgresBackend::Open(const QString& address, const QString& password, QString* error)
+{
+    Close();
+    conn_ = Connect(address, password, error);
+    if (!conn_)
+        return false;
+    PGresult* r = run("select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'", error);
+    if (!r) {
+        Close();
+        return false;
+    }
+    contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
+    PQclear(r);
+    return true;
+}
+
+bool PostgresBackend::OpenForReading(const QString& address, const QString& password, QString* error)
+{
+    if (!Open(address, password, error))
+        return false;
+    if (exec("SET default_transaction_read_only = on", error))
+        return true;
+    Close();
+    return false;
+}
+
+void PostgresBackend::Close()
+{
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    lastInsertId_ = 0;
+    contentsApart_ = false;
+    idColumns_.clear();
+}
+
+bool PostgresBackend::PrepareEmptyDatabase(const QString& address, const QString& password, QString* error)
+{
+    PostgresBackend backend;
+    if (!backend.Open(address, password, error))
+        return false;
+    PGresult* r = backend.run("select count(*) from pg_tables where schemaname=current_schema() and tablename='wj'", error);
+    if (!r)
+        return false;
+    const bool empty = QByteArray(PQgetvalue(r, 0, 0)) == "0";
+    PQclear(r);
+    if (!empty) {
+        *error = QStringLiteral("the database holds an archive already: %1").arg(RedactedAddress(address));
+        return false;
+    }
+    if (!backend.exec("BEGIN", error))
+        return false;
+    for (const QString& sql : JetFunctions()) {
+        if (!backend.exec(sql.toUtf8().constData(), error)) {
+            QString ignored;
+            backend.exec("ROLLBACK", &ignored);
+            return false;
+        }
+    }
+    return backend.exec("COMMIT", error);
+}
+
+// --- statements ----------------------------------------------------------------
+
+PGresult* PostgresBackend::run(const char* sql, QString* error)
+{
+    if (!conn_) {
+        *error = QStringLiteral("the database is not open");
+        return nullptr;
+    }
+    PGresult* r = PQexec(conn_, sql);
+    if (!Succeeded(r)) {
+        *error = r ? ErrorOf(r) : ErrorOf(conn_);
+        PQclear(r);
+        return nullptr;
+    }
+    return r;
+}
+
+bool PostgresBackend::exec(const char* sql, QString* error)
+{
+    PGresult* r = run(sql, error);
+    PQclear(r);
+    return r != nullptr;
+}
+
+bool PostgresBackend::hasId(const QString& table)
+{
+    if (table == QLatin1String("wjnr") || table == QLatin1String("zdbh"))
+        return false;
+    const auto known = idColumns_.constFind(table);
+    if (known != idColumns_.constEnd())
+        return *known;
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* r = PQexecParams(conn_,
+                               "select count(*) from information_schema.columns where table_schema=current_schema()"
+                               " and table_name=$1 and column_name='id'",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
+    PQclear(r);
+    idColumns_.insert(table, found);
+    return found;
+}
+
+std::unique_ptr<BackendResultSet> PostgresBackend::Query(const QString& sql, QString* error)
+{
+    if (!conn_) {
+        *error = QStringLiteral("the database is not open");
+        return nullptr;
+    }
+    if (sql.trimmed().isEmpty()) {
+        *error = QStringLiteral("empty statement");
+        return nullptr;
+    }
+    const std::vector<PgStep> steps = TranslateStatement(sql, {}, contentsApart_, [this](const QString& table) { return hasId(table); });
+    if (steps.size() != 1 || !IsQuery(steps.front().sql)) {
+        *error = QStringLiteral("a result set is opened with a query only");
+        return nullptr;
+    }
+    // One statement only: the protocol with parameters refuses a second.
+    PGresult* r = PQexecParams(conn_, steps.front().sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        *error = r ? ErrorOf(r) : ErrorOf(conn_);
+        PQclear(r);
+        return nullptr;
+    }
+    return MakeResultSet(r);
+}
+
+bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error)
+{
+    std::vector<QByteArray> data;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+    data.reserve(step.params.size());
+    for (const int which : step.params) {
+        if (which < 0 || which >= int(params.size())) {
+            *error = QStringLiteral("the statement has more parameters than were given");
+            return false;
+        }
+        const SqlParam& p = params[size_t(which)];
+        if (const auto* text = std::get_if<QString>(&p)) {
+            data.push_back(text->toUtf8());
+            types.push_back(0);
+            formats.push_back(0);
+        } else if (const auto* bytes = std::get_if<QByteArray>(&p)) {
+            data.push_back(*bytes);
+            types.push_back(17);  // bytea
+            formats.push_back(1);
+        } else {
+            const qint64 size = std::get<ZeroBlob>(p).size;
+            if (size < 0) {
+                *error = QStringLiteral("a parameter is out of range");
+                return false;
+            }
+            data.push_back(QByteArray::number(size));
+            types.push_back(20);  // bigint
+            formats.push_back(0);
+        }
+    }
+    for (const QByteArray& d : data) {
+        values.push_back(d.constData());
+        lengths.push_back(int(d.size()));
+    }
+    PGresult* r = PQexecParams(conn_, step.sql.toUtf8().constData(), int(values.size()), types.data(), values.data(),
+                               lengths.data(), formats.data(), 0);
+    const bool ok = Succeeded(r);
+    if (!ok) {
+        *error = r ? ErrorOf(r) : ErrorOf(conn_);
+    } else if (step.returnsId) {
+        const int column = PQfnumber(r, "id");
+        for (int row = 0; column >= 0 && row < PQntuples(r); ++row)
+            lastInsertId_ = qMax(row == 0 ? 0 : lastInsertId_, QByteArray(PQgetvalue(r, row, column)).toLongLong());
+    }
+    PQclear(r);
+    return ok;
+}
+
+bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error)
+{
+    if (!conn_) {
+        *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    // A table made, changed or dropped may have an id now or no more.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        idColumns_.clear();
+    std::vector<ParamKind> kinds;
+    kinds.reserve(params.size());
+    for (const SqlParam& p : params)
+        kinds.push_back(std::holds_alternative<QString>(p)      ? ParamKind::Text
+                        : std::holds_alternative<QByteArray>(p) ? ParamKind::Bytes
+                                                                : ParamKind::Zero);
+    const std::vector<PgStep> steps =
+        TranslateStatement(sql, kinds, contentsApart_, [this](const QString& table) { return hasId(table); });
+    int marks = 0;
+    for (const PgStep& step : steps)
+        marks = qMax(marks, step.params.empty() ? 0 : *std::max_element(step.params.begin(), step.params.end()) + 1);
+    if (marks != int(params.size())) {
+        *error = QStringLiteral("the statement has %1 parameters, %2 were given").arg(marks).arg(params.size());
+        return false;
+    }
+    if (steps.size() == 1)
+        return runStep(steps.front(), params, error);
+    // Several statements stand for one: they succeed or fail together.
+    const bool own = !InTransaction();
+    if (!exec(own ? "BEGIN" : "SAVEPOINT mx_statement", error))
+        return false;
+    for (const PgStep& step : steps) {
+        if (!runStep(step, params, error)) {
+            QString ignored;
+            exec(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT mx_statement", &ignored);
+            if (!own)
+                exec("RELEASE SAVEPOINT mx_statement", &ignored);
+            return false;
+        }
+    }
+    return exec(own ? "COMMIT" : "RELEASE SAVEPOINT mx_statement", error);
+}
+
+// --- transactions -----------------------------------------------------------------
+
+// A write transaction holds the archive's write lock from its start, as a
+// writing SQLite transaction does: another workstation's write transaction
+// waits until this one ends, so what it reads (the file-number counter, the
+// newest row) stays current until the commit.
+bool PostgresBackend::Begin(TransactionKind kind, QString* error)
+{
+    if (kind == TransactionKind::Read)
+        return exec("BEGIN", error);
+    const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
+    if (exec(sql.constData(), error))
+        return true;
+    QString ignored;
+    if (InTransaction())
+        exec("ROLLBACK", &ignored);
+    return false;
+}
+
+bool PostgresBackend::Commit(QString* error)
+{
+    if (!conn_) {
+        *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    const bool failedBefore = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+    PGresult* r = run("COMMIT", error);
+    if (!r)
+        return false;
+    // A transaction in which a statement failed is rolled back by COMMIT.
+    const bool committed = QByteArray(PQcmdStatus(r)) == "COMMIT" && !failedBefore;
+    PQclear(r);
+    if (!committed)
+        *error = QStringLiteral("the transaction was rolled back: a statement in it failed");
+    return committed;
+}
+
+bool PostgresBackend::Rollback(QString* error)
+{
+    return exec("ROLLBACK", error);
+}
+
+bool PostgresBackend::InTransaction() const
+{
+    if (!conn_)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+qint64 PostgresBackend::LastInsertId() const
+{
+    return lastInsertId_;
+}
+
+}  // namespace mx::postgres

@@ -1,0 +1,94 @@
+#pragma once
+// The PostgreSQL backend of DocumentDatabase: one libpq connection to an
+// archive on a server (postgresql://host[:port]/archive), the statements
+// translated from the Jet forms (pg_dialect.h), the contents of wj kept as
+// large objects named by wjnr (pg_contents.h).
+//
+// Every statement runs on its own unless a transaction is open; a
+// statement that stands for several runs them in one transaction (or under
+// a savepoint inside the caller's). A statement that fails inside a
+// transaction ends it: the transaction can then only be rolled back, and a
+// commit reports the failure.
+
+#include "db/database_backend.h"
+#include "db/postgres/pg_dialect.h"
+
+#include <QHash>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <vector>
+
+namespace mx::postgres {
+
+// The address with any password it holds left out, for messages and logs.
+QString RedactedAddress(const QString& address);
+
+// A result set over one complete result (pg_result_set.cpp).
+std::unique_ptr<BackendResultSet> MakeResultSet(PGresult* result);
+
+class PostgresBackend final : public DatabaseBackend {
+public:
+    PostgresBackend() = default;
+    ~PostgresBackend() override;
+
+    // The password is the role's password on the server; empty leaves it to
+    // libpq (PGPASSWORD, ~/.pgpass).
+    bool Open(const QString& address, const QString& password, QString* error) override;
+    // Every transaction of the connection is read-only: any write fails.
+    bool OpenForReading(const QString& address, const QString& password, QString* error) override;
+    void Close() override;
+
+    std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) override;
+    bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
+
+    bool Begin(TransactionKind kind, QString* error) override;
+    bool Commit(QString* error) override;
+    bool Rollback(QString* error) override;
+    bool InTransaction() const override;
+    qint64 LastInsertId() const override;
+
+    qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) override;
+    bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
+                   QString* error) override;
+    bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
+                  QString* error) override;
+
+    bool CreateTables(QString* error) override;
+
+    // Makes a database on the server ready for a new archive: it must be
+    // reachable with the password and hold no archive yet; it gets the
+    // functions of the Jet forms (as a new SQLite file gets its gate).
+    static bool PrepareEmptyDatabase(const QString& address, const QString& password, QString* error);
+    // The functions the translated statements call (format, mid, the
+    // contents' large objects).
+    static QStringList JetFunctions();
+
+    PGconn* Handle() const { return conn_; }
+
+    // The key of the advisory lock that a write transaction holds.
+    static constexpr qint64 kWriteLock = 0x6d78'0001;
+
+private:
+    // Runs a statement without parameters; its result, or null with *error.
+    PGresult* run(const char* sql, QString* error);
+    bool exec(const char* sql, QString* error);
+    bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
+    bool hasId(const QString& table);
+    // The oid of the large object that holds the contents of the row.
+    bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
+    // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.
+    int openContents(qint64 rowid, int mode, QString* error);
+    // Runs f in a transaction of its own unless one is open.
+    template <class F>
+    bool inTransaction(F f, QString* error);
+
+    PGconn* conn_ = nullptr;
+    qint64 lastInsertId_ = 0;
+    bool contentsApart_ = false;  // wj keeps its contents in wjnr
+    QHash<QString, bool> idColumns_;
+};
+
+}  // namespace mx::postgres

@@ -1,0 +1,128 @@
+// The tables of a prepared archive in PostgreSQL's types, with the same
+// names and columns as on SQLite.
+
+#include "db/postgres/pg_access.h"
+#include "db/postgres/pg_backend.h"
+#include "db/postgres/pg_contents.h"
+
+namespace mx {
+
+PGconn* PostgresHandle(const DocumentDatabase& db)
+{
+    const auto* backend = dynamic_cast<const postgres::PostgresBackend*>(db.Backend());
+    return backend ? backend->Handle() : nullptr;
+}
+
+}  // namespace mx
+
+namespace mx::postgres {
+
+namespace {
+
+// Texts default to "" and numbers to 0, so a column an insert leaves out
+// reads and compares as empty. The contents of wj are in wjnr
+// (pg_contents.h).
+const char* const kTables[] = {
+    "create table wj (id bigserial primary key, xh bigint default 0,"
+    " bh text default '', mc text default '', fz text default '', lx text default '',"
+    " dx text default '', dxsz bigint default 0,"
+    " b1 text default '', b2 text default '', b3 text default '', b4 text default '', b5 text default '',"
+    " b6 text default '', b7 text default '', b8 text default '', b9 text default '', b10 text default '',"
+    " b11 text default '', b12 text default '', b13 text default '', b14 text default '', b15 text default '',"
+    " bz text default '', scr text default '', scsj text default '', xgr text default '', xgsj text default '',"
+    " ylcs bigint default 0, lj text default '')",
+    "create table wjfz (id bigserial primary key, fxmid bigint default 0,"
+    " xmmc text default '', tpid bigint default 0, xztp bigint default 0, mm text default '')",
+    "create table lbsz (id bigserial primary key, bm text default '', bh bigint default 0,"
+    " zdm text default '', btm text default '', xs boolean default false, wz bigint default 0,"
+    " lk bigint default 0, px bigint default 0)",
+    "create table xx (id bigserial primary key, xm text default '', bh bigint default 0, nr text default '')",
+    "create table zdbh (xm text primary key, nr text default '')",
+    "create table zcbj (id bigint primary key, pxfs text default '', ylcs bigint default 0,"
+    " wz text default '', ms bigint default 1, bjfs bigint default 1, bjys bigint default 0,"
+    " bjtp bytea default ''::bytea)",
+    "create table czygl (id bigserial primary key, yhm text default '', mm text default '',"
+    " qrmm text default '', zt text default '', ms text default '', qx text default '')",
+    "create table tj (id bigserial primary key, syr text default '', cjr text default '',"
+    " mc text default '', nr text default '', sq text default '')",
+    "create table rz (id bigserial primary key, sj text default '', czy text default '', nr text default '')",
+    "create index wj_xh on wj(xh)",
+    "create index wj_mc_lx on wj(mc, lx)",
+    "create index wj_fz on wj(fz)",
+};
+
+// format(value, pattern) of the Jet forms for date texts: a text
+// yyyy-m-d (or with "/") with an optional h:m[:s], every part in its range,
+// written in the to_char pattern (pg_dialect.h translates the pattern);
+// any other value is returned unchanged, NULL stays NULL.
+const char* const kFormat =
+    "create or replace function mx_format(v text, p text) returns text language sql immutable as $f$"
+    " select case when m is null or p is null then v"
+    "  when m[1]::int < 1 or m[3]::int not between 1 and 12 then v"
+    "  when m[4]::int not between 1 and"
+    "   extract(day from make_date(m[1]::int, m[3]::int, 1) + interval '1 month' - interval '1 day')::int then v"
+    "  when coalesce(m[5]::int, 0) > 23 or coalesce(m[6]::int, 0) > 59 or coalesce(m[7]::int, 0) > 59 then v"
+    "  else to_char(make_timestamp(m[1]::int, m[3]::int, m[4]::int, coalesce(m[5]::int, 0),"
+    "   coalesce(m[6]::int, 0), coalesce(m[7]::int, 0)), p) end"
+    " from regexp_match(v, '^\\s*(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?:[ T]\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$')"
+    " as r(m) $f$";
+
+// mid(text, start[, length]) counting characters, NULL in, NULL out; a
+// start below 1 or a negative length is an error, as in Jet.
+const char* const kMid[] = {
+    "create or replace function mx_fail(why text) returns text language plpgsql as $f$"
+    " begin raise exception '%', why; end $f$",
+    "create or replace function mx_mid(s text, a bigint, n bigint) returns text language sql immutable as $f$"
+    " select case when a < 1 or n < 0 then mx_fail('mid: invalid start or length')"
+    " else substr(s, a::int, n::int) end $f$",
+    "create or replace function mx_mid(s text, a bigint) returns text language sql immutable as $f$"
+    " select case when a < 1 then mx_fail('mid: invalid start or length') else substr(s, a::int) end $f$",
+    "create or replace function mx_mid(s numeric, a bigint, n bigint) returns text language sql immutable as $f$"
+    " select mx_mid(s::text, a, n) $f$",
+    "create or replace function mx_mid(s numeric, a bigint) returns text language sql immutable as $f$"
+    " select mx_mid(s::text, a) $f$",
+};
+
+// The "contains" filters: trigram indexes serve like '%...%' on the texts
+// the quick filter and the searches look in most.
+const char* const kTrigrams[] = {
+    "create extension if not exists pg_trgm",
+    "create index wj_mc_trgm on wj using gin (mc gin_trgm_ops)",
+    "create index wj_fz_trgm on wj using gin (fz gin_trgm_ops)",
+    "create index wj_bz_trgm on wj using gin (bz gin_trgm_ops)",
+};
+
+}  // namespace
+
+QStringList PostgresBackend::JetFunctions()
+{
+    QStringList statements{QString::fromUtf8(kFormat)};
+    for (const char* sql : kMid)
+        statements.append(QString::fromUtf8(sql));
+    statements += ContentsFunctions();
+    return statements;
+}
+
+bool PostgresBackend::CreateTables(QString* error)
+{
+    QStringList statements = JetFunctions();
+    for (const char* sql : kTables)
+        statements.append(QString::fromUtf8(sql));
+    statements += ContentsDefinitions();
+    for (const QString& sql : statements) {
+        if (!exec(sql.toUtf8().constData(), error))
+            return false;
+    }
+    contentsApart_ = true;
+    // Without the extension (a role that may not create it) the filters
+    // scan, as they find the same rows.
+    QString ignored;
+    if (!exec("SAVEPOINT mx_trigrams", error))
+        return false;
+    bool trigrams = true;
+    for (const char* sql : kTrigrams)
+        trigrams = trigrams && exec(sql, &ignored);
+    return exec(trigrams ? "RELEASE SAVEPOINT mx_trigrams" : "ROLLBACK TO SAVEPOINT mx_trigrams", error);
+}
+
+}  // namespace mx::postgres
