@@ -118,9 +118,20 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
             continue;
         }
         prompts.Importing(i, path, size);
-        const InsertResult result = StoreNewContents(db, f, &*contents, number, settings.operatorName, NowStamp());
+        // On a server another workstation may store files meanwhile: a file
+        // kept in the row then takes the next number, and a group renamed or
+        // deleted there stops the run.
+        InsertOptions options;
+        options.groupMustExist = db.OnServer();
+        options.renumber = true;
+        QString used = number;
+        options.usedNumber = &used;
+        const InsertResult result =
+            StoreNewContents(db, f, &*contents, number, settings.operatorName, NowStamp(), nullptr, options);
+        f.bh = PaddedFileNumber(used);
         if (result != InsertResult::Stored) {
             prompts.Failed(result == InsertResult::CounterFailed ? ImportPrompts::Failure::CounterFailed
+                           : result == InsertResult::GroupGone   ? ImportPrompts::Failure::GroupGone
                                                                  : ImportPrompts::Failure::InsertFailed);
             summary.end = ImportSummary::End::Failed;
             return summary;

@@ -20,6 +20,7 @@ public:
     enum class Failure {
         InsertFailed,   // the row could not be stored
         CounterFailed,  // the file number could not be consumed
+        GroupGone,      // the group was renamed or deleted on another workstation
     };
     // Another file of the same name and type exists (only asked when the
     // run checks duplicates); true goes on with the file.

@@ -182,10 +182,10 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
 
 InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, StoredContents* contents,
                               const QString& nextNumber, const QString& operatorName, const QString& stamp,
-                              qint64* newId)
+                              qint64* newId, const InsertOptions& options)
 {
     qint64 id = 0;
-    const InsertResult result = InsertFile(db, fields, *contents, nextNumber, operatorName, stamp, &id);
+    const InsertResult result = InsertFile(db, fields, *contents, nextNumber, operatorName, stamp, &id, options);
     const bool staged = IsStagedCopyPath(contents->lj);
     if (result != InsertResult::Stored) {
         if (staged)

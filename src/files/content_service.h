@@ -81,7 +81,7 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
 // copy is removed when nothing was stored.
 InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, StoredContents* contents,
                               const QString& nextNumber, const QString& operatorName, const QString& stamp,
-                              qint64* newId = nullptr);
+                              qint64* newId = nullptr, const InsertOptions& options = {});
 
 // The contents of a changed file and what must happen around storing them.
 // An outside copy carries its digest: the one of a new source's copy, or the

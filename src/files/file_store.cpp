@@ -6,6 +6,7 @@
 #include "files/content_digest.h"
 #include "db/document_database.h"
 #include "db/first_row.h"
+#include "groups/group_store.h"
 
 #include <QDebug>
 #include <QFile>
@@ -138,9 +139,12 @@ bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, D
     return true;
 }
 
-InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredContents& given,
-                        const QString& nextNumber, const QString& operatorName, const QString& stamp, qint64* newId)
+InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, const StoredContents& given,
+                        const QString& givenNumber, const QString& operatorName, const QString& stamp, qint64* newId,
+                        const InsertOptions& options)
 {
+    FileFields f = givenFields;
+    QString nextNumber = givenNumber;
     const StoredContents contents = measured(given);
     if (contents.size < 0) {
         qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
@@ -155,10 +159,22 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& f, const StoredC
     }
     // The number handed out must still be the next one: another writer may
     // have stored a file with it since.
-    if (nextNumber.toLongLong() <= 0 || NextFileNumberText(db) != QString::number(nextNumber.toLongLong())) {
-        qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
+    const QString current = NextFileNumberText(db);
+    if (nextNumber.toLongLong() <= 0 || current != QString::number(nextNumber.toLongLong())) {
+        if (!options.renumber || !contents.lj.isEmpty() || current.toLongLong() <= 0) {
+            qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
+            db.RollbackTrans();
+            return InsertResult::CounterFailed;
+        }
+        nextNumber = current;
+        f.bh = PaddedFileNumber(current);
+    }
+    if (options.usedNumber)
+        *options.usedNumber = nextNumber;
+    if (options.groupMustExist && !f.fz.isEmpty() && !GroupPathExists(db, f.fz)) {
+        qWarning().noquote() << "[FileStore] the group" << f.fz << "is no longer in the tree";
         db.RollbackTrans();
-        return InsertResult::CounterFailed;
+        return InsertResult::GroupGone;
     }
     qint64 xh = 1;
     {

@@ -49,7 +49,12 @@ struct StoredRow {
     QString lj;
 };
 
-enum class InsertResult { Stored, InsertFailed, CounterFailed };
+enum class InsertResult {
+    Stored,
+    InsertFailed,
+    CounterFailed,
+    GroupGone,  // the group was renamed or deleted meanwhile (another workstation)
+};
 
 // "select nr from zdbh where xm='文件编号'" + 1 as decimal text (an empty or
 // missing nr counts as 0). Empty when the row cannot be read.
@@ -65,9 +70,20 @@ bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, D
 // then the sequence number xh, the insert with the bytes streamed from
 // contents.sourcePath, the digest of the contents, and the counter update to
 // nextNumber. Nothing is kept when any step fails.
+// What an insert may do when another workstation stored files meanwhile
+// (both are checked under the write lock, so nothing slips in between).
+struct InsertOptions {
+    // The group fields.fz must still be in the group tree: else GroupGone.
+    bool groupMustExist = false;
+    // A file kept in the row takes the next number when nextNumber was taken
+    // meanwhile (an outside copy is named after its number and keeps it);
+    // *usedNumber receives the number stored.
+    bool renumber = false;
+    QString* usedNumber = nullptr;
+};
 InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const StoredContents& contents,
                         const QString& nextNumber, const QString& operatorName, const QString& stamp,
-                        qint64* newId = nullptr);
+                        qint64* newId = nullptr, const InsertOptions& options = {});
 
 // Changes row id in one transaction (the bytes and their digest are written
 // before the change is committed, so a failure keeps the stored contents

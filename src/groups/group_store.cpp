@@ -147,8 +147,10 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
             db.RollbackTrans();
         return result;
     };
+    // Under the write lock: two editors saving the tree at once on two
+    // workstations would otherwise leave both trees in the table.
     const bool own = !db.InTransaction();
-    if (own && !db.BeginTrans())
+    if (own && !db.BeginWriteTrans())
         return fail(RewriteResult::ClearFailed);
     if (!db.ExecuteSql(QStringLiteral("delete * from wjfz"))
         || !db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")))
@@ -220,6 +222,17 @@ bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QStrin
 bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path)
 {
     return db.ExecuteSql(QStringLiteral("update wj set fz=? where id=") + idText(id), {path});
+}
+
+bool GroupPathExists(DocumentDatabase& db, const QString& path)
+{
+    return firstNumber(db, QStringLiteral("with recursive n(id,fxmid,xmmc,k) as (select id,fxmid,xmmc,"
+                                          "(select count(*) from wjfz b where b.id<a.id) from wjfz a),"
+                                          " p(k,path) as (select k,xmmc from n where fxmid=0 and k>0"
+                                          " union all select n.k,p.path||'/'||n.xmmc from n join p on n.fxmid=p.k and n.k>p.k)"
+                                          " select count(*) from p where path='")
+                               + Sq(path) + QLatin1Char('\''))
+           > 0;
 }
 
 }  // namespace mx

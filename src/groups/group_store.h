@@ -95,4 +95,9 @@ bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QStrin
 // "update wj set fz='" + path + "' where id=" + id, the path bound.
 bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path);
 
+// Whether the group tree (wjfz) holds a group of that path ("人事/2020"),
+// read from the rows as the tree is built: each row's fxmid is the place of
+// its parent among the rows in id order.
+bool GroupPathExists(DocumentDatabase& db, const QString& path);
+
 }  // namespace mx

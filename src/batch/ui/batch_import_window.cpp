@@ -62,6 +62,7 @@ public:
     void Failed(Failure failure) override
     {
         MessageBox(failure == Failure::CounterFailed ? QStringLiteral("更换编号失败!")
+                   : failure == Failure::GroupGone   ? QStringLiteral("分组已被其他用户改名或删除，导入已停止，请刷新分组后再导入。")
                                                      : QStringLiteral("上传文件失败!"),
                    QStringLiteral("提示"), Icon::Error);
     }

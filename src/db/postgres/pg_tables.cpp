@@ -46,6 +46,9 @@ const char* const kTables[] = {
     "create table tj (id bigserial primary key, syr text default '', cjr text default '',"
     " mc text default '', nr text default '', sq text default '')",
     "create table rz (id bigserial primary key, sj text default '', czy text default '', nr text default '')",
+    // Failed password attempts in a row (auth/password_attempts.h).
+    "create table mmcw (lb text default '', dx text default '', cs bigint default 0,"
+    " dd bigint default 0, primary key (lb, dx))",
     "create index wj_xh on wj(xh)",
     "create index wj_mc_lx on wj(mc, lx)",
     "create index wj_fz on wj(fz)",
