@@ -2,6 +2,7 @@
 
 #include "common/date_text.h"
 #include "common/size_text.h"
+#include "db/document_database.h"
 #include "files/file_contents_paths.h"
 
 namespace mx {

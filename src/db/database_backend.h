@@ -82,6 +82,8 @@ public:
     virtual bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) = 0;
 
     virtual bool Begin(TransactionKind kind, QString* error) = 0;
+    // In an open transaction: takes the write lock of TransactionKind::Write.
+    virtual bool LockWrites(QString* error) = 0;
     virtual bool Commit(QString* error) = 0;
     virtual bool Rollback(QString* error) = 0;
     virtual bool InTransaction() const = 0;

@@ -294,6 +294,14 @@ bool DocumentDatabase::BeginWriteTrans()
     return (open() && sameFile() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && fail(error));
 }
 
+bool DocumentDatabase::LockWrites()
+{
+    if (!InTransaction())
+        return fail(QStringLiteral("no transaction is open"));
+    QString error;
+    return backend_->LockWrites(&error) || fail(error);
+}
+
 bool DocumentDatabase::CommitTrans()
 {
     QString error;

@@ -72,6 +72,10 @@ public:
     // that reads a value and writes it back (the file-number counter): no
     // other connection can change what it read before it commits.
     bool BeginWriteTrans();
+    // Inside a transaction begun with BeginTrans: waits for the write lock
+    // that BeginWriteTrans takes at its start; what is read afterwards
+    // stays current until the commit. (SQLite's first write takes it.)
+    bool LockWrites();
     bool CommitTrans();
     bool RollbackTrans();
     bool InTransaction() const;

@@ -152,35 +152,46 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
     }
     // The write lock is taken at the start, so the counter read here and the
     // xh of the newest row stay as read until the commit, whichever other
-    // connection writes meanwhile.
-    if (!db.BeginWriteTrans()) {
+    // connection writes meanwhile. On a server a file kept in its row that
+    // may take another number is stored and streamed first and numbered
+    // last: other workstations then wait for the lock only while it is
+    // numbered and committed.
+    const bool numberedLast = options.renumber && contents.lj.isEmpty() && db.OnServer();
+    if (numberedLast ? !db.BeginTrans() : !db.BeginWriteTrans()) {
         qWarning().noquote() << "[FileStore] the insert cannot begin:" << db.LastError();
         return InsertResult::InsertFailed;
     }
-    // The number handed out must still be the next one: another writer may
-    // have stored a file with it since.
-    const QString current = NextFileNumberText(db);
-    if (nextNumber.toLongLong() <= 0 || current != QString::number(nextNumber.toLongLong())) {
-        if (!options.renumber || !contents.lj.isEmpty() || current.toLongLong() <= 0) {
-            qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
-            db.RollbackTrans();
-            return InsertResult::CounterFailed;
-        }
-        nextNumber = current;
-        f.bh = PaddedFileNumber(current);
-    }
-    if (options.usedNumber)
-        *options.usedNumber = nextNumber;
-    if (options.groupMustExist && !f.fz.isEmpty() && !GroupPathExists(db, f.fz)) {
-        qWarning().noquote() << "[FileStore] the group" << f.fz << "is no longer in the tree";
-        db.RollbackTrans();
-        return InsertResult::GroupGone;
-    }
     qint64 xh = 1;
-    {
-        FirstRow row(db, QStringLiteral("select xh from wj order by id desc"));
+    // Under the write lock: the number, the group and the row's place.
+    auto number = [&](qint64 stored) {
+        // The number handed out must still be the next one: another writer
+        // may have stored a file with it since.
+        const QString current = NextFileNumberText(db);
+        if (nextNumber.toLongLong() <= 0 || current != QString::number(nextNumber.toLongLong())) {
+            if (!options.renumber || !contents.lj.isEmpty() || current.toLongLong() <= 0) {
+                qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
+                return InsertResult::CounterFailed;
+            }
+            nextNumber = current;
+            f.bh = PaddedFileNumber(current);
+        }
+        if (options.usedNumber)
+            *options.usedNumber = nextNumber;
+        if (options.groupMustExist && !f.fz.isEmpty() && !GroupPathExists(db, f.fz)) {
+            qWarning().noquote() << "[FileStore] the group" << f.fz << "is no longer in the tree";
+            return InsertResult::GroupGone;
+        }
+        FirstRow row(db, QStringLiteral("select xh from wj where id<>%1 order by id desc").arg(stored));
         if (row.there())
             xh = db.ReadInt(row.handle, 1) + 1;
+        return InsertResult::Stored;
+    };
+    if (!numberedLast) {
+        const InsertResult numbered = number(0);
+        if (numbered != InsertResult::Stored) {
+            db.RollbackTrans();
+            return numbered;
+        }
     }
     QString sql = QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,"
                                  "b14,b15,scr,scsj,bz,lj,wj) values (")
@@ -200,6 +211,24 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
     if (!streamInto(db, id, contents)) {
         db.RollbackTrans();
         return InsertResult::InsertFailed;
+    }
+    if (numberedLast) {
+        if (!db.LockWrites()) {
+            qWarning().noquote() << "[FileStore] the write lock cannot be taken:" << db.LastError();
+            db.RollbackTrans();
+            return InsertResult::InsertFailed;
+        }
+        const InsertResult numbered = number(id);
+        if (numbered != InsertResult::Stored) {
+            db.RollbackTrans();
+            return numbered;
+        }
+        if (!db.ExecuteSql(QStringLiteral("update wj set xh=%1,bh='").arg(xh) + Sq(f.bh)
+                           + QStringLiteral("' where id=%1").arg(id))) {
+            qWarning().noquote() << "[FileStore] numbering failed:" << db.LastError();
+            db.RollbackTrans();
+            return InsertResult::InsertFailed;
+        }
     }
     if (!db.ExecuteSql(QStringLiteral("update zdbh set nr='") + Sq(nextNumber) + QStringLiteral("' where xm='文件编号'"))) {
         qWarning().noquote() << "[FileStore] counter update failed:" << db.LastError();

@@ -248,6 +248,8 @@ private Q_SLOTS:
     // used) is refused with the database's reason in the log.
     void aValueTooBigForTheDatabaseSaysWhy()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("a large object on the server holds up to 4 TB");
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         QFile big(folder.path() + QStringLiteral("/big.bin"));

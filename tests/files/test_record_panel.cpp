@@ -132,7 +132,9 @@ private Q_SLOTS:
         QTest::newRow("insert") << "create trigger refuse before insert on wj begin select raise(abort,'full'); end"
                                 << "上传文件失败! 01" << "insert failed: full";
         QTest::newRow("writes refused") << "pragma query_only=1" << "上传文件失败! 01"
-                                        << "the insert cannot begin: attempt to write a readonly database";
+                                        << (mxtest::OnPostgres()
+                                                ? "insert failed: cannot execute INSERT in a read-only transaction"
+                                                : "the insert cannot begin: attempt to write a readonly database");
         QTest::newRow("counter") << "create trigger refuse before update on zdbh begin select raise(abort,'no'); end"
                                  << "更换编号失败!" << "counter update failed: no";
     }

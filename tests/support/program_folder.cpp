@@ -104,7 +104,7 @@ bool ProgramFolder::reopen()
     if (db_)
         db_->CloseDatabase();
     db_ = std::make_unique<mx::DocumentDatabase>();
-    if (db_->NewOpenDatabase(dbPath(), QString::fromUtf8(kDbPassword)) != 1)
+    if (db_->NewOpenDatabase(dbPath(), DbPassword()) != 1)
         return false;
     mx::session().db = db_.get();
     return true;

@@ -285,20 +285,21 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
     }
     if (steps.size() == 1)
         return runStep(steps.front(), params, error);
-    // Several statements stand for one: they succeed or fail together.
+    // Several statements stand for one: they succeed or fail together. In
+    // the caller's transaction a failed step ends the transaction, which
+    // can then only be rolled back; outside, they get one of their own.
     const bool own = !InTransaction();
-    if (!exec(own ? "BEGIN" : "SAVEPOINT mx_statement", error))
+    if (own && !exec("BEGIN", error))
         return false;
     for (const PgStep& step : steps) {
         if (!runStep(step, params, error)) {
             QString ignored;
-            exec(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT mx_statement", &ignored);
-            if (!own)
-                exec("RELEASE SAVEPOINT mx_statement", &ignored);
+            if (own)
+                exec("ROLLBACK", &ignored);
             return false;
         }
     }
-    return exec(own ? "COMMIT" : "RELEASE SAVEPOINT mx_statement", error);
+    return !own || exec("COMMIT", error);
 }
 
 // --- transactions -----------------------------------------------------------------
@@ -318,6 +319,12 @@ bool PostgresBackend::Begin(TransactionKind kind, QString* error)
     if (InTransaction())
         exec("ROLLBACK", &ignored);
     return false;
+}
+
+bool PostgresBackend::LockWrites(QString* error)
+{
+    const QByteArray sql = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
+    return exec(sql.constData(), error);
 }
 
 bool PostgresBackend::Commit(QString* error)

@@ -5,10 +5,10 @@
 // large objects named by wjnr (pg_contents.h).
 //
 // Every statement runs on its own unless a transaction is open; a
-// statement that stands for several runs them in one transaction (or under
-// a savepoint inside the caller's). A statement that fails inside a
-// transaction ends it: the transaction can then only be rolled back, and a
-// commit reports the failure.
+// statement that stands for several runs them in one transaction (or in the
+// caller's). A statement that fails inside a transaction ends it: the
+// transaction can then only be rolled back, and a commit reports the
+// failure.
 
 #include "db/database_backend.h"
 #include "db/postgres/pg_dialect.h"
@@ -45,6 +45,7 @@ public:
     bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
 
     bool Begin(TransactionKind kind, QString* error) override;
+    bool LockWrites(QString* error) override;
     bool Commit(QString* error) override;
     bool Rollback(QString* error) override;
     bool InTransaction() const override;

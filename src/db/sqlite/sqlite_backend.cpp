@@ -339,6 +339,14 @@ bool SqliteBackend::Begin(TransactionKind kind, QString* error)
     return exec(kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN", error);
 }
 
+bool SqliteBackend::LockWrites(QString* error)
+{
+    // The transaction's first write takes SQLite's one write lock; the
+    // rows read after it are the newest.
+    Q_UNUSED(error);
+    return true;
+}
+
 bool SqliteBackend::Commit(QString* error)
 {
     return exec("COMMIT", error);

@@ -53,6 +53,7 @@ public:
     bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
 
     bool Begin(TransactionKind kind, QString* error) override;
+    bool LockWrites(QString* error) override;
     bool Commit(QString* error) override;
     bool Rollback(QString* error) override;
     bool InTransaction() const override;
