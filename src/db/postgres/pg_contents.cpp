@@ -249,6 +249,8 @@ QStringList ContentsFunctions()
                        " declare o oid := lo_create(0); fd integer;"
                        " begin if size > 0 then fd := lo_open(o, 131072); perform lo_truncate64(fd, size);"
                        " perform lo_close(fd); end if; return o; end $f$"),
+        QStringLiteral("create or replace function mx_wjzy_drop() returns trigger language plpgsql as $f$"
+                       " begin delete from wjzy where id=new.id; return null; end $f$"),
         QStringLiteral("create or replace function mx_wjnr_unlink() returns trigger language plpgsql as $f$"
                        " begin if old.wj is not null and (tg_op = 'DELETE' or old.wj is distinct from new.wj)"
                        " then perform lo_unlink(old.wj); end if; return null; end $f$"),
@@ -261,6 +263,11 @@ QStringList ContentsDefinitions()
         QStringLiteral("create table wjnr (id bigint primary key references wj(id) on delete cascade, wj oid)"),
         QStringLiteral("create trigger wjnr_unlink after delete or update of wj on wjnr"
                        " for each row execute function mx_wjnr_unlink()"),
+        // The digests of the contents (files/content_digest.h): a row's goes
+        // with the row, and with its contents when a statement replaces them.
+        QStringLiteral("create table wjzy (id bigint primary key references wj(id) on delete cascade, zy text default '')"),
+        QStringLiteral("create trigger wjzy_follow_contents after update of wj on wjnr"
+                       " for each row when (old.wj is distinct from new.wj) execute function mx_wjzy_drop()"),
     };
 }
 

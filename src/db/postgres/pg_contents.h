@@ -32,7 +32,7 @@ std::vector<PgStep> MapContents(const QString& sql, const std::vector<ParamKind>
 
 // The functions the contents need (mx_lo_sized, the trigger's function).
 QStringList ContentsFunctions();
-// The contents table and its trigger.
+// The contents table, the digests' table and their triggers.
 QStringList ContentsDefinitions();
 
 }  // namespace mx::postgres
