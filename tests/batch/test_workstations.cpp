@@ -187,6 +187,8 @@ private slots:
     // has (or it ends before the rename and every file moves).
     void aRenameRacingAnImport()
     {
+        if (!mxtest::OnPostgres())
+            QSKIP("one program at a time works on an SQLite archive (the folder lock): no rename can race");
         mxtest::ProgramFolder folder;
         QVERIFY(folder.valid());
         QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'合同',1,2,'')")));
