@@ -2,6 +2,7 @@
 
 #include "admin/ui/global_parameters_window.h"
 #include "app/getting_started_window.h"
+#include "app/others_changes.h"
 #include "app/splitter.h"
 #include "app/wiring.h"
 #include "common/date_text.h"
@@ -149,6 +150,7 @@ void MainWindow::时钟1_tick()
     const QDateTime now = QDateTime::currentDateTime();
     SetStatusPart(1, QStringLiteral(" 今天是 ") + DateText(now, QStringLiteral("-")) + QLatin1Char(' ') + WeekdayText(now)
                          + QLatin1Char(' ') + TimeText(now, 0));
+    ShowOthersChanges(workspace_);
 }
 
 QStatusBar* MainWindow::statusBarUnit() const

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -95,6 +96,11 @@ public:
                            QString* error) = 0;
     virtual bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
                           QString* error) = 0;
+
+    // The groups (fz) of the files that other connections added, changed or
+    // deleted since the last call, as the engine tells them (none for an
+    // engine that tells nothing).
+    virtual QStringList ChangedGroups() { return {}; }
 
     // Makes every table of a prepared database in this backend's own types,
     // with its indexes and triggers, inside the caller's transaction.

@@ -139,6 +139,11 @@ QString DocumentDatabase::Path() const
     return path_;
 }
 
+QStringList DocumentDatabase::ChangedGroups()
+{
+    return backend_ ? backend_->ChangedGroups() : QStringList();
+}
+
 bool DocumentDatabase::OnServer() const
 {
     return server_;

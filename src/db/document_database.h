@@ -91,6 +91,10 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
+    // The groups (fz) of the files other workstations added, changed or
+    // deleted since the last call; only a server tells them.
+    QStringList ChangedGroups();
+
     // The path of the open file (or the server address).
     QString Path() const;
     // Whether the archive is on a server (several workstations may write).

@@ -90,7 +90,8 @@ bool PostgresBackend::Open(const QString& address, const QString& password, QStr
     }
     contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
     PQclear(r);
-    return true;
+    // The other workstations' changes of wj are told (wj_notify).
+    return !contentsApart_ || exec("LISTEN mx_wj", error) || (Close(), false);
 }
 
 bool PostgresBackend::OpenForReading(const QString& address, const QString& password, QString* error)
@@ -356,6 +357,21 @@ bool PostgresBackend::InTransaction() const
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(conn_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+QStringList PostgresBackend::ChangedGroups()
+{
+    QStringList groups;
+    if (!conn_ || PQconsumeInput(conn_) != 1)
+        return groups;
+    const int self = PQbackendPID(conn_);
+    while (PGnotify* n = PQnotifies(conn_)) {
+        const QString group = QString::fromUtf8(n->extra);
+        if (n->be_pid != self && !groups.contains(group))
+            groups.append(group);
+        PQfreemem(n);
+    }
+    return groups;
 }
 
 qint64 PostgresBackend::LastInsertId() const

@@ -58,6 +58,8 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
+    QStringList ChangedGroups() override;
 
     // Makes a database on the server ready for a new archive: it must be
     // reachable with the password and hold no archive yet; it gets the

@@ -54,6 +54,19 @@ const char* const kTables[] = {
     "create index wj_fz on wj(fz)",
 };
 
+// Every change of wj is told to the other connections (LISTEN mx_wj) with
+// the group of the row, before and after a move; a transaction tells each
+// group once.
+const char* const kNotify[] = {
+    "create or replace function mx_wj_notify() returns trigger language plpgsql as $f$"
+    " begin"
+    "  if tg_op <> 'INSERT' then perform pg_notify('mx_wj', old.fz); end if;"
+    "  if tg_op <> 'DELETE' then perform pg_notify('mx_wj', new.fz); end if;"
+    "  return null;"
+    " end $f$",
+    "create trigger wj_notify after insert or update or delete on wj for each row execute function mx_wj_notify()",
+};
+
 // format(value, pattern) of the Jet forms for date texts: a text
 // yyyy-m-d (or with "/") with an optional h:m[:s], every part in its range,
 // written in the to_char pattern (pg_dialect.h translates the pattern);
@@ -112,6 +125,8 @@ bool PostgresBackend::CreateTables(QString* error)
     for (const char* sql : kTables)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
+    for (const char* sql : kNotify)
+        statements.append(QString::fromUtf8(sql));
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
             return false;
