@@ -85,7 +85,7 @@ private Q_SLOTS:
         if (!root)
             QVERIFY(writeScript(bin + QStringLiteral("/sudo"), "echo \"sudo $*\" >> \"$MX_LOG\"\nexec \"$@\"\n"));
         // The test command runs CTest under a throwaway PostgreSQL server.
-        QVERIFY(writeScript(bin + QStringLiteral("/pg_virtualenv"), "echo \"pg_virtualenv $*\" >> \"$MX_LOG\"\nexec \"$@\"\n"));
+        QVERIFY(writeScript(bin + QStringLiteral("/pg_virtualenv"), "echo \"pg_virtualenv $*\" >> \"$MX_LOG\"\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec \"$@\"\n"));
         // .ci/run also reads the README with these.
         for (const char* tool : {"awk", "dirname"}) {
             const QString real = QStandardPaths::findExecutable(QLatin1String(tool));
