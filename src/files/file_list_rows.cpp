@@ -4,7 +4,54 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace mx {
+
+namespace {
+
+// Blocks from this size on are mapped on their own.
+constexpr size_t kMappedBytes = size_t(1) << 20;
+
+}  // namespace
+
+void* FileListRows::GrowBlock(void* block, size_t usedBytes, size_t bytes, size_t newBytes)
+{
+#ifdef __linux__
+    if (newBytes >= kMappedBytes) {
+        void* grown = bytes >= kMappedBytes ? mremap(block, bytes, newBytes, MREMAP_MAYMOVE)
+                                            : mmap(nullptr, newBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED)
+            throw std::bad_alloc();
+        if (bytes < kMappedBytes) {
+            if (usedBytes)
+                std::memcpy(grown, block, usedBytes);
+            std::free(block);
+        }
+        return grown;
+    }
+#endif
+    Q_UNUSED(usedBytes);
+    Q_UNUSED(bytes);
+    void* grown = std::realloc(block, newBytes);
+    if (!grown)
+        throw std::bad_alloc();
+    return grown;
+}
+
+void FileListRows::FreeBlock(void* block, size_t bytes)
+{
+#ifdef __linux__
+    if (bytes >= kMappedBytes) {
+        munmap(block, bytes);
+        return;
+    }
+#endif
+    Q_UNUSED(bytes);
+    std::free(block);
+}
 
 FileListRows::FileListRows(int columnCount) : columns_(size_t(qMax(columnCount, 0))) {}
 
@@ -20,9 +67,8 @@ void FileListRows::reserve(int rows)
 void FileListRows::appendCell(int column, QStringView text)
 {
     Column& c = columns_[size_t(column)];
-    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
     c.cells.push_back({std::uint32_t(c.text.size()), std::uint32_t(text.size())});
-    c.text.insert(c.text.end(), begin, begin + text.size());
+    c.text.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 void FileListRows::appendCell(int column, qint64 number)
@@ -42,46 +88,82 @@ void FileListRows::appendCell(int column, qint64 number)
     appendCell(column, QStringView(digits, n));
 }
 
+namespace {
+
+bool Continues(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+bool NonCharacter(char32_t u)
+{
+    return (u >= 0xFDD0 && u <= 0xFDEF) || (u & 0xFFFE) == 0xFFFE;
+}
+
+// Well-formed UTF-8 decoded into out (room for size units); the units
+// written, or -1 for anything the common case does not cover (an ill-formed
+// sequence, a byte order mark at the start, a noncharacter), which is left
+// to Qt's decoder so that every text reads exactly as QString would read it.
+qsizetype DecodeUtf8(const unsigned char* p, qsizetype size, char16_t* out)
+{
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t* o = out;
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            *o++ = c;
+            ++i;
+        } else if (c < 0xC2) {
+            return -1;
+        } else if (c < 0xE0) {
+            if (i + 1 >= size || !Continues(p[i + 1]))
+                return -1;
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (c < 0xF0) {
+            if (i + 2 >= size || !Continues(p[i + 1]) || !Continues(p[i + 2]))
+                return -1;
+            const char32_t u = char32_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || NonCharacter(u))
+                return -1;
+            *o++ = char16_t(u);
+            i += 3;
+        } else if (c < 0xF5) {
+            if (i + 3 >= size || !Continues(p[i + 1]) || !Continues(p[i + 2]) || !Continues(p[i + 3]))
+                return -1;
+            const char32_t u = char32_t(((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6)
+                                        | (p[i + 3] & 0x3F));
+            if (u < 0x10000 || u > 0x10FFFF || NonCharacter(u))
+                return -1;
+            *o++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
+}  // namespace
+
 void FileListRows::appendCellUtf8(int column, const char* utf8, qsizetype size)
 {
     // UTF-8 never takes fewer bytes than UTF-16 takes units, so the buffer
-    // grows by at most size; plain ASCII (most of a list's cells) is copied
-    // unit by unit, anything else decoded by Qt.
+    // grows by at most size and is cut back to what was written.
     Column& c = columns_[size_t(column)];
     const size_t at = c.text.size();
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    qsizetype ascii = 0;
-    while (ascii < size && p[ascii] < 0x80)
-        ++ascii;
-    if (ascii == size) {
-        c.text.insert(c.text.end(), p, p + size);
-    } else {
-        c.text.resize(at + size_t(size));
+    char16_t* begin = c.text.extend(size_t(size));
+    qsizetype written = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), size, begin);
+    if (written < 0) {
         static thread_local QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        QChar* begin = reinterpret_cast<QChar*>(c.text.data() + at);
-        const QChar* end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
-        c.text.resize(at + size_t(end - begin));
+        QChar* qbegin = reinterpret_cast<QChar*>(begin);
+        written = decoder.appendToBuffer(qbegin, QByteArrayView(utf8, size)) - qbegin;
     }
-    c.cells.push_back({std::uint32_t(at), std::uint32_t(c.text.size() - at)});
-}
-
-void FileListRows::appendRows(FileListRows&& more)
-{
-    if (ids_.empty()) {
-        *this = std::move(more);
-        return;
-    }
-    ids_.insert(ids_.end(), more.ids_.begin(), more.ids_.end());
-    for (size_t k = 0; k < columns_.size() && k < more.columns_.size(); ++k) {
-        Column& c = columns_[k];
-        const Column& m = more.columns_[k];
-        const auto shift = std::uint32_t(c.text.size());
-        c.text.insert(c.text.end(), m.text.begin(), m.text.end());
-        const size_t first = c.cells.size();
-        c.cells.insert(c.cells.end(), m.cells.begin(), m.cells.end());
-        for (size_t k = first; k < c.cells.size(); ++k)
-            c.cells[k].offset += shift;
-    }
+    c.text.shrinkTo(at + size_t(written));
+    c.cells.push_back({std::uint32_t(at), std::uint32_t(written)});
 }
 
 QStringView FileListRows::text(int row, int column) const
@@ -95,9 +177,8 @@ void FileListRows::setCell(int row, int column, QStringView text)
 {
     // The old text stays in the buffer unused until the next assignment.
     Column& c = columns_[size_t(column)];
-    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
     c.cells[size_t(row)] = {std::uint32_t(c.text.size()), std::uint32_t(text.size())};
-    c.text.insert(c.text.end(), begin, begin + text.size());
+    c.text.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
 void FileListRows::insertRow(int row, qint64 id, const QStringList& texts)
@@ -106,9 +187,8 @@ void FileListRows::insertRow(int row, qint64 id, const QStringList& texts)
     for (size_t k = 0; k < columns_.size(); ++k) {
         Column& c = columns_[k];
         const QString text = qsizetype(k) < texts.size() ? texts[qsizetype(k)] : QString();
-        const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
-        c.cells.insert(c.cells.begin() + row, Cell{std::uint32_t(c.text.size()), std::uint32_t(text.size())});
-        c.text.insert(c.text.end(), begin, begin + text.size());
+        c.cells.insert(size_t(row), Cell{std::uint32_t(c.text.size()), std::uint32_t(text.size())});
+        c.text.append(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
     }
 }
 
@@ -119,7 +199,7 @@ void FileListRows::removeRows(int row, int count)
     const auto last = std::ptrdiff_t(row) + count;
     ids_.erase(ids_.begin() + first, ids_.begin() + last);
     for (Column& c : columns_)
-        c.cells.erase(c.cells.begin() + first, c.cells.begin() + last);
+        c.cells.erase(size_t(first), size_t(last));
 }
 
 qint64 FileListRows::memoryBytes() const

@@ -7,6 +7,7 @@
 #include "list_fixture.h"
 #include "program_folder.h"
 
+#include <QStringDecoder>
 #include <QtTest>
 
 using namespace mx;
@@ -51,6 +52,77 @@ private Q_SLOTS:
         FileListRows none(1);
         QVERIFY(!ReadListRows(db, QStringLiteral("select id,mc from wj where"), 1, &none));
         QCOMPARE(none.rowCount(), 0);
+    }
+
+    void utf8CellsReadAsQtDecodesThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("Plan v2.docx");
+        QTest::newRow("chinese") << QByteArray("会议纪要（2021）");
+        QTest::newRow("two-byte") << QByteArray("caf\xc3\xa9");
+        QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x93\x84x\xf0\xa0\x80\x80");
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf甲");
+        QTest::newRow("cut short") << QByteArray("ab\xe4\xbc");
+        QTest::newRow("lone continuation") << QByteArray("a\x80" "b");
+        QTest::newRow("overlong") << QByteArray("\xc0\xafz\xe0\x80\xaf");
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80y");
+        QTest::newRow("past the last code point") << QByteArray("\xf4\x90\x80\x80");
+        QTest::newRow("noncharacters") << QByteArray("\xef\xbf\xbe\xef\xb7\x90\xf4\x8f\xbf\xbf");
+        QTest::newRow("nul inside") << QByteArray("a\0b", 3);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void utf8CellsReadAsQtDecodesThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString expected = decoder.decode(bytes);
+        FileListRows rows(2);
+        for (int r = 0; r < 3; ++r) {
+            rows.beginRow(r);
+            rows.appendCellUtf8(0, bytes.constData(), bytes.size());
+            rows.appendCellUtf8(1, "x", 1);
+        }
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(rows.text(r, 0).toString(), expected);
+            QCOMPARE(rows.text(r, 1).toString(), QStringLiteral("x"));
+        }
+    }
+
+    void cellsOfEveryStoredTypeReadAsTheirText()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase& db = folder.db();
+        QVERIFY(listtest::AddFile(folder, {2, QStringLiteral("0000000001"), QStringLiteral("甲"), QStringLiteral("人事"), 1536}));
+        QVERIFY(db.ExecuteSql(QStringLiteral("update wj set mc=null, bh=12, xh=null, b3=2.5")));
+        FileListRows rows(4);
+        QVERIFY(ReadListRows(db, QStringLiteral("select id,mc,bh,xh,b3 from wj"), 4, &rows));
+        QCOMPARE(rows.rowCount(), 1);
+        const QStringList expected = {QString(), QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("2.5")};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(rows.text(0, c).toString(), expected[c]);
+    }
+
+    void longListsKeepEveryText()
+    {
+        // Enough rows for the buffers to outgrow small blocks, copied and
+        // moved on the way.
+        FileListRows rows(2);
+        for (int r = 0; r < 300000; ++r) {
+            rows.beginRow(r);
+            rows.appendCell(0, qint64(r));
+            const QByteArray name = "文件" + QByteArray::number(r);
+            rows.appendCellUtf8(1, name.constData(), name.size());
+        }
+        const FileListRows copy = rows;
+        FileListRows moved = std::move(rows);
+        for (int r : {0, 1, 65535, 150000, 299999}) {
+            QCOMPARE(copy.id(r), qint64(r));
+            QCOMPARE(copy.text(r, 0).toString(), QString::number(r));
+            QCOMPARE(copy.text(r, 1).toString(), QStringLiteral("文件") + QString::number(r));
+            QCOMPARE(moved.text(r, 1), copy.text(r, 1));
+        }
+        QVERIFY(moved.memoryBytes() >= qint64(300000) * 2 * 8);
     }
 
     void missingRowsReadAsNothing()

@@ -218,7 +218,11 @@ CellValue SqliteResultSet::ReadCell(int column) const
         return cell;
     const int i = column - 1;
     Kind kind = kinds_[size_t(i)];
-    const int type = onRow_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL;
+    // The value's own type is asked only where the declared type leaves it
+    // open: the readers of a text, number or blob column give NULL as the
+    // empty value already (-1: on a row, type not asked).
+    const bool typed = kind == Kind::Unknown || kind == Kind::Boolean;
+    const int type = !onRow_ ? SQLITE_NULL : typed ? sqlite3_column_type(stmt_, i) : -1;
     if (kind == Kind::Unknown) {
         switch (type) {
         case SQLITE_INTEGER:

@@ -78,15 +78,18 @@ bool FileListModel::readMore(int maxRows)
 {
     if (!source_)
         return false;
-    FileListRows part(int(columns_.size()));
-    part.reserve(qMin(maxRows, kRowsPerPart));
-    const bool more = source_(maxRows, &part);
+    // The part is read straight into the rows, unannounced until it is
+    // complete: rowCount() leaves it out until the insertion is announced,
+    // so no row is copied on the way.
+    const int first = rows_.rowCount();
+    const bool more = source_(maxRows, &rows_);
     if (!more)
         setRowSource({});
-    if (part.rowCount() > 0) {
-        const int first = rows_.rowCount();
-        beginInsertRows({}, first, first + part.rowCount() - 1);
-        rows_.appendRows(std::move(part));
+    const int added = rows_.rowCount() - first;
+    if (added > 0) {
+        unannounced_ = added;
+        beginInsertRows({}, first, first + added - 1);
+        unannounced_ = 0;
         endInsertRows();
     }
     return more;
@@ -94,7 +97,6 @@ bool FileListModel::readMore(int maxRows)
 
 void FileListModel::finishLoading()
 {
-    // In parts too: only one part is held twice on the way.
     while (readMore(kRowsPerPart)) {
     }
 }
@@ -193,7 +195,8 @@ void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
     for (size_t k = 0; k < n; ++k)
         ids[k] = rows_.ids_[order[k]];
     rows_.ids_.swap(ids);
-    std::vector<FileListRows::Cell> cells(n);
+    FileListRows::Buffer<FileListRows::Cell> cells;
+    cells.extend(n);
     for (FileListRows::Column& c : rows_.columns_) {
         for (size_t k = 0; k < n; ++k)
             cells[k] = c.cells[order[k]];
@@ -241,7 +244,7 @@ void FileListModel::setHeaderPicture(int column, int picture)
 
 int FileListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows_.rowCount();
+    return parent.isValid() ? 0 : rows_.rowCount() - unannounced_;
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const

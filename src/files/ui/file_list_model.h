@@ -82,6 +82,7 @@ private:
     QList<ListColumn> columns_;
     QList<int> headerPictures_;
     FileListRows rows_;
+    int unannounced_ = 0;  // rows read in but not yet announced to the views
     QPixmap rowPicture_;
     QPixmap sortPictures_[2];
 };
