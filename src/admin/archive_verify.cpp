@@ -152,11 +152,15 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     platform::SetProgramFolder(QDir(programFolder).absolutePath());
     report.databasePath = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                    platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
-    if (!QFileInfo(report.databasePath).isFile()) {
+    // An archive on a server is shared by the workstations: no file to
+    // find, no folder lock, and the server keeps its own pages sound.
+    const bool onServer = platform::IsServerAddress(report.databasePath);
+    if (!onServer && !QFileInfo(report.databasePath).isFile()) {
         fault(&report, "找不到数据库文件", "the database file is not there", report.databasePath);
         return report;
     }
-    report.inUse = platform::FolderLock::HeldElsewhere(QFileInfo(report.databasePath).absolutePath());
+    if (!onServer)
+        report.inUse = platform::FolderLock::HeldElsewhere(QFileInfo(report.databasePath).absolutePath());
     DocumentDatabase db;
     if (db.OpenForReading(report.databasePath, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd")))
         != 1) {
@@ -164,7 +168,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
               report.databasePath + QStringLiteral(": ") + db.LastError());
         return report;
     }
-    checkIntegrity(db, &report);
+    if (!onServer)
+        checkIntegrity(db, &report);
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();

@@ -1,11 +1,17 @@
 // mx_tool: work on an archive from the command line, without the windows.
 // It links the domain libraries only (no Qt Gui or Widgets).
 //   mx_tool verify <program folder>   exit 0 sound, 1 faults, 2 usage
+//   mx_tool migrate [--password-stdin] <program folder> <server address>
+//                                     exit 0 done, 1 failed, 2 usage,
+//                                     3 target not empty
+#include "admin/archive_migrate.h"
 #include "admin/archive_verify.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -13,6 +19,7 @@ namespace {
 
 const char* const kUsage =
     "用法 / usage: mx_tool verify <程序文件夹 / program folder>\n"
+    "              mx_tool migrate [--password-stdin] <程序文件夹 / program folder> <服务器地址 / server address>\n"
     "\n"
     "verify  检查档案，不做任何修改：按 Config.ini 找到数据库，只读打开（不加写锁），\n"
     "        运行数据库完整性检查，核对每个文件的内容（在数据库中，或为大小正确的外部文件）\n"
@@ -23,9 +30,26 @@ const char* const kUsage =
     "        database, or as an outside copy of the right size) and match their digest,\n"
     "        and lists outside copies that no row names. One line per fault.\n"
     "\n"
-    "退出码 / exit status: 0 完好 sound, 1 发现问题 faults found, 2 用法错误 usage error\n"
+    "        退出码 / exit status: 0 完好 sound, 1 发现问题 faults found, 2 用法错误 usage error\n"
     "\n"
-    "  -h, --help  显示本说明 / show this text\n";
+    "migrate 把 SQLite 档案复制到 PostgreSQL 服务器上一个空的数据库（postgresql://主机[:端口]/库名）：\n"
+    "        所有表保留原有的 id 和编号，文件内容连同外部文件一并存入服务器，在一个事务中完成；\n"
+    "        提交前核对每张表的记录数和每个文件的校验值。源档案只读打开，不做任何修改。\n"
+    "        角色密码取自环境变量 PGPASSWORD，或用 --password-stdin 从标准输入读取一行；\n"
+    "        不要把密码写在命令行上。进度输出到标准错误。\n"
+    "        Copies an SQLite archive into an empty database on a PostgreSQL server\n"
+    "        (postgresql://host[:port]/name) in one transaction: every table with its ids\n"
+    "        and numbers, the contents and the outside copies into the server. Before\n"
+    "        the commit it checks the row count of every table and every file's digest.\n"
+    "        The source is opened for reading only and never changed. The role's\n"
+    "        password comes from PGPASSWORD, or one line on standard input with\n"
+    "        --password-stdin; never put it on the command line. Progress goes to\n"
+    "        standard error.\n"
+    "        退出码 / exit status: 0 完成 done, 1 失败（目标保持为空）failed (the target is left\n"
+    "        empty), 2 用法错误 usage error, 3 目标不是空的 the target is not empty\n"
+    "\n"
+    "  --password-stdin  从标准输入读取服务器密码 / read the server password from standard input\n"
+    "  -h, --help        显示本说明 / show this text\n";
 
 void print(FILE* stream, const QString& text)
 {
@@ -55,6 +79,30 @@ int verify(const QString& folder)
     return report.sound() ? 0 : 1;
 }
 
+int migrate(const QString& folder, const QString& address, bool passwordOnStdin)
+{
+    if (!QFileInfo(folder).isDir())
+        return usageError(QStringLiteral("不是文件夹 / not a folder: ") + folder);
+    QString password;
+    if (passwordOnStdin) {
+        QTextStream in(stdin);
+        password = in.readLine();
+    }
+    const mx::MigrateReport report
+        = mx::MigrateArchive(folder, address, password, [](const QString& line) { print(stderr, line); });
+    switch (report.outcome) {
+    case mx::MigrateReport::Done:
+        print(stdout, report.message);
+        return 0;
+    case mx::MigrateReport::TargetNotEmpty:
+        print(stderr, report.message);
+        return 3;
+    default:
+        print(stderr, report.message);
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -62,7 +110,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QStringList words;
+    bool passwordOnStdin = false;
     for (const QString& arg : args) {
+        if (arg == QLatin1String("--password-stdin")) {
+            passwordOnStdin = true;
+            continue;
+        }
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -73,8 +126,16 @@ int main(int argc, char* argv[])
     }
     if (words.isEmpty())
         return usageError(QStringLiteral("缺少命令 / no command given"));
+    if (words.first() == QLatin1String("migrate")) {
+        if (words.size() != 3)
+            return usageError(QStringLiteral("migrate 需要程序文件夹和服务器地址 / migrate takes a program folder and a "
+                                             "server address"));
+        return migrate(words.at(1), words.at(2), passwordOnStdin);
+    }
     if (words.first() != QLatin1String("verify"))
         return usageError(QStringLiteral("未知命令 / unknown command: ") + words.first());
+    if (passwordOnStdin)
+        return usageError(QStringLiteral("--password-stdin 只用于 migrate / --password-stdin is for migrate only"));
     if (words.size() != 2)
         return usageError(QStringLiteral("verify 需要一个程序文件夹 / verify takes one program folder"));
     return verify(words.at(1));

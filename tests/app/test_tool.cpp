@@ -3,6 +3,7 @@
 // no change to anything it reads, the usage texts, and a link line without
 // Qt Gui or Widgets.
 #include "program_folder.h"
+#include "tool_run.h"
 
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
@@ -19,31 +20,13 @@ using namespace mx;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
+using Run = mxtest::ToolRun;
+using mxtest::CopyPrompts;
 
 Run runTool(const QStringList& args)
 {
-    QProcess tool;
-    tool.start(qEnvironmentVariable("MX_TOOL_EXE"), args);
-    Run run;
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.code = tool.exitCode();
-    run.out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return mxtest::RunTool(args);
 }
-
-class CopyPrompts : public ContentPrompts {
-public:
-    void Tell(Notice) override {}
-    bool Ask(Question) override { return true; }
-    bool CopyOutside(const QString& source, const QString& target) override { return QFile::copy(source, target); }
-};
 
 // Stores a file as the record panel does; its id (0 on failure).
 qint64 storeFile(mxtest::ProgramFolder& folder, const QString& name, const QByteArray& bytes, qint64 limitMB)
@@ -66,10 +49,7 @@ qint64 storeFile(mxtest::ProgramFolder& folder, const QString& name, const QByte
 
 QByteArray bytesOf(int size, char seed)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 13 + (i >> 7));
-    return bytes;
+    return mxtest::PatternBytes(size, seed);
 }
 
 // What the folder holds: every file below Data/ with the digest of its bytes.

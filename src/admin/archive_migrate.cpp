@@ -1,0 +1,404 @@
+#include "admin/archive_migrate.h"
+
+#include "db/document_database.h"
+#include "db/postgres/pg_access.h"
+#include "files/content_digest.h"
+#include "files/file_contents_paths.h"
+#include "files/file_store.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <optional>
+
+namespace mx {
+
+namespace {
+
+// A column and how it is read and bound: t text, i integer, b boolean,
+// y bytes.
+struct Column {
+    const char* name;
+    char kind;
+};
+
+struct Table {
+    const char* name;
+    std::vector<Column> columns;
+    const char* serial;  // the id column whose sequence follows the copied ids
+};
+
+// Every table but wj (copied with its contents) and wjzy (with the digests).
+const std::vector<Table>& plainTables()
+{
+    static const std::vector<Table> tables{
+        {"wjfz", {{"id", 'i'}, {"fxmid", 'i'}, {"xmmc", 't'}, {"tpid", 'i'}, {"xztp", 'i'}, {"mm", 't'}}, "id"},
+        {"lbsz",
+         {{"id", 'i'}, {"bm", 't'}, {"bh", 'i'}, {"zdm", 't'}, {"btm", 't'}, {"xs", 'b'}, {"wz", 'i'}, {"lk", 'i'},
+          {"px", 'i'}},
+         "id"},
+        {"xx", {{"id", 'i'}, {"xm", 't'}, {"bh", 'i'}, {"nr", 't'}}, "id"},
+        {"zdbh", {{"xm", 't'}, {"nr", 't'}}, nullptr},
+        {"zcbj",
+         {{"id", 'i'}, {"pxfs", 't'}, {"ylcs", 'i'}, {"wz", 't'}, {"ms", 'i'}, {"bjfs", 'i'}, {"bjys", 'i'},
+          {"bjtp", 'y'}},
+         nullptr},
+        {"czygl", {{"id", 'i'}, {"yhm", 't'}, {"mm", 't'}, {"qrmm", 't'}, {"zt", 't'}, {"ms", 't'}, {"qx", 't'}}, "id"},
+        {"tj", {{"id", 'i'}, {"syr", 't'}, {"cjr", 't'}, {"mc", 't'}, {"nr", 't'}, {"sq", 't'}}, "id"},
+        {"rz", {{"id", 'i'}, {"sj", 't'}, {"czy", 't'}, {"nr", 't'}}, "id"},
+        {"mmcw", {{"lb", 't'}, {"dx", 't'}, {"cs", 'i'}, {"dd", 'i'}}, nullptr},
+    };
+    return tables;
+}
+
+// The columns of wj apart from its contents.
+const Table& fileTable()
+{
+    static const Table table{"wj",
+                             {{"id", 'i'},   {"xh", 'i'},   {"bh", 't'},   {"mc", 't'},   {"fz", 't'},   {"lx", 't'},
+                              {"dx", 't'},   {"dxsz", 'i'}, {"b1", 't'},   {"b2", 't'},   {"b3", 't'},   {"b4", 't'},
+                              {"b5", 't'},   {"b6", 't'},   {"b7", 't'},   {"b8", 't'},   {"b9", 't'},   {"b10", 't'},
+                              {"b11", 't'},  {"b12", 't'},  {"b13", 't'},  {"b14", 't'},  {"b15", 't'},  {"bz", 't'},
+                              {"scr", 't'},  {"scsj", 't'}, {"xgr", 't'},  {"xgsj", 't'}, {"ylcs", 'i'}, {"lj", 't'}},
+                             "id"};
+    return table;
+}
+
+QString text(const char* zh, const char* en, const QString& detail = {})
+{
+    QString t = QString::fromUtf8(zh) + QStringLiteral(" / ") + QString::fromUtf8(en);
+    if (!detail.isEmpty())
+        t += QStringLiteral(": ") + detail;
+    return t;
+}
+
+QString columnList(const Table& t)
+{
+    QStringList names;
+    for (const Column& c : t.columns)
+        names.append(QString::fromLatin1(c.name));
+    return names.join(QLatin1Char(','));
+}
+
+// The current row of a source set as the values of an insert: numbers and
+// booleans written out, texts and bytes bound.
+QString rowValues(DocumentDatabase& source, int h, const Table& t, std::vector<SqlParam>* params)
+{
+    QStringList values;
+    for (int i = 0; i < int(t.columns.size()); ++i) {
+        switch (t.columns[i].kind) {
+        case 'i':
+            values.append(QString::number(source.ReadInt(h, i + 1)));
+            break;
+        case 'b':
+            values.append(source.ReadBool(h, i + 1) ? QStringLiteral("true") : QStringLiteral("false"));
+            break;
+        case 'y':
+            values.append(QStringLiteral("?"));
+            params->push_back(source.ReadBytes(h, i + 1));
+            break;
+        default:
+            values.append(QStringLiteral("?"));
+            params->push_back(source.ReadText(h, i + 1));
+        }
+    }
+    return values.join(QLatin1Char(','));
+}
+
+std::optional<qint64> countRows(DocumentDatabase& db, const QString& table)
+{
+    const int h = db.OpenTable(QStringLiteral("select count(*) from ") + table);
+    if (!h)
+        return std::nullopt;
+    db.MoveFirst(h);
+    const qint64 n = db.ReadInt(h, 1);
+    db.CloseTable(h);
+    return n;
+}
+
+bool sourceHasTable(DocumentDatabase& source, const char* table)
+{
+    const int h = source.OpenTable(
+        QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'").arg(QLatin1String(table)));
+    if (!h)
+        return false;
+    source.MoveFirst(h);
+    const bool there = source.ReadInt(h, 1) > 0;
+    source.CloseTable(h);
+    return there;
+}
+
+// Runs one statement on the server as it is (no translation); false with
+// *error when it fails.
+bool serverCommand(DocumentDatabase& target, const QString& sql, QString* error, QByteArray* value = nullptr)
+{
+    PGconn* conn = PostgresHandle(target);
+    if (!conn) {
+        *error = QStringLiteral("not a PostgreSQL database");
+        return false;
+    }
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok)
+        *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    else if (value && PQntuples(r) > 0)
+        *value = QByteArray(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return ok;
+}
+
+class Migration {
+public:
+    Migration(DocumentDatabase& source, DocumentDatabase& target,
+              const std::function<void(const QString&)>& progress, MigrateReport* report)
+        : source_(source), target_(target), progress_(progress), report_(report)
+    {
+    }
+
+    bool copyTable(const Table& t)
+    {
+        if (!sourceHasTable(source_, t.name))
+            return true;
+        progress_(QStringLiteral("复制 / copying %1").arg(QLatin1String(t.name)));
+        const QString columns = columnList(t);
+        const int h = source_.OpenTable(QStringLiteral("select %1 from %2").arg(columns, QLatin1String(t.name)));
+        if (!h)
+            return sourceFault(text("源数据库的表无法读取", "a table of the source cannot be read",
+                                    QLatin1String(t.name) + QStringLiteral(": ") + source_.LastError()));
+        bool ok = true;
+        for (source_.MoveFirst(h); ok && !source_.IsEOF(h); source_.MoveNext(h)) {
+            std::vector<SqlParam> params;
+            const QString values = rowValues(source_, h, t, &params);
+            ok = target_.ExecuteSql(QStringLiteral("insert into %1(%2) values (%3)").arg(QLatin1String(t.name), columns, values),
+                                    params);
+        }
+        source_.CloseTable(h);
+        if (!ok)
+            return targetFault(text("服务器拒绝写入", "the server refused a row",
+                                    QLatin1String(t.name) + QStringLiteral(": ") + target_.LastError()));
+        copied_.append(QLatin1String(t.name));
+        return followSerial(t);
+    }
+
+    bool copyFiles()
+    {
+        const Table& t = fileTable();
+        const QString columns = columnList(t);
+        const std::optional<qint64> total = countRows(source_, QStringLiteral("wj"));
+        const int h = source_.OpenTable(QStringLiteral("select %1 from wj order by id").arg(columns));
+        if (!h || !total)
+            return sourceFault(text("源数据库的文件记录无法读取", "the file rows of the source cannot be read",
+                                    source_.LastError()));
+        const bool digests = sourceHasTable(source_, "wjzy");
+        bool ok = true;
+        for (source_.MoveFirst(h); ok && !source_.IsEOF(h); source_.MoveNext(h)) {
+            ok = copyFile(h, digests);
+            if (ok && (report_->files % 100 == 0 || report_->files == *total))
+                progress_(QStringLiteral("文件 / files %1/%2").arg(report_->files).arg(*total));
+        }
+        source_.CloseTable(h);
+        if (!ok)
+            return false;
+        copied_.append(QStringLiteral("wj"));
+        if (digests)
+            copied_.append(QStringLiteral("wjzy"));
+        return followSerial(t);
+    }
+
+    // The counts of every copied table and the digest of every file's
+    // contents on the server, against the source's.
+    bool check()
+    {
+        progress_(QStringLiteral("核对 / checking"));
+        for (const QString& table : copied_) {
+            const std::optional<qint64> from = countRows(source_, table);
+            const std::optional<qint64> to = countRows(target_, table);
+            if (!from || !to || *from != *to)
+                return targetFault(text("复制后记录数不符", "the row counts differ after the copy",
+                                        QStringLiteral("%1: %2 / %3").arg(table).arg(from.value_or(-1)).arg(to.value_or(-1))));
+        }
+        for (auto it = digests_.cbegin(); it != digests_.cend(); ++it) {
+            qint64 size = -1;
+            const QString found = DigestOfStoredContents(target_, it.key(), &size);
+            if (found != it.value())
+                return targetFault(text("服务器上的内容与源不符", "the contents on the server differ from the source",
+                                        QStringLiteral("id %1").arg(it.key())));
+        }
+        return true;
+    }
+
+private:
+    bool copyFile(int h, bool digests)
+    {
+        const Table& t = fileTable();
+        const qint64 id = source_.ReadInt(h, 1);
+        const QString bh = source_.ReadText(h, 3);
+        const qint64 size = source_.ReadInt(h, 8);
+        const QString lj = source_.ReadText(h, int(t.columns.size()));
+        const QString label = QStringLiteral("%1 %2 (id %3)").arg(bh, source_.ReadText(h, 4)).arg(id);
+
+        // The contents as a device to stream from: the outside copy's file,
+        // or the row's bytes spooled to a temporary file.
+        QTemporaryFile spool;
+        QFile outside;
+        QIODevice* from = nullptr;
+        if (lj.isEmpty()) {
+            if (!spool.open() || !source_.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, spool))
+                return sourceFault(text("源文件内容无法读取", "the contents of a source file cannot be read",
+                                        label + QStringLiteral(": ") + source_.LastError()));
+            spool.seek(0);
+            from = &spool;
+        } else {
+            outside.setFileName(ResolveOutsidePath(lj, bh));
+            if (!outside.open(QIODevice::ReadOnly))
+                return sourceFault(text("外部文件无法读取", "an outside copy cannot be read",
+                                        label + QStringLiteral(": ") + outside.fileName()));
+            from = &outside;
+            ++report_->outside;
+        }
+        if (from->size() != size)
+            return sourceFault(text("源文件内容大小不符", "a source file has the wrong size",
+                                    label + QStringLiteral(": %1 bytes, the row says %2").arg(from->size()).arg(size)));
+
+        // The row, its outside path left out: the server keeps the contents.
+        std::vector<SqlParam> params;
+        QString values = rowValues(source_, h, t, &params);
+        params.back() = QString();
+        params.push_back(ZeroBlob{size});
+        if (!target_.ExecuteSql(QStringLiteral("insert into wj(%1,wj) values (%2,?)").arg(columnList(t), values), params))
+            return targetFault(text("服务器拒绝写入", "the server refused a row", label + QStringLiteral(": ") + target_.LastError()));
+        DigestReader reader(*from);
+        if (!reader.open(QIODevice::ReadOnly)
+            || !target_.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, reader))
+            return targetFault(text("内容无法写入服务器", "the contents cannot be written to the server",
+                                    label + QStringLiteral(": ") + target_.LastError()));
+        const QString digest = reader.Digest();
+        const std::optional<QString> stored = digests ? StoredDigest(source_, id) : std::nullopt;
+        if (stored && *stored != digest)
+            return sourceFault(text("源文件内容与校验值不符", "a source file differs from its digest", label));
+        if (stored && !StoreDigest(target_, id, *stored))
+            return targetFault(text("校验值无法写入服务器", "the digest cannot be written to the server",
+                                    label + QStringLiteral(": ") + target_.LastError()));
+        digests_.insert(id, digest);
+        ++report_->files;
+        return true;
+    }
+
+    // A serial column's sequence continues after the highest copied id.
+    bool followSerial(const Table& t)
+    {
+        if (!t.serial)
+            return true;
+        QString error;
+        const QString sql = QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'),"
+                                           " coalesce((select max(%2) from %1), 0) + 1, false)")
+                                .arg(QLatin1String(t.name), QLatin1String(t.serial));
+        return serverCommand(target_, sql, &error)
+               || targetFault(text("服务器拒绝写入", "the server refused a change", error));
+    }
+
+    bool sourceFault(const QString& why)
+    {
+        report_->outcome = MigrateReport::SourceFault;
+        report_->message = why;
+        return false;
+    }
+    bool targetFault(const QString& why)
+    {
+        report_->outcome = MigrateReport::TargetFault;
+        report_->message = why;
+        return false;
+    }
+
+    DocumentDatabase& source_;
+    DocumentDatabase& target_;
+    const std::function<void(const QString&)>& progress_;
+    MigrateReport* report_;
+    QStringList copied_;
+    QHash<qint64, QString> digests_;
+};
+
+MigrateReport fail(MigrateReport::Outcome outcome, const QString& message)
+{
+    MigrateReport r;
+    r.outcome = outcome;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+MigrateReport MigrateArchive(const QString& programFolder, const QString& serverAddress, const QString& password,
+                             const std::function<void(const QString&)>& progress)
+{
+    if (!platform::IsServerAddress(serverAddress))
+        return fail(MigrateReport::TargetFault, text("不是服务器地址（postgresql://主机/库名）", "not a server address (postgresql://host/name)"));
+    platform::SetProgramFolder(QDir(programFolder).absolutePath());
+    const QString sourcePath = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
+                                                        platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
+    if (platform::IsServerAddress(sourcePath) || !QFileInfo(sourcePath).isFile())
+        return fail(MigrateReport::SourceFault, text("找不到数据库文件", "the database file is not there", sourcePath));
+    DocumentDatabase source;
+    if (source.OpenForReading(sourcePath, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
+        return fail(MigrateReport::SourceFault,
+                    text("数据库无法打开", "the database cannot be opened", sourcePath + QStringLiteral(": ") + source.LastError()));
+
+    DocumentDatabase target;
+    if (target.NewOpenDatabase(serverAddress, password) != 1)
+        return fail(MigrateReport::TargetFault, text("服务器上的数据库无法打开", "the database on the server cannot be opened",
+                                                     target.LastError()));
+    QString error;
+    QByteArray tables;
+    if (!serverCommand(target,
+                       QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()"),
+                       &error, &tables))
+        return fail(MigrateReport::TargetFault, text("服务器拒绝查询", "the server refused a query", error));
+    if (tables != "0")
+        return fail(MigrateReport::TargetNotEmpty,
+                    text("目标数据库不是空的，未做任何改动", "the target database is not empty; nothing was changed",
+                         QStringLiteral("%1 table(s)").arg(QString::fromLatin1(tables))));
+    target.CloseDatabase();
+    // The functions of the statements' forms, then everything else in one
+    // transaction.
+    if (!DocumentDatabase::CreateDatabaseFile(serverAddress, password, &error)
+        || target.NewOpenDatabase(serverAddress, password) != 1)
+        return fail(MigrateReport::TargetFault, text("服务器上的数据库无法准备", "the database on the server cannot be made ready",
+                                                     error.isEmpty() ? target.LastError() : error));
+
+    MigrateReport report;
+    report.outcome = MigrateReport::Done;
+    source.BeginTrans();  // one moment of the source throughout
+    if (!target.BeginTrans() || !target.Backend()->CreateTables(&error)) {
+        target.RollbackTrans();
+        return fail(MigrateReport::TargetFault, text("服务器上的表无法建立", "the tables cannot be made on the server",
+                                                     error.isEmpty() ? target.LastError() : error));
+    }
+    Migration migration(source, target, progress, &report);
+    bool ok = true;
+    for (const Table& t : plainTables())
+        ok = ok && migration.copyTable(t);
+    ok = ok && migration.copyFiles() && migration.check();
+    source.RollbackTrans();
+    if (!ok) {
+        target.RollbackTrans();
+        report.message += QStringLiteral("\n") + text("已撤销，目标数据库保持为空", "rolled back; the target is left empty");
+        return report;
+    }
+    if (!target.CommitTrans())
+        return fail(MigrateReport::TargetFault, text("服务器无法提交", "the server could not commit", target.LastError()));
+    report.message = text("迁移完成，记录数与每个文件的校验值一致",
+                          "migrated; the row counts and every file's digest match",
+                          QStringLiteral("%1 file(s), %2 outside copy(ies) moved into the server")
+                              .arg(report.files)
+                              .arg(report.outside));
+    return report;
+}
+
+}  // namespace mx
