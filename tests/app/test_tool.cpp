@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QUrl>
 #include <QtTest>
 
 using namespace mx;
@@ -92,7 +93,9 @@ private Q_SLOTS:
                                               << "the contents differ from their digest: 0000000003 big.bin (id 3)";
         QTest::newRow("orphan") << int(Orphan) << "an outside copy that no row names";
         QTest::newRow("leftover of cut-off work") << int(Leftover) << "a leftover of cut-off work (the program sorts it out at its next start)";
-        QTest::newRow("damaged database") << int(DamagedDatabase) << "database";
+        // A file with overwritten pages; on a server, a database gone.
+        QTest::newRow("damaged database") << int(DamagedDatabase)
+                                          << (mxtest::OnPostgres() ? "the database cannot be opened" : "database");
     }
     void verify()
     {
@@ -140,6 +143,11 @@ private Q_SLOTS:
         }
         case DamagedDatabase: {
             folder.db().CloseDatabase();  // its pages go into the file
+            if (mxtest::OnPostgres()) {
+                const QString name = QUrl(folder.dbPath()).path().mid(1);
+                QVERIFY(mxtest::ServerCommand(QStringLiteral("drop database %1 with (force)").arg(name)));
+                break;
+            }
             QFile f(folder.dbPath());
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.size() > 3 * 16384);
@@ -182,7 +190,8 @@ private Q_SLOTS:
         const Run run = runTool({QStringLiteral("verify"), folder.path()});
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains(QStringLiteral("1 without a digest yet")), qPrintable(run.out));
-        QVERIFY(run.err.contains(QStringLiteral("another program is using this archive")));
+        // Workstations share an archive on a server: no program holds it.
+        QCOMPARE(run.err.contains(QStringLiteral("another program is using this archive")), !mxtest::OnPostgres());
         QVERIFY(lock.Held());
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wjzy")), 0);
     }

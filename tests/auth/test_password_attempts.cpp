@@ -1,6 +1,7 @@
-// The failed password attempts kept in the database: a file of an older
-// version gets their table when opened, and a database that refuses the
-// write still makes the next try wait for the rest of the session.
+// The failed password attempts kept in the database: a database that
+// refuses the write still makes the next try wait for the rest of the
+// session. (A file of an older version gets their table when opened:
+// db/test_contents_table.)
 #include "auth/password_attempts.h"
 #include "program_folder.h"
 
@@ -15,19 +16,6 @@ constexpr qint64 kNow = 1'700'000'000'000;
 class PasswordAttemptsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void olderDatabaseGetsTheTable()
-    {
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.exec(QStringLiteral("drop table mmcw")));
-        QVERIFY(folder.reopen());
-        const AttemptSubject who = OperatorAttempts(QStringLiteral("O'Neil"));
-        for (int i = 0; i < 3; ++i)
-            RecordFailedAttempt(folder.db(), who, kNow);
-        QCOMPARE(folder.scalar(QStringLiteral("select cs from mmcw where dx='O''Neil'")), QStringLiteral("3"));
-        QVERIFY(folder.reopen());
-        QCOMPARE(AttemptWaitSeconds(folder.db(), who, kNow), 2);
-    }
-
     void refusedWriteKeptInMemory()
     {
         mxtest::ProgramFolder folder;

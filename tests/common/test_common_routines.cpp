@@ -8,7 +8,6 @@
 #include "platform/ui/dialogs.h"
 #include "program_folder.h"
 
-#include <QFile>
 #include <QtTest>
 
 using namespace mx;
@@ -170,20 +169,15 @@ private Q_SLOTS:
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
-        // Reopen the file read-only: every write is refused.
-        folder.db().CloseDatabase();
-        QFile::setPermissions(folder.dbPath(), QFile::ReadOwner);
-        DocumentDatabase ro;
-        QVERIFY(ro.NewOpenDatabase(folder.dbPath(), QString::fromUtf8(mxtest::kDbPassword)) == 1);
-        QVERIFY(ro.ExecuteSql(QStringLiteral("pragma query_only=1")));
-        session().db = &ro;
+        // A database that refuses every write (on the server too).
+        QVERIFY(folder.exec(QStringLiteral("pragma query_only=1")));
         LogWriter(QStringLiteral("一"));
         LogWriter(QStringLiteral("二"));
         QCOMPARE(platform::DialogHook::shownTexts(), QStringList({QStringLiteral("写出日志失败!"), QStringLiteral("写出日志失败!")}));
         QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("提示"));
         QCOMPARE(platform::DialogHook::shown().first().icon, platform::Icon::None);
-        session().db = nullptr;
-        ro.CloseDatabase();
+        QVERIFY(folder.exec(QStringLiteral("pragma query_only=0")));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from rz")), qint64(0));
     }
 };
 

@@ -1,7 +1,9 @@
 // The contents of wj live in a table of their own: the statements that name
 // them keep working, and a file of the older layout (contents in the rows)
-// is brought over at its first open with every file's bytes unchanged.
+// is brought over at its first open with every file's bytes unchanged; a
+// file without a table of a later version gets it.
 
+#include "auth/password_attempts.h"
 #include "db/password_hash.h"
 #include "db/sqlite/sqlite_access.h"
 #include "db_fixture.h"
@@ -212,6 +214,24 @@ private slots:
         QCOMPARE(older.db.NewOpenDatabase(older.path, QStringLiteral("pw")), 1);
         QVERIFY(!Columns(older.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
         QCOMPARE(older.scalar(names).toLongLong(), 3);
+    }
+
+    // A file of a version before the failed password attempts were kept
+    // gets their table when opened for writing, and counts in it.
+    void aFileWithoutTheAttemptsTableGetsIt()
+    {
+        constexpr qint64 now = 1'700'000'000'000;
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        t.exec(QStringLiteral("drop table mmcw"));
+        t.db.CloseDatabase();
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        const mx::AttemptSubject who = mx::OperatorAttempts(QStringLiteral("O'Neil"));
+        for (int i = 0; i < 3; ++i)
+            mx::RecordFailedAttempt(t.db, who, now);
+        QCOMPARE(t.scalar(QStringLiteral("select cs from mmcw where dx='O''Neil'")).toLongLong(), 3);
+        t.db.CloseDatabase();
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(mx::AttemptWaitSeconds(t.db, who, now), 2);
     }
 
     // Opened for reading only, a file of the older layout stays as it is:

@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(folder.exec(QStringLiteral(
             "with recursive n(i) as (select 1 union all select i+1 from n where i<2500)"
-            " insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) select 2501-i,printf('%010d',i),'f'||i,'甲','txt',"
+            " insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) select 2501-i,substr(cast(10000000000+i as text),2),'f'||i,'甲','txt',"
             "'1BYTE',1,'Admin','2024-05-06 07:08:09' from n")));
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();

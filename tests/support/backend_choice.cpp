@@ -74,6 +74,14 @@ bool AddRefusal(mx::DocumentDatabase& db, const QString& trigger)
                                 .arg(name, m.captured(2), event, m.captured(5), when));
 }
 
+bool DropRefusal(mx::DocumentDatabase& db, const QString& name)
+{
+    if (!OnPostgres())
+        return db.ExecuteSql(QStringLiteral("drop trigger ") + name);
+    // The trigger goes with the function it runs.
+    return db.ExecuteSql(QStringLiteral("drop function %1_refuse() cascade").arg(name));
+}
+
 ServerDatabase::ServerDatabase()
 {
     static int made = 0;

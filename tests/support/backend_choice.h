@@ -50,5 +50,7 @@ bool ServerCommand(const QString& sql);
 // and made in the server's form on the postgres backend (a real refusal by
 // the database, as a fault test needs).
 bool AddRefusal(mx::DocumentDatabase& db, const QString& trigger);
+// Drops a trigger that AddRefusal made (on the server with its function).
+bool DropRefusal(mx::DocumentDatabase& db, const QString& name);
 
 }  // namespace mxtest

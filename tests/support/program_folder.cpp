@@ -135,6 +135,8 @@ bool ProgramFolder::exec(const QString& sql)
     // on either backend.
     if (sql.trimmed().startsWith(QLatin1String("create trigger"), Qt::CaseInsensitive))
         return AddRefusal(db(), sql);
+    if (sql.trimmed().startsWith(QLatin1String("drop trigger"), Qt::CaseInsensitive))
+        return DropRefusal(db(), sql.trimmed().mid(int(qstrlen("drop trigger"))).trimmed());
     // A database that takes no more writes, on the server too.
     if (OnPostgres() && sql.startsWith(QLatin1String("pragma query_only=")))
         return db().ExecuteSql(QStringLiteral("set default_transaction_read_only=") + (sql.endsWith(QLatin1Char('1')) ? "on" : "off"));
