@@ -5,6 +5,17 @@
 
 namespace mx {
 
+bool HoldsArchive(DocumentDatabase& db)
+{
+    for (const char* table : {"wj", "czygl"}) {
+        const int h = db.OpenTable(QStringLiteral("select count(*) from ") + QLatin1String(table));
+        if (!h)
+            return false;
+        db.CloseTable(h);
+    }
+    return true;
+}
+
 std::optional<InterfaceSettings> ReadInterfaceSettings(DocumentDatabase& db)
 {
     const int h = db.OpenTable(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));

@@ -10,6 +10,11 @@ namespace mx {
 
 class DocumentDatabase;
 
+// Whether the database holds an archive ("select count(*) from wj", and
+// from czygl, both answer): a database nobody prepared, such as an empty one
+// on a server, does not.
+bool HoldsArchive(DocumentDatabase& db);
+
 // The interface settings of zcbj.
 struct InterfaceSettings {
     QString sortExpression;  // pxfs

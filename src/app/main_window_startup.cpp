@@ -67,11 +67,13 @@ bool MainWindow::Start()
     // An archive on a server is shared by the workstations: no file to
     // find, lock or keep to its owner here.
     const bool onServer = platform::IsServerAddress(path);
-    if (!onServer && !QFileInfo(path).isFile()) {
+    const auto notFound = [] {
         platform::MessageBox(QStringLiteral("启动失败：指定数据库未找到，重新安装本系统可修复此错误。"),
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
-    }
+    };
+    if (!onServer && !QFileInfo(path).isFile())
+        return notFound();
     // One program at a time on an archive: a second one would hand out the
     // same file numbers. The lock is let go again when the start-up stops.
     if (!onServer && dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
@@ -99,6 +101,12 @@ bool MainWindow::Start()
     if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
         platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
+    }
+    // A database without the archive's tables (on a server, one that
+    // mx_prepare never made ready) has no operator to sign in.
+    if (!HoldsArchive(*外部数据库1)) {
+        外部数据库1->CloseDatabase();
+        return notFound();
     }
     s.db = 外部数据库1.get();
     // Outside copies an add, change or delete left half done when the

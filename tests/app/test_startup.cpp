@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "common/session.h"
 #include "db/document_database.h"
+#include "db/schema.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
 #include "platform/folder_lock.h"
@@ -32,6 +33,23 @@ void signInWhenAsked(const QString& password)
         login->findChild<QPushButton*>(QStringLiteral("登录按钮"))->click();
     });
 }
+// The cases of the local file's path need Data/files.dat, which a folder
+// on the server backend does not have: it is prepared there.
+bool prepareLocalFile(const mxtest::ProgramFolder& folder)
+{
+    const QString path = folder.path() + QStringLiteral("/Data/files.dat");
+    if (QFileInfo::exists(path))
+        return true;
+    PrepareOptions options;
+    options.databasePath = path;
+    options.databasePassword = QString::fromUtf8(mxtest::kDbPassword);
+    options.adminPassword = QString::fromUtf8(mxtest::kAdminPassword);
+    QString error;
+    const bool made = PrepareDatabase(options, &error);
+    if (!made)
+        qWarning("prepare failed: %s", qPrintable(error));
+    return made;
+}
 // Whether another process could lock the folder's lock file now.
 bool otherProcessCanLock(const QString& folder)
 {
@@ -52,9 +70,21 @@ private Q_SLOTS:
     void initTestCase() { mxtest::InstallHooks(); }
     void init() { platform::DialogHook::clearShown(); }
 
+    // No database at the path (on a server: an empty database), or one
+    // whose tables were never made: nobody could sign in.
+    void missingDatabaseStopsBeforeAnyWindow_data()
+    {
+        QTest::addColumn<bool>("bare");
+        QTest::newRow("no archive") << false;
+        QTest::newRow("tables never made") << true;
+    }
     void missingDatabaseStopsBeforeAnyWindow()
     {
+        QFETCH(bool, bare);
         mxtest::ProgramFolder folder(false);
+        QString error;
+        if (bare)
+            QVERIFY2(DocumentDatabase::CreateDatabaseFile(folder.dbPath(), mxtest::DbPassword(), &error), qPrintable(error));
         MainWindow window;
         QVERIFY(!window.Start());
         QCOMPARE(platform::DialogHook::shownTexts(),
@@ -67,6 +97,7 @@ private Q_SLOTS:
     void missingKeyFallsBackToDataFilesDat()
     {
         mxtest::ProgramFolder folder;
+        QVERIFY(prepareLocalFile(folder));
         // A Config.ini without the "db" key: the default path is used.
         QFile::remove(platform::ConfigPath());
         platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString::fromUtf8(mxtest::kDbPassword));
@@ -80,6 +111,8 @@ private Q_SLOTS:
     void relativeDatabasePathIsInTheProgramFolder()
     {
         mxtest::ProgramFolder folder;
+        QVERIFY(prepareLocalFile(folder));
+        platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString::fromUtf8(mxtest::kDbPassword));
         // Started from elsewhere, the program still finds Data/ beside it.
         QTemporaryDir elsewhere;
         const QString cwd = QDir::currentPath();
@@ -172,13 +205,27 @@ private Q_SLOTS:
         QVERIFY(session().UploadFilter.isEmpty());
     }
 
-    // A second program on the same archive says so and leaves it alone; the
-    // archive is free again once the first one ends.
-    void secondProgramOnTheArchiveStops()
+    // A second program on the same archive file says so and leaves it
+    // alone; the archive is free again once the first one ends. The
+    // workstations share an archive on a server: there both start and write.
+    void secondProgramOnTheArchive()
     {
         mxtest::ProgramFolder folder;
         folder.db().CloseDatabase();
         const QString data = folder.path() + QStringLiteral("/Data");
+        if (mxtest::OnPostgres()) {
+            MainWindow first;
+            signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+            QVERIFY(first.Start());
+            MainWindow second;
+            signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+            QVERIFY(second.Start());
+            QVERIFY(platform::DialogHook::shownTexts().isEmpty());
+            QVERIFY(first.database().ExecuteSql(QStringLiteral("update zdbh set nr='1' where xm='文件尺寸'")));
+            QVERIFY(second.database().ExecuteSql(QStringLiteral("update zdbh set nr='2' where xm='文件尺寸'")));
+            QVERIFY(otherProcessCanLock(data));
+            return;
+        }
         {
             MainWindow first;
             signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
