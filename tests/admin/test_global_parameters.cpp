@@ -313,6 +313,33 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("2.5"));
     }
 
+    // The backup, restore, compaction and rebuilding work on the database
+    // file (admin/test_global_maintenance): an archive on a server says to
+    // use the server's tools, and nothing is asked, closed or changed.
+    void fileMaintenanceStaysWithTheServer_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"备份按钮", "恢复按钮", "压缩按钮", "重建按钮"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void fileMaintenanceStaysWithTheServer()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("an archive file is kept with these buttons (admin/test_global_maintenance)");
+        QFETCH(QString, button);
+        Screen s;
+        QVERIFY(s.start());
+        QVERIFY(s.folder.exec(QStringLiteral("insert into wj(bh,mc) values ('0000000001','合同')")));
+        s.open();
+        DialogHook::clearShown();
+        s.click(button.toUtf8().constData());
+        QCOMPARE(DialogHook::shownTexts(),
+                 QStringList{QStringLiteral("数据库在服务器上，请用服务器的工具（如 pg_dump、pg_restore）备份、恢复和维护。")});
+        QCOMPARE(DialogHook::shown().first().icon, platform::Icon::Information);
+        QVERIFY(session().db->IsOpen());
+        QCOMPARE(s.folder.scalar(QStringLiteral("select mc from wj")), QStringLiteral("合同"));
+    }
+
     void doorsToTheOtherWindows()
     {
         Screen s;
