@@ -274,8 +274,9 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
     return placed;
 }
 
-bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
-                          const QString& operatorName, const QString& stamp)
+UpdateResult StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
+                                  const QString& operatorName, const QString& stamp, const SeenRow* seen,
+                                  SeenRow* stored)
 {
     // The old copy that goes is set aside just before the commit, and the
     // row is committed naming a new copy in the staging area; the new copy
@@ -285,26 +286,33 @@ bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fie
     const bool staged = IsStagedCopyPath(placed.contents.lj);
     SetAsideCopy aside;
     bool stopped = false;
-    auto setAside = [&] {
+    UpdateOptions options;
+    options.seen = seen;
+    options.stored = stored;
+    options.beforeCommit = [&] {
         if (!aside.take(placed.removeAfter, fields.bh))
             return false;
         stopped = !PassOutsideStep(OutsideStep::SetAside);
         return !stopped;
     };
-    if (!UpdateFile(db, id, fields, placed.contents, operatorName, stamp, setAside)) {
+    const UpdateResult result = UpdateFile(db, id, fields, placed.contents, operatorName, stamp, options);
+    if (result != UpdateResult::Stored) {
         if (stopped)
-            return false;
+            return result;
         aside.restore();
         if (staged)
             DropStagedCopy(placed.contents.lj);
-        return false;
+        return result;
     }
     if (!PassOutsideStep(OutsideStep::Committed))
-        return true;
+        return result;
     aside.discard();
-    if (staged && PassOutsideStep(OutsideStep::AsideGone))
+    if (staged && PassOutsideStep(OutsideStep::AsideGone)) {
         placed.contents.lj = MoveStagedIntoPlace(db, id, fields.bh, placed.contents.lj);
-    return true;
+        if (stored)
+            stored->row.lj = placed.contents.lj;
+    }
+    return result;
 }
 
 }  // namespace mx

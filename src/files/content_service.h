@@ -50,6 +50,7 @@ struct ShownFile {
     QString source;         // the source chosen with the open dialog
     bool sourceLarge = false;
     bool sourcePicked = false;  // a source was prepared since the file was opened
+    SeenRow seen;           // the row as it was read when opened (or as last stored from here)
     bool storedOutside() const { return !storedLj.isEmpty(); }
 };
 
@@ -97,10 +98,13 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
 // Stores the change with its contents: removeAfter is set aside and the row
 // committed (naming the staged copy), then the set-aside copy is removed and
 // the staged copy moved into its place (placed.contents.lj then names it
-// there). False when nothing was stored: the set-aside copy is put back and
-// the staged copy removed.
-bool StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
-                          const QString& operatorName, const QString& stamp);
+// there). With seen, the change is stored only while the row is still as
+// seen (UpdateFile); *stored then receives the row as it is afterwards.
+// Anything but Stored: nothing was stored, the set-aside copy is put back
+// and the staged copy removed.
+UpdateResult StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
+                                  const QString& operatorName, const QString& stamp, const SeenRow* seen = nullptr,
+                                  SeenRow* stored = nullptr);
 
 // One row deleted with its outside copy.
 struct DeletedFile {

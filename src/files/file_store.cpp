@@ -4,6 +4,7 @@
 
 #include "common/sql_text.h"
 #include "files/content_digest.h"
+#include "files/file_contents_paths.h"
 #include "db/document_database.h"
 #include "db/first_row.h"
 #include "groups/group_store.h"
@@ -101,6 +102,70 @@ bool streamOut(DocumentDatabase& db, qint64 id, QIODevice& target)
         return true;
     qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
     return false;
+}
+
+enum class RowRead { Found, Missing, Failed };
+
+RowRead readRow(DocumentDatabase& db, qint64 id, StoredRow* row)
+{
+    FirstRow r(db, QStringLiteral("select dxsz,bh,mc,fz,lx,dx,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,b14,b15,bz,"
+                                  "ylcs,lj,xgr,xgsj from wj where id=")
+                       + QString::number(id));
+    if (!r.handle)
+        return RowRead::Failed;
+    if (!r.there())
+        return RowRead::Missing;
+    const int h = r.handle;
+    row->id = id;
+    row->dxsz = db.ReadInt(h, 1);
+    row->fields.bh = db.ReadText(h, 2);
+    row->fields.mc = db.ReadText(h, 3);
+    row->fields.fz = db.ReadText(h, 4);
+    row->fields.lx = db.ReadText(h, 5);
+    row->fields.dx = db.ReadText(h, 6);
+    row->fields.b.clear();
+    for (int i = 0; i < 15; ++i)
+        row->fields.b.append(db.ReadText(h, 7 + i));
+    row->fields.bz = db.ReadText(h, 22);
+    row->ylcs = db.ReadInt(h, 23);
+    row->lj = db.ReadText(h, 24);
+    row->xgr = db.ReadText(h, 25);
+    row->xgsj = db.ReadText(h, 26);
+    return RowRead::Found;
+}
+
+RowRead readSeen(DocumentDatabase& db, qint64 id, SeenRow* seen)
+{
+    const RowRead read = readRow(db, id, &seen->row);
+    if (read == RowRead::Found)
+        seen->digest = StoredDigest(db, id);
+    return read;
+}
+
+// The outside copy by its name only: the staging area and its place, or the
+// folder of a restored archive, hold the same copy.
+QString outsideName(const QString& lj)
+{
+    return lj.isEmpty() ? QString() : QLatin1Char('/') + FileNameOfPath(lj);
+}
+
+bool sameFields(const FileFields& a, const FileFields& b)
+{
+    if (a.bh != b.bh || a.mc != b.mc || a.fz != b.fz || a.lx != b.lx || a.dx != b.dx || a.bz != b.bz)
+        return false;
+    for (int i = 0; i < 15; ++i) {
+        if (a.b.value(i) != b.b.value(i))
+            return false;
+    }
+    return true;
+}
+
+bool sameAsSeen(const SeenRow& seen, const SeenRow& now)
+{
+    const StoredRow& a = seen.row;
+    const StoredRow& b = now.row;
+    return sameFields(a.fields, b.fields) && a.dxsz == b.dxsz && a.xgr == b.xgr && a.xgsj == b.xgsj
+           && outsideName(a.lj) == outsideName(b.lj) && (!seen.digest || seen.digest == now.digest);
 }
 
 }  // namespace
@@ -252,13 +317,13 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
     return InsertResult::Stored;
 }
 
-bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const StoredContents& given,
-                const QString& operatorName, const QString& stamp, const std::function<bool()>& beforeCommit)
+UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const StoredContents& given,
+                        const QString& operatorName, const QString& stamp, const UpdateOptions& options)
 {
     const StoredContents contents = measured(given);
     if (contents.size < 0) {
         qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
-        return false;
+        return UpdateResult::Failed;
     }
     QString sql = QStringLiteral("update wj set bh='") + Sq(f.bh) + QStringLiteral("',mc='") + Sq(f.mc)
                   + QStringLiteral("',fz='") + Sq(f.fz) + QStringLiteral("',lx='") + Sq(f.lx) + QStringLiteral("',dx='")
@@ -277,53 +342,84 @@ bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, const Stor
     sql += QStringLiteral(" where id=") + QString::number(id);
     if (!db.BeginTrans()) {
         qWarning().noquote() << "[FileStore] the update cannot begin:" << db.LastError();
-        return false;
+        return UpdateResult::Failed;
     }
-    bool ok = db.ExecuteSql(sql, params);
-    if (!ok)
-        qWarning().noquote() << "[FileStore] update failed:" << db.LastError();
+    UpdateResult result = UpdateResult::Stored;
+    auto fail = [&](UpdateResult why, const char* what) {
+        if (why == UpdateResult::Failed)
+            qWarning().noquote() << "[FileStore]" << what << id << db.LastError();
+        else
+            qWarning().noquote() << "[FileStore]" << what << id;
+        result = why;
+    };
+    if (options.seen) {
+        // The row is written first: that takes its lock (on a server every
+        // other writer of the row now waits for this transaction; SQLite's
+        // first write takes its one write lock), so the row read next stays
+        // as it is until the commit.
+        if (!db.ExecuteSql(QStringLiteral("update wj set ylcs=ylcs where id=") + QString::number(id))) {
+            fail(UpdateResult::Failed, "the row to change cannot be locked:");
+        } else {
+            switch (CheckSeenRow(db, *options.seen)) {
+            case RowCheck::Unchanged:
+                break;
+            case RowCheck::Changed:
+                fail(UpdateResult::ChangedMeanwhile, "the row was changed meanwhile, the change is not stored:");
+                break;
+            case RowCheck::Deleted:
+                fail(UpdateResult::DeletedMeanwhile, "the row was deleted meanwhile, the change is not stored:");
+                break;
+            case RowCheck::Failed:
+                fail(UpdateResult::Failed, "the row to change cannot be read:");
+                break;
+            }
+        }
+    }
+    if (result == UpdateResult::Stored && !db.ExecuteSql(sql, params))
+        fail(UpdateResult::Failed, "update failed:");
     // An update of a row that has gone changes nothing: that is no success.
-    if (ok) {
+    if (result == UpdateResult::Stored) {
         FirstRow row(db, QStringLiteral("select count(*) from wj where id=") + QString::number(id));
-        ok = row.there() && db.ReadInt(row.handle, 1) == 1;
-        if (!ok)
-            qWarning().noquote() << "[FileStore] the row to change is not there:" << id;
+        if (!row.there())
+            fail(UpdateResult::Failed, "the row to change cannot be read:");
+        else if (db.ReadInt(row.handle, 1) != 1)
+            fail(UpdateResult::DeletedMeanwhile, "the row to change is not there:");
     }
-    if (ok && !contents.keepStored)
-        ok = streamInto(db, id, contents);
-    if (ok && beforeCommit)
-        ok = beforeCommit();
-    if (ok && !db.CommitTrans()) {
-        qWarning().noquote() << "[FileStore] commit failed:" << db.LastError();
-        ok = false;
-    }
-    if (!ok)
+    if (result == UpdateResult::Stored && !contents.keepStored && !streamInto(db, id, contents))
+        result = UpdateResult::Failed;
+    if (result == UpdateResult::Stored && options.stored && !ReadSeenRow(db, id, options.stored))
+        fail(UpdateResult::Failed, "the changed row cannot be read:");
+    if (result == UpdateResult::Stored && options.beforeCommit && !options.beforeCommit())
+        result = UpdateResult::Failed;
+    if (result == UpdateResult::Stored && !db.CommitTrans())
+        fail(UpdateResult::Failed, "commit failed:");
+    if (result != UpdateResult::Stored)
         db.RollbackTrans();
-    return ok;
+    return result;
 }
 
 bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row)
 {
-    FirstRow r(db, QStringLiteral("select dxsz,bh,mc,fz,lx,dx,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,b14,b15,bz,"
-                                  "ylcs,lj from wj where id=")
-                       + QString::number(id));
-    if (!r.there())
-        return false;
-    const int h = r.handle;
-    row->id = id;
-    row->dxsz = db.ReadInt(h, 1);
-    row->fields.bh = db.ReadText(h, 2);
-    row->fields.mc = db.ReadText(h, 3);
-    row->fields.fz = db.ReadText(h, 4);
-    row->fields.lx = db.ReadText(h, 5);
-    row->fields.dx = db.ReadText(h, 6);
-    row->fields.b.clear();
-    for (int i = 0; i < 15; ++i)
-        row->fields.b.append(db.ReadText(h, 7 + i));
-    row->fields.bz = db.ReadText(h, 22);
-    row->ylcs = db.ReadInt(h, 23);
-    row->lj = db.ReadText(h, 24);
-    return true;
+    return readRow(db, id, row) == RowRead::Found;
+}
+
+bool ReadSeenRow(DocumentDatabase& db, qint64 id, SeenRow* seen)
+{
+    return readSeen(db, id, seen) == RowRead::Found;
+}
+
+RowCheck CheckSeenRow(DocumentDatabase& db, const SeenRow& seen)
+{
+    SeenRow now;
+    switch (readSeen(db, seen.row.id, &now)) {
+    case RowRead::Failed:
+        return RowCheck::Failed;
+    case RowRead::Missing:
+        return RowCheck::Deleted;
+    case RowRead::Found:
+        break;
+    }
+    return sameAsSeen(seen, now) ? RowCheck::Unchanged : RowCheck::Changed;
 }
 
 bool ReadContents(DocumentDatabase& db, qint64 id, QIODevice& target, ReadFault* fault)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -47,7 +48,28 @@ struct StoredRow {
     FileFields fields;
     qint64 ylcs = 0;
     QString lj;
+    QString xgr, xgsj;  // who changed it last, and when
 };
+
+// A row as the operator saw it, for a change made from what was shown: the
+// columns a change writes, read in one statement, and the contents' digest.
+// The view count and the list order (ylcs, xh) are no change of the file.
+struct SeenRow {
+    StoredRow row;                  // row.id 0: nothing seen
+    std::optional<QString> digest;  // none recorded yet: not compared
+    bool taken() const { return row.id > 0; }
+};
+
+// The row with its digest as it is now; false when there is no such row
+// (or it cannot be read).
+bool ReadSeenRow(DocumentDatabase& db, qint64 id, SeenRow* seen);
+
+// Whether row seen.row.id is still as it was seen. The outside copy counts
+// by its name (a copy moved from the staging area into its place is the
+// same copy); a digest recorded since by a reading of the contents is no
+// change.
+enum class RowCheck { Unchanged, Changed, Deleted, Failed };
+RowCheck CheckSeenRow(DocumentDatabase& db, const SeenRow& seen);
 
 enum class InsertResult {
     Stored,
@@ -85,13 +107,26 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const St
                         const QString& nextNumber, const QString& operatorName, const QString& stamp,
                         qint64* newId = nullptr, const InsertOptions& options = {});
 
+enum class UpdateResult {
+    Stored,
+    Failed,
+    ChangedMeanwhile,  // the row is no longer as seen (another workstation changed it)
+    DeletedMeanwhile,  // the row has gone
+};
+struct UpdateOptions {
+    // Runs after the statement succeeded; a false answer rolls everything back.
+    std::function<bool()> beforeCommit;
+    // The row as the operator saw it: the change is stored only when the row
+    // is still as seen, checked while no other connection can write the row.
+    const SeenRow* seen = nullptr;
+    // Receives the row as committed.
+    SeenRow* stored = nullptr;
+};
 // Changes row id in one transaction (the bytes and their digest are written
 // before the change is committed, so a failure keeps the stored contents
-// with their digest). beforeCommit
-// runs after the statement succeeded; a false answer rolls everything back.
-bool UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const StoredContents& contents,
-                const QString& operatorName, const QString& stamp,
-                const std::function<bool()>& beforeCommit = {});
+// with their digest). Nothing is kept unless Stored.
+UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const StoredContents& contents,
+                        const QString& operatorName, const QString& stamp, const UpdateOptions& options = {});
 
 // Reads the row as OpenCurrentFile shows it; false when there is no such row.
 bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row);

@@ -150,7 +150,8 @@ int runChild(const QString& root, quint32 seed)
             shown.workingCopy = large ? QString() : source;
             shown.sourcePicked = true;
             std::optional<ChangedContents> placed = PlaceChangedContents(db, shown, f.bh, f.mc, f.lx, prompts);
-            if (!placed || !StoreChangedContents(db, other->id, f, *placed, QStringLiteral("Admin"), stamp))
+            if (!placed
+                || StoreChangedContents(db, other->id, f, *placed, QStringLiteral("Admin"), stamp) != UpdateResult::Stored)
                 return 7;
         } else if (pick < 90) {
             note(QStringLiteral("try delete %1").arg(other->bh));

@@ -141,7 +141,9 @@ private Q_SLOTS:
         StoredContents next;
         next.sourcePath = folder.writeSource(QStringLiteral("b.bin"), QByteArray(9000, 'b'));
         next.size = 9000;
-        QVERIFY(!UpdateFile(folder.db(), id, f, next, QStringLiteral("A"), QStringLiteral("t"), [] { return false; }));
+        QCOMPARE(UpdateFile(folder.db(), id, f, next, QStringLiteral("A"), QStringLiteral("t"),
+                            {.beforeCommit = [] { return false; }}),
+                 UpdateResult::Failed);
         QCOMPARE(folder.scalar(QStringLiteral("select zy from wjzy where id=%1").arg(id)), sha256(QByteArray(5000, 'a')));
     }
 

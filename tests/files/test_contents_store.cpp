@@ -283,8 +283,9 @@ private Q_SLOTS:
         StoredContents next;
         next.sourcePath = writeFile(folder.path() + QStringLiteral("/2.bin"), QByteArray(9000, 'b'));
         next.size = 9000;
-        QVERIFY(!UpdateFile(folder.db(), id, fields(QStringLiteral("b")), next, QStringLiteral("A"), QStringLiteral("t"),
-                            [] { return false; }));
+        QCOMPARE(UpdateFile(folder.db(), id, fields(QStringLiteral("b")), next, QStringLiteral("A"), QStringLiteral("t"),
+                            {.beforeCommit = [] { return false; }}),
+                 UpdateResult::Failed);
         const QString out = folder.path() + QStringLiteral("/out.bin");
         QVERIFY(ReadContents(folder.db(), id, out));
         QCOMPARE(readFile(out), first);
@@ -294,7 +295,8 @@ private Q_SLOTS:
         // Keeping the stored contents changes the fields only.
         StoredContents keep;
         keep.keepStored = true;
-        QVERIFY(UpdateFile(folder.db(), id, fields(QStringLiteral("c")), keep, QStringLiteral("B"), QStringLiteral("t2")));
+        QCOMPARE(UpdateFile(folder.db(), id, fields(QStringLiteral("c")), keep, QStringLiteral("B"), QStringLiteral("t2")),
+                 UpdateResult::Stored);
         QVERIFY(ReadContents(folder.db(), id, out));
         QCOMPARE(readFile(out), first);
         QCOMPARE(folder.scalar(QStringLiteral("select mc||dxsz||xgr from wj where id=%1").arg(id)),

@@ -8,6 +8,7 @@
 #include "files/file_store.h"
 #include "files/outside_copies.h"
 #include "program_folder.h"
+#include "quiet_prompts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,21 +17,10 @@
 #include <QtTest>
 
 using namespace mx;
+using contenttest::QuietPrompts;
+using contenttest::Read;
 
 namespace {
-
-class QuietPrompts : public ContentPrompts {
-public:
-    void Tell(Notice) override {}
-    bool Ask(Question) override { return true; }
-    bool CopyOutside(const QString& source, const QString& target) override { return QFile::copy(source, target); }
-};
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Every file below Data except the database, as paths below Data.
 QStringList FilesBesideTheDatabase(const QString& root)

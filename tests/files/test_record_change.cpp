@@ -2,6 +2,8 @@
 // panel shows, fields and contents are stored, failures keep what was there.
 #include "test_record_fixture.h"
 
+#include "files/content_digest.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -201,8 +203,9 @@ private Q_SLOTS:
     }
 
     // The row of a file kept outside went while it was being changed
-    // (deleted from another place): storing its change is a failure, not a
-    // success.
+    // (deleted from another place): storing its change is refused with the
+    // reason, the operator's values stay in the panel, and 修改 of the file
+    // the panel still shows says it has gone.
     void changeOfARowThatHasGone()
     {
         Desk desk;
@@ -211,12 +214,101 @@ private Q_SLOTS:
         desk.loadList();
         desk.open(id);
         desk.click("修改透明标签");
+        desk.panel()->customBox(1)->setText(QStringLiteral("typed"));
         QVERIFY(desk.folder.exec(QStringLiteral("delete from wj where id=%1").arg(id)));
         const int logs = desk.logs().size();
         desk.save();
-        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!"));
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("文件 0000000001，a.bin 已被其他用户删除，本次修改未保存。\n"
+                                                                 "本次填写的内容仍留在面板中，可以复制后再点“取消”。"));
         QCOMPARE(desk.logs().size(), logs);
         QVERIFY(desk.panel()->HasUnsavedEdits());
+        QCOMPARE(desk.panel()->customBox(1)->text(), QStringLiteral("typed"));
+        desk.click("取消透明标签");
+        DialogHook::clearShown();
+        desk.click("修改透明标签");
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("文件 0000000001，a.bin 已被其他用户删除。")});
+        QVERIFY(!desk.panel()->HasUnsavedEdits());
+    }
+
+    // Another workstation changes or deletes the row while this one edits
+    // it: nothing of this change is stored, the other's change stays with
+    // its contents, no staged or set-aside copy is left, and the typed
+    // values stay in the panel. Saving again is refused again; 修改 after
+    // 取消 shows the row as it is now.
+    void changeOfARowChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("in the row, changed") << false << false;
+        QTest::newRow("outside, changed") << true << false;
+        QTest::newRow("outside, deleted") << true << true;
+    }
+    void changeOfARowChangedElsewhere()
+    {
+        QFETCH(bool, outside);
+        QFETCH(bool, deleted);
+        Desk desk;
+        if (outside)
+            session().SizeLimitMB = 0;
+        const QByteArray bytes = Desk::Bytes(100, 1);
+        const qint64 id = desk.store(desk.source(QStringLiteral("a.bin"), bytes));
+        const QString lj = field(desk, "lj", id);
+        QCOMPARE(lj.isEmpty(), !outside);
+        desk.loadList();
+        desk.open(id);
+        desk.click("修改透明标签");
+        desk.panel()->customBox(1)->setText(QStringLiteral("mine"));
+        DialogHook::queueFile(desk.source(QStringLiteral("b.bin"), Desk::Bytes(300, 2)));
+        desk.panel()->findChild<QPushButton*>(QStringLiteral("文件名称超级按钮"))->click();
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("b"));
+
+        DocumentDatabase other;
+        QCOMPARE(other.NewOpenDatabase(desk.folder.dbPath(), mxtest::DbPassword()), 1);
+        if (deleted)
+            QCOMPARE(DeleteWithOutsideCopy(other, id).result, DeletedFile::Result::Deleted);
+        else
+            QVERIFY(other.ExecuteSql(QStringLiteral("update wj set b1='theirs',xgr='B',xgsj='t' where id=%1").arg(id)));
+        const int logs = desk.logs().size();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            DialogHook::clearShown();
+            desk.save();
+            const QString kept = QStringLiteral("\n本次填写的内容仍留在面板中，可以复制后再点“取消”。");
+            QCOMPARE(DialogHook::shownTexts().last(),
+                     deleted ? QStringLiteral("文件 0000000001，a.bin 已被其他用户删除，本次修改未保存。") + kept
+                             : QStringLiteral("文件 0000000001，a.bin 已被其他用户修改，本次修改未保存。"
+                                              "请重新打开该文件后再修改。")
+                                   + kept);
+            QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
+            QCOMPARE(desk.panel()->EditMode(), QStringLiteral("修改"));
+            QVERIFY(desk.panel()->HasUnsavedEdits());
+            QCOMPARE(desk.panel()->customBox(1)->text(), QStringLiteral("mine"));
+            QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("b"));
+        }
+        QCOMPARE(desk.logs().size(), logs);
+        const QString data = desk.folder.path() + QStringLiteral("/Data/");
+        for (const char* area : {"Lf.staged", "Lf.aside"})
+            QVERIFY2(QDir(data + QString::fromUtf8(area)).isEmpty(), area);
+        if (deleted) {
+            QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+            return;
+        }
+        QCOMPARE(field(desk, "b1", id) + field(desk, "mc", id) + field(desk, "xgr", id), QStringLiteral("theirsaB"));
+        QCOMPARE(field(desk, "lj", id), lj);
+        QCOMPARE(outside ? Desk::FileBytes(lj) : desk.storedBytes(id), bytes);
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select zy from wjzy where id=%1").arg(id)), DigestOf(bytes));
+        if (outside)
+            QCOMPARE(QDir(desk.largeFolder(QStringLiteral("0000000001"))).entryList(QDir::Files),
+                     QStringList{QStringLiteral("a.bin")});
+
+        desk.click("取消透明标签");
+        desk.click("修改透明标签");
+        QCOMPARE(desk.panel()->customBox(1)->text(), QStringLiteral("theirs"));
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("a"));
+        desk.panel()->customBox(2)->setText(QStringLiteral("after"));
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("0000000001 a.bin 保存成功!"));
+        QCOMPARE(field(desk, "b1", id) + field(desk, "b2", id), QStringLiteral("theirsafter"));
+        other.CloseDatabase();
     }
 
     void answeringNoStoresNothing()

@@ -160,13 +160,22 @@ std::optional<ChangedContents> PlaceChangedContents(const QString& bh, const QSt
     return PlaceChangedContents(*session().db, ShownFileState(), bh, mc, lx, prompts);
 }
 
-bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& given, const QString& stamp)
+UpdateResult StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& given,
+                              const QString& stamp)
 {
     Session& s = session();
-    ChangedContents placed = given;
-    if (!s.db || !StoreChangedContents(*s.db, id, fields, placed, s.OperatorName, stamp))
-        return false;
+    if (!s.db)
+        return UpdateResult::Failed;
     ShownFile& shown = ShownFileState();
+    // The record panel opens the file before it is changed, so the row as
+    // it was read is always there to be checked against.
+    const SeenRow* seen = shown.seen.taken() && shown.seen.row.id == id ? &shown.seen : nullptr;
+    ChangedContents placed = given;
+    SeenRow stored;
+    const UpdateResult result = StoreChangedContents(*s.db, id, fields, placed, s.OperatorName, stamp, seen, &stored);
+    if (result != UpdateResult::Stored)
+        return result;
+    shown.seen = stored;
     shown.bh = fields.bh;
     shown.sourcePicked = false;
     if (!placed.contents.keepStored) {
@@ -174,7 +183,7 @@ bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents
         shown.outsideMissing = false;
         OutsidePath() = placed.contents.lj;
     }
-    return true;
+    return result;
 }
 
 }  // namespace mx

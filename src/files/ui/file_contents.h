@@ -53,9 +53,11 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
 // The contents of a change of the shown file (step M2 of storing): nullopt
 // after a message.
 std::optional<ChangedContents> PlaceChangedContents(const QString& bh, const QString& mc, const QString& lx);
-// Stores the change of the shown file with its contents; false when nothing
-// was stored. The shown file then names the stored contents.
-bool StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& placed, const QString& stamp);
+// Stores the change of the shown file with its contents, provided its row
+// is still as it was opened (anything but Stored: nothing was stored). The
+// shown file then names the stored contents and the row as stored.
+UpdateResult StoreChangedFile(qint64 id, const FileFields& fields, const ChangedContents& placed,
+                              const QString& stamp);
 
 // The file list's current row into the record panel, its working copy (or
 // outside copy) ready, its icon shown, its view count raised, its opening

@@ -128,6 +128,11 @@ bool OpenCurrentFile(Workspace& workspace)
         if (icons)
             icons->ShowFileIcon(copy);
     }
+    // The row as shown, for a change made from it: the fields as read above
+    // and the digest the contents were checked against (recorded just now
+    // for a row that had none).
+    shown.seen.row = stored;
+    shown.seen.digest = StoredDigest(db, id);
     if (s.ViewCountSwitch == 0 && !RaiseViewCount(db, id, stored.ylcs)) {
         wait.reset();
         MessageBox(QStringLiteral("更新访问数失败"), QStringLiteral("提示"));

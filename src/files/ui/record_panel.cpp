@@ -279,11 +279,21 @@ void RecordPanel::ChangeFile()
         platform::MessageBox(QStringLiteral("没有选择记录!"), QStringLiteral("提示"));
         return;
     }
-    // The change is stored into the file the panel shows: that must be the current row's.
-    if (编号编辑框->text().isEmpty() || ShownFileState().id != list->rowId(row)) {
-        if (!OpenCurrentFile(workspace_))
+    // The change is stored into the file the panel shows: that must be the
+    // current row's, as it is now. A file another workstation changed since
+    // it was opened is opened again, so the operator edits what is stored.
+    const ShownFile& before = ShownFileState();
+    bool open = 编号编辑框->text().isEmpty() || before.id != list->rowId(row) || !before.seen.taken();
+    if (!open && session().db) {
+        const RowCheck check = CheckSeenRow(*session().db, before.seen);
+        if (check == RowCheck::Deleted) {
+            tellChangedElsewhere(UpdateResult::DeletedMeanwhile, before.seen.row.fields, false);
             return;
+        }
+        open = check == RowCheck::Changed;
     }
+    if (open && !OpenCurrentFile(workspace_))
+        return;
     SetEditMode(kChange);
     ShowEditState();
     const ShownFile& shown = ShownFileState();

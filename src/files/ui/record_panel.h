@@ -94,6 +94,10 @@ private:
     bool checkNames();
     void saveNewFile(const FileFields& fields);
     void saveChangedFile(const FileFields& fields);
+    // The shown file (named by the fields it was opened with) was changed or
+    // deleted by another workstation; typed: the operator's values in the
+    // boxes were not stored.
+    void tellChangedElsewhere(UpdateResult why, const FileFields& file, bool typed);
 
     void 文件名称超级按钮_clicked();
     void 文件分组超级按钮_clicked();

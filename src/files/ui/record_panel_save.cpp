@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <optional>
 
 namespace mx {
 
@@ -160,9 +161,15 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     const std::optional<ChangedContents> placed = PlaceChangedContents(f.bh, f.mc, f.lx);
     if (!placed)
         return;
-    platform::WaitCursor wait;
-    if (!StoreChangedFile(id, f, *placed, nowStamp())) {
-        MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
+    const SeenRow seen = ShownFileState().seen;
+    std::optional<platform::WaitCursor> wait(std::in_place);
+    const UpdateResult result = StoreChangedFile(id, f, *placed, nowStamp());
+    if (result != UpdateResult::Stored) {
+        wait.reset();
+        if (result == UpdateResult::Failed)
+            MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
+        else
+            tellChangedElsewhere(result, seen.taken() ? seen.row.fields : f, true);
         return;
     }
     FileListPane* list = workspace_.fileList;
@@ -173,6 +180,23 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     MessageBox(f.bh + QLatin1Char(' ') + dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"),
                Icon::Information);
     ShowViewState();
+}
+
+// The panel stays in its editing state with the operator's values, so they
+// can be copied before the file is opened again: the message says so.
+void RecordPanel::tellChangedElsewhere(UpdateResult why, const FileFields& named, bool typed)
+{
+    const QString file = QStringLiteral("文件 ") + named.bh + QStringLiteral("，") + dotted(named);
+    if (!typed) {
+        MessageBox(file + QStringLiteral(" 已被其他用户删除。"), QStringLiteral("提示"), Icon::Information);
+        return;
+    }
+    const QString kept = QStringLiteral("\n本次填写的内容仍留在面板中，可以复制后再点“取消”。");
+    if (why == UpdateResult::DeletedMeanwhile)
+        MessageBox(file + QStringLiteral(" 已被其他用户删除，本次修改未保存。") + kept, QStringLiteral("提示"), Icon::Error);
+    else
+        MessageBox(file + QStringLiteral(" 已被其他用户修改，本次修改未保存。请重新打开该文件后再修改。") + kept,
+                   QStringLiteral("提示"), Icon::Error);
 }
 
 }  // namespace mx
