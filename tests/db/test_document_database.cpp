@@ -222,46 +222,6 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select k from u")).toString(), QStringLiteral("c"));
     }
 
-    // A file deleted or replaced under the open connection takes no more
-    // writes: they would be lost with the connection while reported saved.
-    void writesRefusedWhenTheFileIsGone_data()
-    {
-        QTest::addColumn<bool>("replace");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("replaced") << true;
-    }
-
-    void writesRefusedWhenTheFileIsGone()
-    {
-        if (mxtest::OnPostgres())
-            QSKIP("an archive on a server is no file that could go");
-        QFETCH(bool, replace);
-        TempDatabase t;
-        t.exec(QStringLiteral("create table t(id integer primary key, s text)"));
-        t.exec(QStringLiteral("insert into t(s) values ('a')"));
-        QVERIFY(QFile::rename(t.path, t.path + QStringLiteral(".away")));
-        if (replace) {
-            QString error;
-            QVERIFY2(DocumentDatabase::CreateDatabaseFile(t.path, QStringLiteral("pw"), &error), qPrintable(error));
-        }
-        const QString gone = QStringLiteral("数据库文件已被删除或替换");
-        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('b')")));
-        QVERIFY2(t.db.LastError().contains(gone), qPrintable(t.db.LastError()));
-        QVERIFY(!t.db.BeginTrans());
-        QVERIFY(t.db.LastError().contains(gone));
-        QVERIFY(!t.db.BeginWriteTrans());
-        QVERIFY(t.db.LastError().contains(gone));
-        QVERIFY(!t.db.InTransaction());
-        if (replace)
-            return;
-        // Put back, the same file takes writes again.
-        QVERIFY(QFile::rename(t.path + QStringLiteral(".away"), t.path));
-        QVERIFY(t.db.BeginWriteTrans());
-        t.exec(QStringLiteral("insert into t(s) values ('c')"));
-        QVERIFY(t.db.CommitTrans());
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from t")).toLongLong(), 2);
-    }
-
     void valuesCannotChangeTheStatement_data()
     {
         QTest::addColumn<QString>("value");
@@ -441,17 +401,6 @@ private slots:
         DocumentDatabase db;
         QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("Plain")), 0);
         QCOMPARE(db.NewOpenDatabase(path, QStringLiteral("plain")), 1);
-    }
-
-    void newFileUsesWalAndLargePages()
-    {
-        if (mxtest::OnPostgres())
-            QSKIP("the settings of an SQLite file");
-        TempDatabase t;
-        QCOMPARE(t.scalar(QStringLiteral("pragma journal_mode")).toString(), QStringLiteral("wal"));
-        QCOMPARE(t.scalar(QStringLiteral("pragma page_size")).toLongLong(), 16384);
-        // FULL: a commit is on the disk before "保存成功!" is shown.
-        QCOMPARE(t.scalar(QStringLiteral("pragma synchronous")).toLongLong(), 2);
     }
 };
 

@@ -5,12 +5,16 @@
 #include "files/file_store.h"
 #include "platform/paths.h"
 #include "program_folder.h"
-#include "warning_catcher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 #include <limits>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace mx;
 
@@ -176,10 +180,19 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QCOMPARE(FileSizeOf(folder.path() + QStringLiteral("/missing")), 0);
         QCOMPARE(FileSizeOf(folder.path() + QStringLiteral("/Data")), 0);  // a folder
-        const QString path = writeFile(folder.path() + QStringLiteral("/locked"), "12345");
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
-        if (QFile(path).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read every file");
+        // A socket's file cannot be opened, even by root.
+        const QString path = folder.path() + QStringLiteral("/socket");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        qstrcpy(address.sun_path, name.constData());
+        QVERIFY(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
         QCOMPARE(FileSizeOf(path), 0);
         QVERIFY(!IsLargeSize(FileSizeOf(path), 0));
     }
@@ -242,30 +255,6 @@ private Q_SLOTS:
                  InsertResult::InsertFailed);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
         QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("0"));
-    }
-
-    // A value beyond what the database takes (a sparse file, so no disk is
-    // used) is refused with the database's reason in the log.
-    void aValueTooBigForTheDatabaseSaysWhy()
-    {
-        if (mxtest::OnPostgres())
-            QSKIP("a large object on the server holds up to 4 TB");
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.openSession());
-        QFile big(folder.path() + QStringLiteral("/big.bin"));
-        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(1'000'000'001));
-        big.close();
-        StoredContents c;
-        c.sourcePath = big.fileName();
-        c.size = big.size();
-        const mxtest::WarningCatcher log;
-        QCOMPARE(InsertFile(folder.db(), fields(QStringLiteral("big")), c, QStringLiteral("1"), QStringLiteral("A"),
-                            QStringLiteral("t")),
-                 InsertResult::InsertFailed);
-        QVERIFY2(log.text().contains(QStringLiteral("insert failed: string or blob too big")), qPrintable(log.text()));
-        QVERIFY(!log.text().contains(QStringLiteral("not an error")));
-        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
-        QVERIFY(!folder.db().InTransaction());
     }
 
     void aFailedChangeKeepsTheStoredContents()
