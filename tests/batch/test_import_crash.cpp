@@ -11,6 +11,7 @@
 #include "files/file_store.h"
 #include "files/outside_copies.h"
 #include "platform/file_copy.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "program_folder.h"
 
@@ -75,7 +76,9 @@ int runChild(const QString& root)
     platform::SetProgramFolder(root);
     platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
     DocumentDatabase db;
-    if (db.NewOpenDatabase(root + QStringLiteral("/Data/files.dat"), QString::fromUtf8(mxtest::kDbPassword)) != 1)
+    // The archive of the folder's Config.ini, as the program opens it.
+    const QString address = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"));
+    if (db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
         return 2;
     QStringList paths;
     for (int i = 0; i < kFiles; ++i)
@@ -104,6 +107,9 @@ private Q_SLOTS:
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.valid());
+        // The group the files go into is in the tree (on a server the import
+        // stops at a group that is not).
+        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'导入',1,2,'')")));
         for (int i = 0; i < kFiles; ++i)
             QVERIFY(!folder.writeSource(nameOf(i) + QStringLiteral(".bin"), contentsOf(i)).isEmpty());
         QRandomGenerator random(20261230);
@@ -125,7 +131,9 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
         QVERIFY(!RecoverOutsideCopies(db).failed);
-        QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // (A server keeps its own pages sound.)
+        if (!db.OnServer())
+            QCOMPARE(folder.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const int h = db.OpenTable(QStringLiteral("select id,bh,mc,dxsz,lj from wj order by id"));
         QVERIFY(h);
         qint64 highest = 0;

@@ -13,6 +13,7 @@
 #include "files/file_store.h"
 #include "files/outside_copies.h"
 #include "groups/group_store.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "program_folder.h"
 
@@ -91,7 +92,9 @@ int runChild(const QString& root, quint32 seed)
     platform::SetProgramFolder(root);
     platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
     DocumentDatabase db;
-    if (db.NewOpenDatabase(root + QStringLiteral("/Data/files.dat"), QString::fromUtf8(mxtest::kDbPassword)) != 1)
+    // The archive of the folder's Config.ini, as the program opens it.
+    const QString address = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"));
+    if (db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
         return 2;
     QFile journal(root + QStringLiteral("/journal.txt"));
     if (!journal.open(QIODevice::Append | QIODevice::Text))
@@ -233,7 +236,8 @@ Check readBack(DocumentDatabase& db, const QString& root)
         if (check.fault.isEmpty())
             check.fault = text;
     };
-    if (firstValue(db, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
+    // (A server keeps its own pages sound.)
+    if (!db.OnServer() && firstValue(db, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok"))
         fail(QStringLiteral("the database is damaged"));
     check.counter = firstValue(db, QStringLiteral("select nr from zdbh where xm='文件编号'")).toLongLong();
     QSet<QString> named;
@@ -332,7 +336,7 @@ private Q_SLOTS:
 
             // The program's start-up pass, then the archive read back.
             DocumentDatabase db;
-            QCOMPARE(db.NewOpenDatabase(folder.dbPath(), QString::fromUtf8(mxtest::kDbPassword)), 1);
+            QCOMPARE(db.NewOpenDatabase(folder.dbPath(), mxtest::DbPassword()), 1);
             const OutsideRecovery recovered = RecoverOutsideCopies(db);
             QVERIFY(!recovered.failed);
             done[QStringLiteral("finished")] += recovered.finished.size();
