@@ -3,31 +3,60 @@
 #include "common/session.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
+#include "files/list_scope.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/record_panel.h"
-#include "groups/ui/group_tree.h"
-#include "groups/ui/group_tree_pane.h"
+#include "search/ui/search_window.h"
+
+#include <QApplication>
 
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace mx {
 
 namespace {
 
-// The groups told but not shown yet (the panel was being edited).
-QStringList& Pending()
+// The groups told but not shown yet (the panel was being edited, or the
+// list was still reading), kept with the list they are for.
+class Pending : public QObject {
+public:
+    explicit Pending(QObject* parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("mx_others_changes"); }
+
+    QStringList groups;
+    quint64 loads = 0;  // the list's full loads when a group was told last
+};
+
+Pending& PendingOf(FileListPane* list)
 {
-    static QStringList groups;
-    return groups;
+    if (QObject* p = list->findChild<QObject*>(Pending::name(), Qt::FindDirectChildrenOnly))
+        return *static_cast<Pending*>(p);
+    return *new Pending(list);
 }
 
-// Whether a file of group changes the list of the group path shows.
-bool Shows(const QString& path, const QString& group)
+// A modal window holds the operator's work: a question asked about the
+// rows selected (which rows are meant must not move under it), a batch run
+// over them. The search window alone only ever shows a new list.
+bool ModalWorkOpen()
 {
-    if (path.isEmpty() || path == RootGroupText())
-        return true;
-    return group == path || group.startsWith(path + QLatin1Char('/'));
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != SearchWindow::openWindow();
+}
+
+bool AnyCovered(const QString& condition, const QStringList& groups)
+{
+    const ListGroupScope scope(condition);
+    return std::any_of(groups.begin(), groups.end(), [&scope](const QString& g) { return scope.covers(g); });
+}
+
+// Whether status bar part 2 shows the counts (and not yet, or no longer).
+bool CountsShown(const Workspace& ws)
+{
+    return ws.StatusPart(2).startsWith(QStringLiteral(" 文件总数："));  // FileCountsText
 }
 
 }  // namespace
@@ -35,36 +64,28 @@ bool Shows(const QString& path, const QString& group)
 void ShowOthersChanges(Workspace& ws)
 {
     Session& s = session();
-    if (!s.db || !s.db->OnServer() || !ws.fileList)
-        return;
-    QStringList& pending = Pending();
-    for (const QString& group : s.db->ChangedGroups()) {
-        if (!pending.contains(group))
-            pending.append(group);
-    }
-    if (pending.isEmpty() || (ws.recordPanel && ws.recordPanel->HasUnsavedEdits()))
-        return;
-    const QString path = ws.groupTree ? ws.groupTree->SelectedGroupPath() : QString();
-    bool shown = false;
-    for (const QString& group : pending)
-        shown = shown || Shows(path, group);
-    pending.clear();
-    if (!shown)
-        return;
     FileListPane* list = ws.fileList;
-    const int row = list->currentRow();
-    const qint64 id = row >= 0 ? list->rowId(row) : 0;
-    LoadFileList(list, QStringLiteral("wj"), s.ListCondition, 0);
-    if (id == 0)
+    if (!s.db || !s.db->OnServer() || !list)
         return;
-    list->listModel()->finishLoading();
-    for (int r = 0; r < list->rowCountNow(); ++r) {
-        if (list->rowId(r) == id) {
-            if (r != list->currentRow())
-                list->setCurrentRow(r);
-            return;
-        }
+    Pending& pending = PendingOf(list);
+    const QStringList told = s.db->ChangedGroups();
+    for (const QString& group : told) {
+        if (!pending.groups.contains(group))
+            pending.groups.append(group);
     }
+    if (!told.isEmpty())
+        pending.loads = list->shownList().loads;
+    if (pending.groups.isEmpty())
+        return;
+    if ((ws.recordPanel && ws.recordPanel->HasUnsavedEdits()) || list->listModel()->loading() || ModalWorkOpen())
+        return;
+    const QStringList groups = std::exchange(pending.groups, {});
+    // A full load after the last notice has read every change told.
+    const ShownList& shown = list->shownList();
+    if (shown.shown && shown.loads == pending.loads && AnyCovered(shown.condition, groups))
+        RefreshFileList(list);
+    if (CountsShown(ws) && AnyCovered(s.ListCondition, groups))
+        ShowFileCounts(ws);
 }
 
 }  // namespace mx

@@ -1,17 +1,26 @@
 #pragma once
 // The work of other workstations on a shared archive, shown as it happens:
-// the file list refreshes when another workstation added, changed or
-// deleted a file of the group it shows.
+// the file list, whatever it shows (a group with its sub-groups, the root,
+// a quick filter's or a search's result), is read again when another
+// workstation added, changed or deleted a file that can be among its rows,
+// and so are the counts of the status bar.
 
 namespace mx {
 
 struct Workspace;
 
-// Asks the connection which groups others changed (it waits for nothing)
-// and reloads the file list when its group is among them, keeping the
-// current row. While the record panel holds unsaved edits the refresh
-// waits, so the operator's typing is never replaced; the quick filter's
-// text is not touched. Called by the main window's clock.
+// Asks the connection which groups others changed (it waits for nothing).
+// Every group told since the last refresh counts once: the list's own
+// statement runs again (RefreshFileList: the current row, the selection and
+// the rows in view kept) when one of the groups can hold rows of its
+// condition, and the shown counts of ListCondition likewise. The refresh
+// waits while the record panel holds unsaved edits, while the list is
+// still reading its rows, and while a modal window other than the search
+// window is open (a question about the selected rows, a batch run over
+// them), so neither the operator's typing, nor a load, nor the rows a
+// command works on are disturbed; the quick filter's and the search
+// window's texts are never touched. A full load since the groups were told has read the changes
+// already. Called by the main window's clock.
 void ShowOthersChanges(Workspace& ws);
 
 }  // namespace mx

@@ -101,6 +101,21 @@ void FileListModel::finishLoading()
     }
 }
 
+int FileListModel::findRow(qint64 id)
+{
+    int from = 0;
+    for (;;) {
+        for (int r = from; r < rows_.rowCount(); ++r) {
+            if (rows_.id(r) == id)
+                return r;
+        }
+        from = rows_.rowCount();
+        if (!loading())
+            return -1;
+        readMore(kRowsPerPart);
+    }
+}
+
 bool FileListModel::canFetchMore(const QModelIndex& parent) const
 {
     return !parent.isValid() && loading();

@@ -41,6 +41,9 @@ public:
     bool loading() const { return bool(source_); }
     // Reads every row still to come.
     void finishLoading();
+    // The row whose item data is id, the rows still to come read a part at
+    // a time until it is among them; -1 when no row has it.
+    int findRow(qint64 id);
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     // A row at position row with its item data and texts (one per column).

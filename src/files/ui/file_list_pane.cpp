@@ -235,6 +235,7 @@ void BuildListColumns(FileListPane* list, const QString& table)
         return;
     const QList<ListColumn> columns = ReadListColumns(Db(), table);
     list->listModel()->setColumns(columns);
+    list->shownList().shown = false;  // no rows any more
     QHeaderView* header = list->horizontalHeader();
     for (int c = 0; c < columns.size(); ++c)
         header->resizeSection(c, qMax(columns[c].width, 0));
@@ -244,20 +245,19 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
 {
     if (!list || !session().db)
         return;
-    const QString where = ListConditionText(condition);
-    const QString fields = ListFieldText(ReadListColumns(Db(), table));
-    FileListModel* model = list->listModel();
-    const int columnCount = model->columnCount();
-    if (mode == 1) {
-        const std::optional<ListRow> row = ReadNewestListRow(Db(), table, fields, columnCount);
-        if (!row)
+    if (mode == 1 || mode == 2) {
+        const QString fields = ListFieldText(ReadListColumns(Db(), table));
+        FileListModel* model = list->listModel();
+        const int columnCount = model->columnCount();
+        if (mode == 1) {
+            const std::optional<ListRow> row = ReadNewestListRow(Db(), table, fields, columnCount);
+            if (!row)
+                return;
+            model->insertRow(0, row->id, row->texts);
+            list->setCurrentRow(0);
+            list->setFocus();
             return;
-        model->insertRow(0, row->id, row->texts);
-        list->setCurrentRow(0);
-        list->setFocus();
-        return;
-    }
-    if (mode == 2) {
+        }
         const int r = list->currentRow();
         if (r < 0)
             return;
@@ -268,6 +268,24 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
     }
     if (mode != 0)
         return;
+    // The stored order shows again; a refresh runs this statement again.
+    ShownList& shown = list->shownList();
+    shown.shown = true;
+    shown.table = table;
+    shown.condition = condition;
+    shown.sortColumn = -1;
+    ++shown.loads;
+    FillFileList(list, table, condition, true);
+}
+
+void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
+{
+    if (!list || !session().db)
+        return;
+    const QString where = ListConditionText(condition);
+    const QString fields = ListFieldText(ReadListColumns(Db(), table));
+    FileListModel* model = list->listModel();
+    const int columnCount = model->columnCount();
     platform::WaitCursor wait;
     FileListRows rows(columnCount);
     DocumentDatabase* db = session().db;
@@ -277,7 +295,7 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
     // is read, or when the rows are replaced before; never once the
     // connection is gone.
     const bool more = handle && ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
-    const bool shown = list->isVisible();
+    const bool shown = hide && list->isVisible();
     if (shown)
         list->hide();
     model->assignRows(std::move(rows));

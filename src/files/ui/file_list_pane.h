@@ -15,6 +15,18 @@ namespace mx {
 class FileListModel;
 struct Workspace;
 
+// What the rows of the list came from: the statement of the last full load
+// (mode 0) and the header-click order laid over it since.
+struct ShownList {
+    bool shown = false;  // a full load filled the list since its columns were built
+    QString table;
+    QString condition;
+    int sortColumn = -1;  // the column of the header-click order; -1: the stored order
+    int sortKind = 1;
+    bool sortAscending = true;
+    quint64 loads = 0;  // the full loads so far
+};
+
 class FileListPane : public QTableView {
     Q_OBJECT
 public:
@@ -47,6 +59,9 @@ public:
     // Enables the entries of the menu "文件" for the present rows (right click).
     void PrepareFileMenu();
 
+    ShownList& shownList() { return shown_; }
+    const ShownList& shownList() const { return shown_; }
+
 Q_SIGNALS:
     // A double click on a row whose opening was permitted ("打开文件").
     void fileOpenRequested(int row);
@@ -65,6 +80,7 @@ private:
     Workspace& workspace_;
     FileListModel* model_ = nullptr;
     QPixmap background_;
+    ShownList shown_;
 };
 
 // The signed-in operator as the list statement sees them.
@@ -78,12 +94,23 @@ void BuildListColumns(FileListPane* list, const QString& table);
 // Fills the list: mode 0 all rows of the condition, 1 the newest row on
 // top, 2 the current row again.
 void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode);
+// Mode 0's rows of the condition, the list left in view while they are
+// replaced when hide is false (what LoadFileList records is not touched).
+void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
+// The shown list's statement run again (the same condition and order, the
+// header-click order laid over it again), with the current row kept by its
+// item data (when it has gone, the nearest of its neighbours), the selected
+// rows, and the place of the rows in view. Nothing else of the window is
+// touched.
+void RefreshFileList(FileListPane* list);
 // Status bar part 2 of the workspace: the count and total size of the files
 // of ListCondition.
 void ShowFileCounts(const Workspace& workspace);
 // Reorders the rows by the texts of one column: kind 0 numbers, 1 texts,
 // 2 dates. Nothing is read from the database.
 void SortListByColumn(FileListPane* list, int column, int kind, bool ascending);
+// The reordering of SortListByColumn alone: the header pictures stay.
+void OrderListByColumn(FileListPane* list, int column, int kind, bool ascending);
 // Stores every column's present width in lk of lbsz.
 void SaveColumnWidths(FileListPane* list, const QString& table);
 

@@ -24,7 +24,19 @@ void SortListByColumn(FileListPane* list, int column, int kind, bool ascending)
             model->setHeaderPicture(c, -1);
     }
     model->setHeaderPicture(column, before == 1 || before == -1 ? 0 : 1);
+    OrderListByColumn(list, column, kind, ascending);
+    ShownList& shown = list->shownList();
+    shown.sortColumn = column;
+    shown.sortKind = kind;
+    shown.sortAscending = ascending;
+}
 
+void OrderListByColumn(FileListPane* list, int column, int kind, bool ascending)
+{
+    FileListModel* model = list->listModel();
+    if (column < 0 || column >= model->columnCount())
+        return;
+    platform::WaitCursor wait;
     // 3. The marker: the item data of the current row (never 0).
     const int current = list->currentRow();
     qint64 marker = 0;
