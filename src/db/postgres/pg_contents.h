@@ -16,7 +16,8 @@
 // A byte set of a given size (ZeroBlob) is a large object of that size made
 // by mx_lo_sized, filled afterwards by WriteBlob. A deleted row takes its
 // contents with it (a foreign key), and a trigger unlinks a large object
-// that no row names any more.
+// that no row names any more. The statements are cut into their parts by
+// db/contents_statement.h, shared with SQLite.
 
 #include "db/postgres/pg_dialect.h"
 

@@ -1,6 +1,5 @@
 #include "db/sqlite/sqlite_contents.h"
 
-#include "db/sqlite/sqlite_tokens.h"
 
 namespace mx::sqlite {
 
@@ -9,176 +8,72 @@ namespace {
 constexpr QLatin1String kRows("wj");
 constexpr QLatin1String kColumn("wj");
 
-// The text of [from, to) with the contents joined to every "from wj" (and
-// "join wj"), after the table's alias when it has one.
-QString WithContentsJoined(const Tokens& t, int from, int to)
+using Shape = ContentsStatement::Shape;
+
+// The row, then its contents under the id it was given.
+std::vector<ContentsStep> MapInsertValues(const ContentsStatement& s)
 {
-    QString out;
-    int copied = from < t.size() ? t.list[size_t(from)].start : int(t.sql.size());
-    const int end = to >= t.size() ? int(t.sql.size()) : t.list[size_t(to)].start;
-    for (int i = from; i < to; ++i) {
-        if (!t.is(i, kRows) || !(t.is(i - 1, QLatin1String("from")) || t.is(i - 1, QLatin1String("join"))))
-            continue;
-        int last = i;
-        if (t.is(last + 1, QLatin1String("as")) && last + 2 < to)
-            last += 2;
-        else if (last + 1 < to && t.list[size_t(last + 1)].kind == Token::Word && !IsClauseWord(t, last + 1))
-            last += 1;
-        const int at = t.list[size_t(last)].end;
-        out += QStringView(t.sql).mid(copied, at - copied);
-        out += QLatin1String(" left join wjnr using(id)");
-        copied = at;
-    }
-    out += QStringView(t.sql).mid(copied, end - copied);
-    return out;
+    return {s.rowInsert(),
+            ContentsStep{QLatin1String("insert into wjnr(id,wj) values (last_insert_rowid(),") + s.text(s.value)
+                             + QLatin1Char(')'),
+                         s.params(s.value)}};
 }
 
-std::vector<ContentsStep> Unchanged(const QString& sql, int paramCount)
+// The selected rows are set down in a temporary table first, so that each
+// new row's contents can follow it in the same order.
+std::vector<ContentsStep> MapInsertSelect(const ContentsStatement& s)
 {
-    ContentsStep step{sql, {}};
-    for (int k = 0; k < paramCount; ++k)
-        step.params.push_back(k);
-    return {step};
-}
-
-// "insert into wj(..., wj, ...) values (..., X, ...)" and the select form.
-std::vector<ContentsStep> MapInsert(const Tokens& t, const std::vector<int>& ordinal, int into, int paramCount)
-{
-    const int open = into + 2;
-    if (!t.is(into + 1, kRows) || !t.punct(open, '('))
-        return Unchanged(t.sql, paramCount);
-    const int afterColumns = t.afterClose(open);
-    const std::vector<Range> columns = SplitAtCommas(t, open + 1, afterColumns - 1, t.list[size_t(open)].depth + 1);
-    size_t k = columns.size();
-    for (size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].to == columns[c].from + 1 && t.is(columns[c].from, kColumn))
-            k = c;
-    }
-    if (k == columns.size())
-        return {ContentsStep{WithContentsJoined(t, 0, t.size()), Unchanged(t.sql, paramCount).front().params}};
-    const QString otherColumns = Joined(t, columns, k);
-
-    if (t.is(afterColumns, QLatin1String("values")) && t.punct(afterColumns + 1, '(')) {
-        const int valuesOpen = afterColumns + 1;
-        const int afterValues = t.afterClose(valuesOpen);
-        const std::vector<Range> values =
-            SplitAtCommas(t, valuesOpen + 1, afterValues - 1, t.list[size_t(valuesOpen)].depth + 1);
-        // One row of values and nothing after it; anything else is left to fail.
-        if (values.size() != columns.size() || (afterValues < t.size() && !t.punct(afterValues, ';')))
-            return Unchanged(t.sql, paramCount);
-        ContentsStep row;
-        if (otherColumns.isEmpty()) {
-            row.sql = t.span(0, into + 2) + QLatin1String(" default values");
-        } else {
-            row.sql = t.span(0, open + 1) + otherColumns + QLatin1String(") values (") + Joined(t, values, k)
-                      + QLatin1Char(')');
-            for (size_t v = 0; v < values.size(); ++v) {
-                if (v != k)
-                    AppendParams(ordinal, values[v], &row.params);
-            }
-        }
-        ContentsStep contents;
-        contents.sql = QLatin1String("insert into wjnr(id,wj) values (last_insert_rowid(),")
-                       + t.span(values[k].from, values[k].to) + QLatin1Char(')');
-        AppendParams(ordinal, values[k], &contents.params);
-        return {row, contents};
-    }
-
-    if (!t.is(afterColumns, QLatin1String("select")))
-        return Unchanged(t.sql, paramCount);
-    // The selected rows are set down in a temporary table first, so that each
-    // new row's contents can follow it in the same order.
-    const int select = afterColumns;
-    const int depth = t.list[size_t(select)].depth;
-    int from = select + 1;
-    while (from < t.size() && !(t.is(from, QLatin1String("from")) && t.list[size_t(from)].depth == depth))
-        ++from;
-    const std::vector<Range> picked = SplitAtCommas(t, select + 1, from, depth);
-    if (picked.size() != columns.size() || otherColumns.isEmpty())
-        return Unchanged(t.sql, paramCount);
-    ContentsStep copy;
-    copy.sql = QStringLiteral("create temp table mx_copy as select ");
+    ContentsStep copy{QStringLiteral("create temp table mx_copy as select "), {}};
     QString names;
-    for (size_t c = 0; c < picked.size(); ++c) {
-        copy.sql += (c ? QLatin1String(",") : QLatin1String("")) + t.span(picked[c].from, picked[c].to)
-                    + QStringLiteral(" as c%1").arg(c);
-        if (c != k)
+    for (size_t c = 0; c < s.values.size(); ++c) {
+        copy.sql += (c ? QLatin1String(",") : QLatin1String("")) + s.text(s.values[c]) + QStringLiteral(" as c%1").arg(c);
+        if (c != s.contents)
             names += (names.isEmpty() ? QLatin1String("") : QLatin1String(",")) + QStringLiteral("c%1").arg(c);
-        AppendParams(ordinal, picked[c], &copy.params);
     }
-    copy.sql += QLatin1Char(' ') + WithContentsJoined(t, from, t.size());
-    AppendParams(ordinal, {from, t.size()}, &copy.params);
-    ContentsStep rows{t.span(0, open + 1) + otherColumns + QLatin1String(") select ") + names
+    copy.params = s.params({s.values.front().from, s.source.to});
+    copy.sql += QLatin1Char(' ') + WithContentsJoined(s.t, s.source.from, s.source.to);
+    ContentsStep rows{s.insertHead() + s.otherParts(s.columns) + QLatin1String(") select ") + names
                           + QLatin1String(" from temp.mx_copy order by rowid"),
                       {}};
     ContentsStep contents{QStringLiteral("insert into wjnr(id,wj) select (select max(id) from wj)-(select count(*) from "
                                          "temp.mx_copy)+rowid,c%1 from temp.mx_copy")
-                              .arg(k),
+                              .arg(s.contents),
                           {}};
     return {ContentsStep{QStringLiteral("drop table if exists temp.mx_copy"), {}}, copy, rows, contents,
             ContentsStep{QStringLiteral("drop table temp.mx_copy"), {}}};
 }
 
-// "update wj set ..., wj=X, ... where C".
-std::vector<ContentsStep> MapUpdate(const Tokens& t, const std::vector<int>& ordinal, int table, int paramCount)
+// The contents first: the condition may name a column the update changes.
+std::vector<ContentsStep> MapUpdate(const ContentsStatement& s)
 {
-    const int set = table + 1;
-    if (!t.is(table, kRows) || !t.is(set, QLatin1String("set")))
-        return Unchanged(t.sql, paramCount);
-    int where = set + 1;
-    while (where < t.size() && !(t.is(where, QLatin1String("where")) && t.list[size_t(where)].depth == 0))
-        ++where;
-    const std::vector<Range> assignments = SplitAtCommas(t, set + 1, where, 0);
-    size_t k = assignments.size();
-    for (size_t a = 0; a < assignments.size(); ++a) {
-        if (t.is(assignments[a].from, kColumn) && t.punct(assignments[a].from + 1, '='))
-            k = a;
-    }
-    if (k == assignments.size())
-        return Unchanged(t.sql, paramCount);
-    const Range value{assignments[k].from + 2, assignments[k].to};
-    const Range condition{where, t.size()};
-    const QString whereText = t.span(condition.from, condition.to);
-    // The contents first: the condition may name a column the update changes.
-    ContentsStep contents{QLatin1String("insert or replace into wjnr(id,wj) select id,") + t.span(value.from, value.to)
-                              + QLatin1String(" from wj ") + whereText,
-                          {}};
-    AppendParams(ordinal, value, &contents.params);
-    AppendParams(ordinal, condition, &contents.params);
-    std::vector<ContentsStep> steps{contents};
-    if (assignments.size() > 1) {
-        ContentsStep rows{t.span(0, set + 1) + QLatin1Char(' ') + Joined(t, assignments, k) + QLatin1Char(' ') + whereText,
-                          {}};
-        for (size_t a = 0; a < assignments.size(); ++a) {
-            if (a != k)
-                AppendParams(ordinal, assignments[a], &rows.params);
-        }
-        AppendParams(ordinal, condition, &rows.params);
-        steps.push_back(rows);
-    }
-    return steps;
+    ContentsStep contents{QLatin1String("insert or replace into wjnr(id,wj) select id,") + s.text(s.value)
+                              + QLatin1String(" from wj ") + s.text(s.where),
+                          s.params(s.value)};
+    sqlite::AppendParams(s.ordinal, s.where, &contents.params);
+    if (!s.hasRowUpdate())
+        return {contents};
+    return {contents, s.rowUpdate()};
 }
 
 }  // namespace
 
 std::vector<ContentsStep> MapContents(const QString& sql, int paramCount)
 {
-    const Tokens t(sql);
-    if (t.size() == 0 || !NamesColumn(t, kColumn))
-        return Unchanged(sql, paramCount);
-    const std::vector<int> ordinal = ParamOrdinals(t);
-    if (t.is(0, QLatin1String("insert")) || t.is(0, QLatin1String("replace"))) {
-        for (int i = 1; i < t.size() && i < 5; ++i) {
-            if (t.is(i, QLatin1String("into")))
-                return MapInsert(t, ordinal, i, paramCount);
-        }
-        return Unchanged(sql, paramCount);
+    const ContentsStatement s(sql);
+    switch (s.shape) {
+    case Shape::InsertValues:
+        return MapInsertValues(s);
+    case Shape::InsertSelect:
+        return MapInsertSelect(s);
+    case Shape::Update:
+        return MapUpdate(s);
+    case Shape::Query:
+        return {ContentsStep{WithContentsJoined(s.t, 0, s.t.size()), AllParams(paramCount)}};
+    case Shape::Delete:
+    case Shape::None:
+        break;
     }
-    if (t.is(0, QLatin1String("update")))
-        return MapUpdate(t, ordinal, t.is(1, QLatin1String("or")) ? 3 : 1, paramCount);
-    if (t.is(0, QLatin1String("select")) || t.is(0, QLatin1String("with")))
-        return {ContentsStep{WithContentsJoined(t, 0, t.size()), Unchanged(sql, paramCount).front().params}};
-    return Unchanged(sql, paramCount);
+    return {AsWritten(sql, paramCount)};
 }
 
 BlobTarget ContentsBlobTarget(const QString& table, const QString& column)

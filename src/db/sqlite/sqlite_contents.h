@@ -12,8 +12,11 @@
 //   a deleted row takes its contents with it (a trigger).
 // Streaming (BlobSize, ReadBlob, WriteBlob on wj.wj) goes to wjnr.wj. A row
 // without a wjnr row reads as NULL contents.
-// Everything that knows where the contents are is in this module: the
-// table, the mapping, and the move of an older file's contents out of wj.
+// Everything that knows where SQLite keeps the contents is in this module:
+// the table, the statements the parts of db/contents_statement.h are mapped
+// onto, and the move of an older file's contents out of wj.
+
+#include "db/contents_statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +25,6 @@
 #include <vector>
 
 namespace mx::sqlite {
-
-struct ContentsStep {
-    QString sql;
-    std::vector<int> params;  // indexes into the statement's parameters
-};
 
 // The statements that stand for one statement in SQLite's dialect with
 // paramCount "?" parameters; the statement itself when it names no contents.

@@ -1,7 +1,7 @@
 #pragma once
 // A statement text cut into tokens, for the rewrites that map the statement
-// forms onto a backend's tables (sqlite_contents.cpp, sqlite_like_index.cpp,
-// postgres/pg_contents.cpp).
+// forms onto a backend's tables (db/contents_statement.cpp,
+// sqlite_like_index.cpp, postgres/pg_dialect.cpp).
 
 #include <QString>
 #include <QStringView>
