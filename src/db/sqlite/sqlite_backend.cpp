@@ -48,7 +48,10 @@ sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* er
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 2000);
+    // A writer waits for another connection's write (a commit is flushed to
+    // disk first, which takes long on a busy machine) rather than failing
+    // the operator's save after a moment.
+    sqlite3_busy_timeout(db, 30000);
     if (sqlite3_db_readonly(db, "main") != 1)
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     // A commit is on the disk before it is reported: a power cut never
