@@ -1,6 +1,7 @@
-// The maintenance buttons of GlobalParametersWindow: backup and restore
-// through CopyProgressWindow (reports, refusals, a forced close), compact,
-// rebuild and the reset of the view counts.
+// The maintenance buttons of GlobalParametersWindow that work on the
+// database file: backup and restore through CopyProgressWindow (reports,
+// refusals, a forced close), compact and rebuild. (The reset of the view
+// counts, and these buttons on a server archive: test_global_parameters.)
 #include "admin/data_folder.h"
 #include "admin/ui/copy_progress_window.h"
 #include "common/session.h"
@@ -281,29 +282,6 @@ private Q_SLOTS:
             QCOMPARE(texts.last(), QStringLiteral("重建数据库完成!"));
             QCOMPARE(s.main->groupTree()->Count(), 1);
         }
-    }
-
-    void viewCountsReset_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("views");
-        QTest::newRow("Yes") << int(platform::AnswerYes) << "0";
-        QTest::newRow("No") << int(platform::AnswerNo) << "3";
-    }
-
-    void viewCountsReset()
-    {
-        QFETCH(int, answer);
-        QFETCH(QString, views);
-        Screen s;
-        QVERIFY(s.start());
-        fillData(s);
-        s.open();
-        DialogHook::queueAnswer(answer);
-        s.click("阅览量清零按钮");
-        QCOMPARE(messages().value(0), QStringLiteral("确定清零文件阅览次数吗?"));
-        QCOMPARE(DialogHook::shown().value(0).icon, platform::Icon::Question);
-        QCOMPARE(s.folder.scalar(QStringLiteral("select ylcs from wj")), views);
     }
 };
 

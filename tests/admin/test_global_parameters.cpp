@@ -1,6 +1,7 @@
 // GlobalParametersWindow: filling from the database, the live changes on
 // MainWindow, the banner picture and its size limit, the banner save, the
-// upload settings with their session values, and the doors to the other
+// upload settings with their session values, the reset of the view counts,
+// the file maintenance on a server archive, and the doors to the other
 // windows.
 #include "admin/ui/field_options_window.h"
 #include "admin/ui/global_parameters_window.h"
@@ -338,6 +339,29 @@ private Q_SLOTS:
         QCOMPARE(DialogHook::shown().first().icon, platform::Icon::Information);
         QVERIFY(session().db->IsOpen());
         QCOMPARE(s.folder.scalar(QStringLiteral("select mc from wj")), QStringLiteral("合同"));
+    }
+
+    void viewCountsReset_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("views");
+        QTest::newRow("Yes") << int(platform::AnswerYes) << "0";
+        QTest::newRow("No") << int(platform::AnswerNo) << "3";
+    }
+
+    void viewCountsReset()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, views);
+        Screen s;
+        QVERIFY(s.start());
+        QVERIFY(s.folder.exec(QStringLiteral("insert into wj(bh,mc,lx,fz,ylcs) values ('0000000001','合同 一','pdf','财务',3)")));
+        s.open();
+        DialogHook::queueAnswer(answer);
+        s.click("阅览量清零按钮");
+        QCOMPARE(DialogHook::shownTexts().value(0), QStringLiteral("确定清零文件阅览次数吗?"));
+        QCOMPARE(DialogHook::shown().value(0).icon, platform::Icon::Question);
+        QCOMPARE(s.folder.scalar(QStringLiteral("select ylcs from wj")), views);
     }
 
     void doorsToTheOtherWindows()
