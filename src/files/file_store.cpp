@@ -398,9 +398,12 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
     return result;
 }
 
-bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row)
+bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row, bool* missing)
 {
-    return readRow(db, id, row) == RowRead::Found;
+    const RowRead read = readRow(db, id, row);
+    if (missing)
+        *missing = read == RowRead::Missing;
+    return read == RowRead::Found;
 }
 
 bool ReadSeenRow(DocumentDatabase& db, qint64 id, SeenRow* seen)

@@ -128,8 +128,9 @@ struct UpdateOptions {
 UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& fields, const StoredContents& contents,
                         const QString& operatorName, const QString& stamp, const UpdateOptions& options = {});
 
-// Reads the row as OpenCurrentFile shows it; false when there is no such row.
-bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row);
+// Reads the row as OpenCurrentFile shows it; false when there is no such row
+// (*missing then says whether the row has gone rather than the read failed).
+bool ReadFileRow(DocumentDatabase& db, qint64 id, StoredRow* row, bool* missing = nullptr);
 
 // Why a read of the contents failed.
 enum class ReadFault {

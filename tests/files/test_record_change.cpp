@@ -228,6 +228,11 @@ private Q_SLOTS:
         desk.click("修改透明标签");
         QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("文件 0000000001，a.bin 已被其他用户删除。")});
         QVERIFY(!desk.panel()->HasUnsavedEdits());
+        // Opening the row the list still shows says so too.
+        DialogHook::clearShown();
+        desk.open(id);
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("该文件已被其他用户删除，无法打开。")});
+        QCOMPARE(desk.logs().size(), logs);
     }
 
     // Another workstation changes or deletes the row while this one edits
@@ -308,6 +313,15 @@ private Q_SLOTS:
         desk.save();
         QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("0000000001 a.bin 保存成功!"));
         QCOMPARE(field(desk, "b1", id) + field(desk, "b2", id), QStringLiteral("theirsafter"));
+        // The row as this change stored it is the one the next change is
+        // checked against: it is stored without opening the file again.
+        const int logsBefore = desk.logs().size();
+        desk.click("修改透明标签");
+        desk.panel()->customBox(3)->setText(QStringLiteral("again"));
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("0000000001 a.bin 保存成功!"));
+        QCOMPARE(field(desk, "b3", id), QStringLiteral("again"));
+        QCOMPARE(desk.logs().mid(logsBefore), QStringList{QStringLiteral("修改文件：0000000001，a.bin")});
         other.CloseDatabase();
     }
 

@@ -68,8 +68,13 @@ bool OpenCurrentFile(Workspace& workspace)
         return false;
     const qint64 id = list->rowId(row);
     StoredRow stored;
-    if (!ReadFileRow(db, id, &stored))
+    bool gone = false;
+    if (!ReadFileRow(db, id, &stored, &gone)) {
+        // The list still shows a row another workstation deleted.
+        if (gone)
+            MessageBox(QStringLiteral("该文件已被其他用户删除，无法打开。"), QStringLiteral("提示"), Icon::Information);
         return false;
+    }
     const FileFields& f = stored.fields;
     panel->ShowFields(f);
     ShownFile& shown = ShownFileState();
