@@ -168,6 +168,12 @@ bool sameAsSeen(const SeenRow& seen, const SeenRow& now)
            && outsideName(a.lj) == outsideName(b.lj) && (!seen.digest || seen.digest == now.digest);
 }
 
+// The number after the counter's value (1 when it holds none).
+QString numberAfter(const QString& nr)
+{
+    return QString::number(qint64(nr.trimmed().toDouble()) + 1);
+}
+
 }  // namespace
 
 QString NextFileNumberText(DocumentDatabase& db)
@@ -175,8 +181,7 @@ QString NextFileNumberText(DocumentDatabase& db)
     FirstRow row(db, QStringLiteral("select nr from zdbh where xm='文件编号'"));
     if (!row.handle)
         return {};
-    const QString nr = row.there() ? db.ReadText(row.handle, 1).trimmed() : QString();
-    return QString::number(qint64(nr.toDouble()) + 1);
+    return numberAfter(row.there() ? db.ReadText(row.handle, 1) : QString());
 }
 
 QString PaddedFileNumber(const QString& number)
@@ -229,9 +234,20 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
     qint64 xh = 1;
     // Under the write lock: the number, the group and the row's place.
     auto number = [&](qint64 stored) {
+        // The counter and the newest other row, read in one go: on a server
+        // every statement under the lock keeps the other workstations
+        // waiting for it.
+        FirstRow row(db, QStringLiteral("select (select nr from zdbh where xm='文件编号'),"
+                                        "(select xh from wj where id<>%1 order by id desc limit 1)")
+                             .arg(stored));
+        if (!row.there()) {
+            qWarning().noquote() << "[FileStore] the file number cannot be read:" << db.LastError();
+            return InsertResult::CounterFailed;
+        }
         // The number handed out must still be the next one: another writer
         // may have stored a file with it since.
-        const QString current = NextFileNumberText(db);
+        const QString current = numberAfter(db.ReadText(row.handle, 1));
+        xh = db.ReadInt(row.handle, 2) + 1;
         if (nextNumber.toLongLong() <= 0 || current != QString::number(nextNumber.toLongLong())) {
             if (!options.renumber || !contents.lj.isEmpty() || current.toLongLong() <= 0) {
                 qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
@@ -246,9 +262,6 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
             qWarning().noquote() << "[FileStore] the group" << f.fz << "is no longer in the tree";
             return InsertResult::GroupGone;
         }
-        FirstRow row(db, QStringLiteral("select xh from wj where id<>%1 order by id desc").arg(stored));
-        if (row.there())
-            xh = db.ReadInt(row.handle, 1) + 1;
         return InsertResult::Stored;
     };
     if (!numberedLast) {
