@@ -89,6 +89,8 @@ public:
     virtual bool Rollback(QString* error) = 0;
     virtual bool InTransaction() const = 0;
     virtual qint64 LastInsertId() const = 0;
+    // The rows the last statement of Execute inserted, changed or deleted.
+    virtual qint64 ChangedRows() const = 0;
 
     // Streaming of one stored byte set (see DocumentDatabase).
     virtual qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) = 0;

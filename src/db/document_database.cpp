@@ -333,6 +333,11 @@ qint64 DocumentDatabase::LastInsertId() const
     return backend_ ? backend_->LastInsertId() : 0;
 }
 
+qint64 DocumentDatabase::ChangedRows() const
+{
+    return backend_ ? backend_->ChangedRows() : 0;
+}
+
 // --- streaming of byte sets ----------------------------------------------------
 
 qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, qint64 rowid)

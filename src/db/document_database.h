@@ -82,6 +82,8 @@ public:
 
     // The id given to the row most recently inserted.
     qint64 LastInsertId() const;
+    // The rows the last ExecuteSql inserted, changed or deleted.
+    qint64 ChangedRows() const;
     // The error text of the last failed operation.
     QString LastError() const;
 

@@ -315,7 +315,7 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
     }
     // A database without the counter row would hand out the same number
     // again and again: the file is stored only when its number is kept.
-    if (NextFileNumberText(db) != QString::number(nextNumber.toLongLong() + 1)) {
+    if (db.ChangedRows() < 1) {
         qWarning().noquote() << "[FileStore] the counter row of zdbh is missing or was not changed";
         db.RollbackTrans();
         return InsertResult::CounterFailed;

@@ -222,6 +222,56 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select k from u")).toString(), QStringLiteral("c"));
     }
 
+    // The count of the rows a statement changed belongs to that statement:
+    // one that changes nothing, fails or is no change at all counts none.
+    void changedRowsAreTheLastStatements()
+    {
+        TempDatabase t;
+        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        for (const char* k : {"a", "b", "c"})
+            t.exec(QStringLiteral("insert into u(k) values ('%1')").arg(QLatin1String(k)));
+        QCOMPARE(t.db.ChangedRows(), 1);
+        t.exec(QStringLiteral("update u set k='x' where k<>'c'"));
+        QCOMPARE(t.db.ChangedRows(), 2);
+        t.exec(QStringLiteral("create table v(id integer primary key autoincrement, k text)"));
+        QCOMPARE(t.db.ChangedRows(), 0);
+        t.exec(QStringLiteral("update u set k='y' where k='none'"));
+        QCOMPARE(t.db.ChangedRows(), 0);
+        t.exec(QStringLiteral("delete from u"));
+        QCOMPARE(t.db.ChangedRows(), 3);
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("update nowhere set k='z'")));
+        QCOMPARE(t.db.ChangedRows(), 0);
+    }
+
+    // A transaction that holds the write lock commits on the server without
+    // waiting for the disk, to let the other workstations on at once; it is
+    // reported committed only when the server's log holds it on the disk.
+    void writeCommitIsOnTheDiskWhenReported_data()
+    {
+        QTest::addColumn<bool>("lockedMidway");
+        QTest::newRow("write transaction") << false;
+        QTest::newRow("lock taken midway") << true;
+    }
+
+    void writeCommitIsOnTheDiskWhenReported()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("the server's log");
+        QFETCH(bool, lockedMidway);
+        TempDatabase t;
+        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(lockedMidway ? t.db.BeginTrans() && t.db.LockWrites() : t.db.BeginWriteTrans());
+            t.exec(QStringLiteral("insert into u(k) values ('%1')").arg(round));
+            // The commit's record goes after everything written so far.
+            const QString written = t.scalar(QStringLiteral("select pg_current_wal_insert_lsn()::text")).toString();
+            QVERIFY(t.db.CommitTrans());
+            QVERIFY(!t.db.InTransaction());
+            QCOMPARE(t.scalar(QStringLiteral("select pg_current_wal_flush_lsn() > '%1'::pg_lsn").arg(written)), QVariant(true));
+        }
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from u")).toLongLong(), 5);
+    }
+
     void valuesCannotChangeTheStatement_data()
     {
         QTest::addColumn<QString>("value");

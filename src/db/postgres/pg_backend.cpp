@@ -83,12 +83,16 @@ bool PostgresBackend::Open(const QString& address, const QString& password, QStr
     conn_ = Connect(address, password, error);
     if (!conn_)
         return false;
-    PGresult* r = run("select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'", error);
+    PGresult* r = run("select (select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'),"
+                      "coalesce(has_function_privilege("
+                      "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false)",
+                      error);
     if (!r) {
         Close();
         return false;
     }
     contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
+    confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 1)) == "t";
     PQclear(r);
     // The other workstations' changes of wj are told (wj_notify).
     return !contentsApart_ || exec("LISTEN mx_wj", error) || (Close(), false);
@@ -110,7 +114,10 @@ void PostgresBackend::Close()
         PQfinish(conn_);
     conn_ = nullptr;
     lastInsertId_ = 0;
+    changedRows_ = 0;
     contentsApart_ = false;
+    confirmsCommits_ = false;
+    writeLocked_ = false;
     idColumns_.clear();
 }
 
@@ -248,6 +255,7 @@ bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& p
     PGresult* r = PQexecParams(conn_, step.sql.toUtf8().constData(), int(values.size()), types.data(), values.data(),
                                lengths.data(), formats.data(), 0);
     const bool ok = Succeeded(r);
+    changedRows_ = ok ? QByteArray(PQcmdTuples(r)).toLongLong() : 0;
     if (!ok) {
         *error = r ? ErrorOf(r) : ErrorOf(conn_);
     } else if (step.returnsId) {
@@ -261,6 +269,7 @@ bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& p
 
 bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error)
 {
+    changedRows_ = 0;
     if (!conn_) {
         *error = QStringLiteral("the database is not open");
         return false;
@@ -315,7 +324,7 @@ bool PostgresBackend::Begin(TransactionKind kind, QString* error)
         return exec("BEGIN", error);
     const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
     if (exec(sql.constData(), error))
-        return true;
+        return writeLocked_ = true;
     QString ignored;
     if (InTransaction())
         exec("ROLLBACK", &ignored);
@@ -325,7 +334,10 @@ bool PostgresBackend::Begin(TransactionKind kind, QString* error)
 bool PostgresBackend::LockWrites(QString* error)
 {
     const QByteArray sql = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
-    return exec(sql.constData(), error);
+    if (!exec(sql.constData(), error))
+        return false;
+    writeLocked_ = true;
+    return true;
 }
 
 bool PostgresBackend::Commit(QString* error)
@@ -335,19 +347,37 @@ bool PostgresBackend::Commit(QString* error)
         return false;
     }
     const bool failedBefore = PQtransactionStatus(conn_) == PQTRANS_INERROR;
-    PGresult* r = run("COMMIT", error);
+    // A transaction that holds the write lock keeps the other workstations
+    // waiting until its commit ends, and a commit that notifies (a change of
+    // wj) holds the server's lock of the notification queue as long: it
+    // commits without waiting for the disk, and releases both at once. The
+    // tiny transaction that follows writes a record of its own and waits
+    // for the disk as every commit does; the log reaches the disk in order,
+    // so then the first commit is there too, and only then is it reported.
+    // (A transaction that writes no record of its own, as one that only
+    // takes an id, would not wait.)
+    const bool confirmAfter = writeLocked_ && confirmsCommits_ && !failedBefore;
+    writeLocked_ = false;
+    PGresult* r = run(confirmAfter ? "SET LOCAL synchronous_commit TO off; COMMIT" : "COMMIT", error);
     if (!r)
         return false;
     // A transaction in which a statement failed is rolled back by COMMIT.
     const bool committed = QByteArray(PQcmdStatus(r)) == "COMMIT" && !failedBefore;
     PQclear(r);
-    if (!committed)
+    if (!committed) {
         *error = QStringLiteral("the transaction was rolled back: a statement in it failed");
-    return committed;
+        return false;
+    }
+    if (confirmAfter && !exec("SELECT pg_logical_emit_message(true, 'mx_commit', '')", error)) {
+        *error = QStringLiteral("the server did not confirm that the change is kept: %1").arg(*error);
+        return false;
+    }
+    return true;
 }
 
 bool PostgresBackend::Rollback(QString* error)
 {
+    writeLocked_ = false;
     return exec("ROLLBACK", error);
 }
 
@@ -377,6 +407,11 @@ QStringList PostgresBackend::ChangedGroups()
 qint64 PostgresBackend::LastInsertId() const
 {
     return lastInsertId_;
+}
+
+qint64 PostgresBackend::ChangedRows() const
+{
+    return changedRows_;
 }
 
 }  // namespace mx::postgres

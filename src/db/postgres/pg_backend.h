@@ -50,6 +50,7 @@ public:
     bool Rollback(QString* error) override;
     bool InTransaction() const override;
     qint64 LastInsertId() const override;
+    qint64 ChangedRows() const override;
 
     qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) override;
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
@@ -90,7 +91,10 @@ private:
 
     PGconn* conn_ = nullptr;
     qint64 lastInsertId_ = 0;
+    qint64 changedRows_ = 0;
     bool contentsApart_ = false;  // wj keeps its contents in wjnr
+    bool confirmsCommits_ = false;  // the role may write the record that confirms a commit
+    bool writeLocked_ = false;      // the open transaction holds the write lock
     QHash<QString, bool> idColumns_;
 };
 

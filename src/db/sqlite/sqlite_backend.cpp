@@ -313,6 +313,17 @@ bool SqliteBackend::runStep(const Step& step, const std::vector<SqlParam>& param
 
 bool SqliteBackend::Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error)
 {
+    // sqlite3_changes keeps the count of the last insert, update or delete
+    // through other statements: the count is this statement's only when it
+    // changed anything.
+    const sqlite3_int64 before = db_ ? sqlite3_total_changes64(db_) : 0;
+    const bool ok = execute(sql, params, error);
+    changedRows_ = ok && db_ && sqlite3_total_changes64(db_) != before ? sqlite3_changes64(db_) : 0;
+    return ok;
+}
+
+bool SqliteBackend::execute(const QString& sql, const std::vector<SqlParam>& params, QString* error)
+{
     const std::vector<Step> steps = Translate(sql, int(params.size()));
     if (steps.size() == 1)
         return runStep(steps.front(), params, error);
@@ -368,6 +379,11 @@ bool SqliteBackend::InTransaction() const
 qint64 SqliteBackend::LastInsertId() const
 {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+qint64 SqliteBackend::ChangedRows() const
+{
+    return changedRows_;
 }
 
 }  // namespace mx::sqlite

@@ -58,6 +58,7 @@ public:
     bool Rollback(QString* error) override;
     bool InTransaction() const override;
     qint64 LastInsertId() const override;
+    qint64 ChangedRows() const override;
 
     qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) override;
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
@@ -87,6 +88,7 @@ private:
     bool open(const QString& path, const QString& password, bool reading, QString* error);
     bool exec(const char* sql, QString* error);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
+    bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
     bool adoptLayout(QString* error);
     // Adds the tables a file prepared by an older version lacks.
@@ -95,6 +97,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool contentsApart_ = false;
+    qint64 changedRows_ = 0;
 };
 
 }  // namespace mx::sqlite
