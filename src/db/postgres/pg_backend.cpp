@@ -63,6 +63,11 @@ PGconn* Connect(const QString& address, const QString& password, QString* error)
     return conn;
 }
 
+QByteArray LockStatement()
+{
+    return "SELECT pg_advisory_xact_lock(" + QByteArray::number(PostgresBackend::kWriteLock) + ")";
+}
+
 bool IsQuery(const QString& sql)
 {
     static const QRegularExpression first(QStringLiteral("^\\s*\\(*\\s*(select|with|values|show)\\b"),
@@ -118,6 +123,7 @@ void PostgresBackend::Close()
     contentsApart_ = false;
     confirmsCommits_ = false;
     writeLocked_ = false;
+    lockAsked_ = false;
     idColumns_.clear();
 }
 
@@ -155,6 +161,8 @@ PGresult* PostgresBackend::run(const char* sql, QString* error)
         *error = QStringLiteral("the database is not open");
         return nullptr;
     }
+    if (!takeAskedLock(error))
+        return nullptr;
     PGresult* r = PQexec(conn_, sql);
     if (!Succeeded(r)) {
         *error = r ? ErrorOf(r) : ErrorOf(conn_);
@@ -169,6 +177,64 @@ bool PostgresBackend::exec(const char* sql, QString* error)
     PGresult* r = run(sql, error);
     PQclear(r);
     return r != nullptr;
+}
+
+bool PostgresBackend::takeAskedLock(QString* error)
+{
+    if (!lockAsked_)
+        return true;
+    lockAsked_ = false;
+    return exec(LockStatement().constData(), error);
+}
+
+PGresult* PostgresBackend::execParams(const QByteArray& sql, int count, const Oid* types, const char* const* values,
+                                      const int* lengths, const int* formats)
+{
+    if (lockAsked_ && PQenterPipelineMode(conn_) != 1) {
+        QString ignored;
+        if (!takeAskedLock(&ignored))
+            return nullptr;
+    }
+    if (!lockAsked_)
+        return PQexecParams(conn_, sql.constData(), count, types, values, lengths, formats, 0);
+    // The lock and the statement go to the server together: the statement
+    // runs (and takes its view of the rows) once the lock is held.
+    lockAsked_ = false;
+    const QByteArray lock = LockStatement();
+    const bool sent = PQsendQueryParams(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                      && PQsendQueryParams(conn_, sql.constData(), count, types, values, lengths, formats, 0) == 1
+                      && PQpipelineSync(conn_) == 1;
+    PGresult* locked = nullptr;
+    PGresult* result = nullptr;
+    // The lock's result, the statement's (each ended by a null), then the
+    // end of the trip.
+    for (int part = 0; sent && part < 2;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            ++part;
+            continue;
+        }
+        PGresult*& kept = part == 0 ? locked : result;
+        if (kept)
+            PQclear(r);
+        else
+            kept = r;
+    }
+    while (sent && PQstatus(conn_) == CONNECTION_OK) {
+        PGresult* r = PQgetResult(conn_);
+        const bool end = !r || PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (end)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+    if (PQresultStatus(locked) != PGRES_TUPLES_OK) {
+        // The lock's failure is the statement's.
+        PQclear(result);
+        return locked;
+    }
+    PQclear(locked);
+    return result;
 }
 
 bool PostgresBackend::hasId(const QString& table)
@@ -206,7 +272,7 @@ std::unique_ptr<BackendResultSet> PostgresBackend::Query(const QString& sql, QSt
         return nullptr;
     }
     // One statement only: the protocol with parameters refuses a second.
-    PGresult* r = PQexecParams(conn_, steps.front().sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PGresult* r = execParams(steps.front().sql.toUtf8(), 0, nullptr, nullptr, nullptr, nullptr);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         *error = r ? ErrorOf(r) : ErrorOf(conn_);
         PQclear(r);
@@ -252,8 +318,8 @@ bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& p
         values.push_back(d.constData());
         lengths.push_back(int(d.size()));
     }
-    PGresult* r = PQexecParams(conn_, step.sql.toUtf8().constData(), int(values.size()), types.data(), values.data(),
-                               lengths.data(), formats.data(), 0);
+    PGresult* r = execParams(step.sql.toUtf8(), int(values.size()), types.data(), values.data(), lengths.data(),
+                             formats.data());
     const bool ok = Succeeded(r);
     changedRows_ = ok ? QByteArray(PQcmdTuples(r)).toLongLong() : 0;
     if (!ok) {
@@ -320,9 +386,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
 // newest row) stays current until the commit.
 bool PostgresBackend::Begin(TransactionKind kind, QString* error)
 {
+    lockAsked_ = false;
     if (kind == TransactionKind::Read)
         return exec("BEGIN", error);
-    const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
+    const QByteArray sql = "BEGIN; " + LockStatement();
     if (exec(sql.constData(), error))
         return writeLocked_ = true;
     QString ignored;
@@ -331,11 +398,12 @@ bool PostgresBackend::Begin(TransactionKind kind, QString* error)
     return false;
 }
 
+// The lock is asked for here and taken with the next statement, in the same
+// trip to the server: the other workstations wait for one trip less.
 bool PostgresBackend::LockWrites(QString* error)
 {
-    const QByteArray sql = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")";
-    if (!exec(sql.constData(), error))
-        return false;
+    Q_UNUSED(error);
+    lockAsked_ = true;
     writeLocked_ = true;
     return true;
 }
@@ -378,6 +446,7 @@ bool PostgresBackend::Commit(QString* error)
 bool PostgresBackend::Rollback(QString* error)
 {
     writeLocked_ = false;
+    lockAsked_ = false;
     return exec("ROLLBACK", error);
 }
 

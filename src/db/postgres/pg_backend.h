@@ -79,6 +79,12 @@ private:
     // Runs a statement without parameters; its result, or null with *error.
     PGresult* run(const char* sql, QString* error);
     bool exec(const char* sql, QString* error);
+    // Takes the write lock that LockWrites asked for, when not taken yet.
+    bool takeAskedLock(QString* error);
+    // PQexecParams, with the write lock asked for taken first in the same
+    // trip; the lock's failure is the statement's.
+    PGresult* execParams(const QByteArray& sql, int count, const Oid* types, const char* const* values,
+                         const int* lengths, const int* formats);
     bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
     bool hasId(const QString& table);
     // The oid of the large object that holds the contents of the row.
@@ -94,7 +100,8 @@ private:
     qint64 changedRows_ = 0;
     bool contentsApart_ = false;  // wj keeps its contents in wjnr
     bool confirmsCommits_ = false;  // the role may write the record that confirms a commit
-    bool writeLocked_ = false;      // the open transaction holds the write lock
+    bool writeLocked_ = false;      // the open transaction holds the write lock (or asked for it)
+    bool lockAsked_ = false;        // LockWrites asked for it, the next statement takes it
     QHash<QString, bool> idColumns_;
 };
 

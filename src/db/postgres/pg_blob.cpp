@@ -86,6 +86,8 @@ qint64 PostgresBackend::BlobSize(const QString& table, const QString& column, qi
         *error = QStringLiteral("the database is not open");
         return -1;
     }
+    if (!takeAskedLock(error))
+        return -1;
     if (!(contentsApart_ && IsContentsColumn(table, column))) {
         PGresult* r = WithRowId(conn_, "select octet_length(" + QuotedName(column) + ") from " + QuotedName(table)
                                            + " where id=$1", rowid, error);
