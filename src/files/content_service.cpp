@@ -185,17 +185,36 @@ InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, St
                               qint64* newId, const InsertOptions& options)
 {
     qint64 id = 0;
-    const InsertResult result = InsertFile(db, fields, *contents, nextNumber, operatorName, stamp, &id, options);
     const bool staged = IsStagedCopyPath(contents->lj);
+    InsertOptions insert = options;
+    QString used = nextNumber;
+    insert.usedNumber = &used;
+    // A staged copy that takes another number moves with it, under the
+    // write lock and before the row names it: uncommitted, it is removed
+    // by a recovery wherever a kill leaves it.
+    bool stopped = false;
+    if (staged && options.renumber) {
+        insert.renameOutside = [&](const QString& bh) {
+            const QString moved = RestageCopy(contents->lj, bh);
+            if (moved.isEmpty())
+                return moved;
+            contents->lj = moved;
+            stopped = !PassOutsideStep(OutsideStep::Restaged);
+            return stopped ? QString() : moved;
+        };
+    }
+    const InsertResult result = InsertFile(db, fields, *contents, nextNumber, operatorName, stamp, &id, insert);
+    if (options.usedNumber)
+        *options.usedNumber = used;
     if (result != InsertResult::Stored) {
-        if (staged)
+        if (staged && !stopped)
             DropStagedCopy(contents->lj);
         return result;
     }
     if (newId)
         *newId = id;
     if (staged && PassOutsideStep(OutsideStep::Committed))
-        contents->lj = MoveStagedIntoPlace(db, id, fields.bh, contents->lj);
+        contents->lj = MoveStagedIntoPlace(db, id, used == nextNumber ? fields.bh : PaddedFileNumber(used), contents->lj);
     return result;
 }
 

@@ -79,7 +79,9 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
                                                const QString& lx, qint64 limitMB, ContentPrompts& prompts);
 // Stores the new file (InsertFile) and then moves its staged copy into its
 // place; contents->lj afterwards names the copy as the row does. A staged
-// copy is removed when nothing was stored.
+// copy is removed when nothing was stored. With options.renumber a file
+// whose number was taken meanwhile takes the next one, its staged copy too
+// (*options.usedNumber says which).
 InsertResult StoreNewContents(DocumentDatabase& db, const FileFields& fields, StoredContents* contents,
                               const QString& nextNumber, const QString& operatorName, const QString& stamp,
                               qint64* newId = nullptr, const InsertOptions& options = {});

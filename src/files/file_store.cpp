@@ -215,7 +215,7 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
 {
     FileFields f = givenFields;
     QString nextNumber = givenNumber;
-    const StoredContents contents = measured(given);
+    StoredContents contents = measured(given);
     if (contents.size < 0) {
         qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
         return InsertResult::InsertFailed;
@@ -249,12 +249,16 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
         const QString current = numberAfter(db.ReadText(row.handle, 1));
         xh = db.ReadInt(row.handle, 2) + 1;
         if (nextNumber.toLongLong() <= 0 || current != QString::number(nextNumber.toLongLong())) {
-            if (!options.renumber || !contents.lj.isEmpty() || current.toLongLong() <= 0) {
+            if (!options.renumber || (!contents.lj.isEmpty() && !options.renameOutside) || current.toLongLong() <= 0) {
                 qWarning().noquote() << "[FileStore] the file number" << nextNumber << "is no longer the next one";
                 return InsertResult::CounterFailed;
             }
             nextNumber = current;
             f.bh = PaddedFileNumber(current);
+            if (!contents.lj.isEmpty() && (contents.lj = options.renameOutside(f.bh)).isEmpty()) {
+                qWarning().noquote() << "[FileStore] the outside copy cannot take the number" << f.bh;
+                return InsertResult::InsertFailed;
+            }
         }
         if (options.usedNumber)
             *options.usedNumber = nextNumber;

@@ -97,11 +97,15 @@ bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, D
 struct InsertOptions {
     // The group fields.fz must still be in the group tree: else GroupGone.
     bool groupMustExist = false;
-    // A file kept in the row takes the next number when nextNumber was taken
-    // meanwhile (an outside copy is named after its number and keeps it);
+    // The file takes the next number when nextNumber was taken meanwhile;
     // *usedNumber receives the number stored.
     bool renumber = false;
     QString* usedNumber = nullptr;
+    // With renumber, an outside copy named after its number is moved by
+    // this to the place of the number it takes (given padded); it answers
+    // the copy's new lj, "" when it cannot be moved (InsertFailed). Without
+    // it an outside copy keeps its number.
+    std::function<QString(const QString& bh)> renameOutside;
 };
 InsertResult InsertFile(DocumentDatabase& db, const FileFields& fields, const StoredContents& contents,
                         const QString& nextNumber, const QString& operatorName, const QString& stamp,

@@ -149,6 +149,16 @@ void DropStagedCopy(const QString& staged)
     removeEmpty(kStagedArea, bh);
 }
 
+QString RestageCopy(const QString& staged, const QString& bh)
+{
+    const QString to = StagedCopyPath(bh, FileNameOfPath(staged));
+    if (!IsStagedCopyPath(staged) || to.isEmpty() || !platform::MakeSureDirectoryPathExists(to)
+        || !MovePath(staged, to))
+        return {};
+    removeEmpty(kStagedArea, FileNameOfPath(QFileInfo(staged).absolutePath()));
+    return to;
+}
+
 QString MoveStagedIntoPlace(DocumentDatabase& db, qint64 id, const QString& bh, const QString& stagedLj)
 {
     const QString name = FileNameOfPath(stagedLj);

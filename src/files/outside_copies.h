@@ -58,6 +58,10 @@ private:
 
 // Removes a staged copy no row was committed with.
 void DropStagedCopy(const QString& staged);
+// Moves a staged copy not yet committed to the staging place of number bh
+// (an add that takes the next number). Its new path, or "" when it cannot
+// be moved (it then stays where it was).
+QString RestageCopy(const QString& staged, const QString& bh);
 
 // Moves the staged copy row id names into Data/Lf/<bh>/ and lets the row
 // name it there. The row's lj afterwards (stagedLj when the move failed:
@@ -83,6 +87,7 @@ OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh = Q
 // The points between the steps of storing and deleting an outside copy.
 enum class OutsideStep {
     Staged,     // the new copy is complete in the staging area
+    Restaged,   // an add's staged copy is moved to the number it takes; not yet committed
     SetAside,   // the copy that goes is set aside; the row is not yet committed
     Committed,  // the row is committed (naming a staged copy, or deleted)
     AsideGone,  // the set-aside copy is removed

@@ -39,7 +39,7 @@ QStringList FilesBesideTheDatabase(const QString& root)
 
 const QString kBh = QStringLiteral("0000000001");
 
-enum class Work { Add, ChangeSameName, ChangeNewName, ChangeToInside, Delete, DeleteShared };
+enum class Work { Add, AddRenumbered, ChangeSameName, ChangeNewName, ChangeToInside, Delete, DeleteShared };
 
 struct Fixture {
     mxtest::ProgramFolder folder;
@@ -47,16 +47,19 @@ struct Fixture {
 
     DocumentDatabase& db() { return folder.db(); }
 
-    // The row of file 1, stored outside as old.bin holding "old".
-    bool storeOld()
+    // The row of file 1, stored outside as old.bin holding "old" (with
+    // renumber, under the next number when 1 was taken meanwhile).
+    bool storeOld(bool renumber = false)
     {
         if (!folder.openSession())
             return false;
         QuietPrompts prompts;
         std::optional<StoredContents> c = PlaceNewContents(folder.writeSource(QStringLiteral("old.bin"), "old"), kBh,
                                                            QStringLiteral("old"), QStringLiteral("bin"), 0, prompts);
+        InsertOptions options;
+        options.renumber = renumber;
         return c && StoreNewContents(db(), fields(QStringLiteral("old")), &*c, QStringLiteral("1"),
-                                     QStringLiteral("Admin"), QStringLiteral("t"), &id)
+                                     QStringLiteral("Admin"), QStringLiteral("t"), &id, options)
                         == InsertResult::Stored;
     }
     FileFields fields(const QString& mc) const
@@ -89,6 +92,10 @@ struct Fixture {
         case Work::Add:
             if (!storeOld() && !id)
                 id = folder.count(QStringLiteral("select max(id) from wj"));
+            break;
+        case Work::AddRenumbered:
+            storeOld(true);
+            id = folder.count(QStringLiteral("select max(id) from wj where mc='old'"));
             break;
         case Work::ChangeSameName:
             change(QStringLiteral("old"), true);
@@ -164,6 +171,13 @@ private Q_SLOTS:
         // A staged copy whose row was committed, before and after the move.
         QTest::newRow("add, committed") << Work::Add << S::Committed << old << "f";
         QTest::newRow("add, moved in") << Work::Add << S::MovedIn << old << "f";
+        // An add whose number another workstation took: its staged copy
+        // moves to the next number before the row is committed.
+        const QString next = QStringLiteral("old Lf/0000000002/old.bin old");
+        QTest::newRow("renumbered add, staged") << Work::AddRenumbered << S::Staged << gone << "d";
+        QTest::newRow("renumbered add, restaged") << Work::AddRenumbered << S::Restaged << gone << "d";
+        QTest::newRow("renumbered add, committed") << Work::AddRenumbered << S::Committed << next << "f";
+        QTest::newRow("renumbered add, moved in") << Work::AddRenumbered << S::MovedIn << next << "f";
         QTest::newRow("same name, committed") << Work::ChangeSameName << S::Committed << same << "f";
         QTest::newRow("same name, moved in") << Work::ChangeSameName << S::MovedIn << same << "f";
         // A set-aside copy whose row still names it.
@@ -184,10 +198,16 @@ private Q_SLOTS:
         QFETCH(OutsideStep, step);
         QFETCH(QString, after);
         QFETCH(QString, done);
+        const QString gone = QStringLiteral("gone");
         Fixture f;
         QVERIFY(f.folder.valid());
-        if (work != Work::Add)
+        if (work == Work::AddRenumbered) {
+            QVERIFY(f.folder.openSession());
+            QVERIFY(f.folder.exec(QStringLiteral("insert into wj(bh,mc,lx,lj,dxsz) values ('%1','other','txt','',0)").arg(kBh)));
+            QVERIFY(f.folder.exec(QStringLiteral("update zdbh set nr='1' where xm='文件编号'")));
+        } else if (work != Work::Add) {
             QVERIFY(f.storeOld());
+        }
         // A second row of the same number keeps its copy in the same folder.
         qint64 twin = 0;
         if (work == Work::DeleteShared) {
@@ -203,6 +223,9 @@ private Q_SLOTS:
 
         const OutsideRecovery recovered = RecoverOutsideCopies(f.db());
         QCOMPARE(f.state(), after);
+        if (work == Work::AddRenumbered)
+            QCOMPARE(f.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")),
+                     after == gone ? QStringLiteral("1") : QStringLiteral("2"));
         QString did;
         if (!recovered.finished.isEmpty())
             did += QLatin1Char('f');

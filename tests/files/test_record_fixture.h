@@ -19,6 +19,7 @@
 #include "program_folder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -149,6 +150,22 @@ public:
     QString workingFolder(const QString& bh) const
     {
         return mx::platform::TempFolder() + mx::session().OperatorName + QLatin1Char('/') + bh + QLatin1Char('/');
+    }
+    // Every file below Data but the database, as paths below Data
+    // ("Lf/0000000001/a.bin"): the outside copies and anything staged or
+    // set aside.
+    QStringList outsideFiles() const
+    {
+        const QString data = folder.path() + QStringLiteral("/Data/");
+        QStringList files;
+        QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next().mid(data.size());
+            if (!path.startsWith(QLatin1String("files.dat")) && path != QLatin1String(".lock"))
+                files << path;
+        }
+        files.sort();
+        return files;
     }
     QStringList logs() { return column(QStringLiteral("select nr from rz order by id")); }
     QStringList column(const QString& sql)

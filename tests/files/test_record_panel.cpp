@@ -23,6 +23,26 @@ QColor background(QWidget* w)
 
 const QColor kReadOnly(253, 254, 222);
 
+// The rows of a test that stores a file in its row and as an outside copy.
+void keptInTheRowOrOutside()
+{
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("kept in the row") << false;
+    QTest::newRow("outside copy") << true;
+}
+
+// 增加 of 报告.bin, kept in its row or outside, into 人事/合同 with the
+// counter at 36; true when the panel is editing it.
+bool addReport(Desk& desk, bool outside, const QByteArray& bytes)
+{
+    if (!desk.ok() || !desk.folder.exec(QStringLiteral("update zdbh set nr='36' where xm='文件编号'")))
+        return false;
+    if (outside)
+        session().SizeLimitMB = 0;
+    desk.selectGroup(2);
+    return desk.add(desk.source(QStringLiteral("报告.bin"), bytes));
+}
+
 }  // namespace
 
 class RecordPanelTest : public QObject {
@@ -174,6 +194,78 @@ private Q_SLOTS:
         desk.save();
         QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("更换编号失败!"));
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QVERIFY(desk.logs().isEmpty());
+    }
+
+    // Another workstation stores a file with the number the panel shows:
+    // the add takes the next number, with its outside copy, and says so.
+    void anAddWhoseNumberWasTakenTakesTheNext_data() { keptInTheRowOrOutside(); }
+    void anAddWhoseNumberWasTakenTakesTheNext()
+    {
+        QFETCH(bool, outside);
+        Desk desk;
+        const QByteArray bytes = Desk::Bytes(3000, 5);
+        QVERIFY(addReport(desk, outside, bytes));
+        desk.box("b1编辑框")->setText(QStringLiteral("第一栏"));
+        QCOMPARE(desk.box("编号编辑框")->text(), QStringLiteral("0000000037"));
+        {
+            DocumentDatabase other;
+            QCOMPARE(other.NewOpenDatabase(desk.folder.dbPath(), mxtest::DbPassword()), 1);
+            FileFields theirs;
+            theirs.bh = QStringLiteral("0000000037");
+            theirs.mc = QStringLiteral("别处");
+            theirs.fz = QStringLiteral("人事");
+            theirs.lx = QStringLiteral("txt");
+            StoredContents contents;
+            contents.sourcePath = desk.source(QStringLiteral("别处.txt"), 10);
+            contents.size = 10;
+            QCOMPARE(InsertFile(other, theirs, contents, QStringLiteral("37"), QStringLiteral("李"), QStringLiteral("t")),
+                     InsertResult::Stored);
+            other.CloseDatabase();
+        }
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(),
+                 QStringLiteral("编号 0000000037 已被其他用户使用，文件已保存为编号 0000000038。\r\n报告.bin 保存成功!"));
+        QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Information);
+        const qint64 id = desk.folder.count(QStringLiteral("select id from wj where mc='报告'"));
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select bh||'|'||b1 from wj where id=%1").arg(id)),
+                 QStringLiteral("0000000038|第一栏"));
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("38"));
+        QCOMPARE(desk.box("编号编辑框")->text(), QStringLiteral("0000000038"));
+        QCOMPARE(desk.logs().last(), QStringLiteral("增加文件：0000000038，报告.bin"));
+        QCOMPARE(session().NextFileNumber, QStringLiteral("39"));
+        const QString lj = desk.folder.scalar(QStringLiteral("select lj from wj where id=%1").arg(id));
+        if (outside) {
+            QCOMPARE(lj, desk.largeFolder(QStringLiteral("0000000038")) + QStringLiteral("/报告.bin"));
+            QCOMPARE(Desk::FileBytes(lj), bytes);
+        } else {
+            QCOMPARE(lj, QString());
+            QCOMPARE(desk.storedBytes(id), bytes);
+            QCOMPARE(Desk::FileBytes(desk.workingFolder(QStringLiteral("0000000038")) + QStringLiteral("报告.bin")), bytes);
+        }
+        // No copy is left under the number taken, nor anything staged.
+        QCOMPARE(desk.outsideFiles(), outside ? QStringList{QStringLiteral("Lf/0000000038/报告.bin")} : QStringList());
+    }
+
+    // The group was renamed or deleted on another workstation: the file is
+    // not stored, and the panel keeps what the operator typed.
+    void anAddIntoAGroupThatHasGoneStoresNothing_data() { keptInTheRowOrOutside(); }
+    void anAddIntoAGroupThatHasGoneStoresNothing()
+    {
+        QFETCH(bool, outside);
+        Desk desk;
+        QVERIFY(addReport(desk, outside, Desk::Bytes(3000, 5)));
+        desk.panel()->remarkEdit()->setPlainText(QStringLiteral("备注文字"));
+        QVERIFY(desk.folder.exec(QStringLiteral("update wjfz set xmmc='合同（旧）' where xmmc='合同'")));
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("所属分组 人事/合同 已被其他用户删除或改名，文件未保存。"));
+        QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("36"));
+        QVERIFY(desk.panel()->HasUnsavedEdits());
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("报告"));
+        QCOMPARE(desk.panel()->remarkEdit()->toPlainText(), QStringLiteral("备注文字"));
+        QCOMPARE(desk.outsideFiles(), QStringList());
         QVERIFY(desk.logs().isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
+#include "files/outside_copies.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_pane.h"
 #include "platform/ui/dialogs.h"
@@ -52,6 +53,18 @@ void makeRowCurrent(FileListPane* list, qint64 id)
             return;
         }
     }
+}
+
+// The working copy of a new file moved to the working folder of the number
+// it was stored under, where opening and launching look for it. Its path
+// afterwards (as it was when it cannot be moved).
+QString moveWorkingCopy(const QString& copy, const QString& operatorName, const QString& bh)
+{
+    if (!FileThere(copy))
+        return copy;
+    const QString folder = MakeWorkingFolder(operatorName, bh);
+    const QString moved = folder.isEmpty() ? QString() : folder + FileNameOfPath(copy);
+    return !moved.isEmpty() && MovePath(copy, moved) ? moved : copy;
 }
 
 }  // namespace
@@ -120,7 +133,16 @@ void RecordPanel::saveNewFile(const FileFields& f)
         return;
     platform::WaitCursor wait;
     qint64 id = 0;
-    const InsertResult result = StoreNewContents(db, f, &*contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id);
+    // Another workstation may have stored a file with the number shown, or
+    // renamed or deleted the group, since it was handed out: the file then
+    // takes the next number, and into a group that has gone it is not stored.
+    InsertOptions options;
+    options.renumber = true;
+    options.groupMustExist = true;
+    QString used = s.NextFileNumber;
+    options.usedNumber = &used;
+    const InsertResult result =
+        StoreNewContents(db, f, &*contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id, options);
     if (result == InsertResult::InsertFailed) {
         MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
         return;
@@ -129,10 +151,22 @@ void RecordPanel::saveNewFile(const FileFields& f)
         MessageBox(QStringLiteral("更换编号失败!"), QStringLiteral("提示"), Icon::Error);
         return;
     }
-    // The panel now shows the stored file.
+    if (result == InsertResult::GroupGone) {
+        MessageBox(QStringLiteral("所属分组 %1 已被其他用户删除或改名，文件未保存。").arg(f.fz), QStringLiteral("提示"),
+                   Icon::Error);
+        return;
+    }
+    QString saved = dotted(f) + QStringLiteral(" 保存成功!");
+    const QString bh = used == s.NextFileNumber ? f.bh : PaddedFileNumber(used);
     ShownFile& shown = ShownFileState();
+    if (bh != f.bh) {
+        saved = QStringLiteral("编号 %1 已被其他用户使用，文件已保存为编号 %2。\r\n").arg(f.bh, bh) + saved;
+        编号编辑框->setText(bh);
+        shown.workingCopy = moveWorkingCopy(shown.workingCopy, s.OperatorName, bh);
+    }
+    // The panel now shows the stored file.
     shown.id = id;
-    shown.bh = f.bh;
+    shown.bh = bh;
     shown.storedLj = contents->lj;
     shown.sourcePicked = false;
     shown.outsideMissing = false;
@@ -141,8 +175,8 @@ void RecordPanel::saveNewFile(const FileFields& f)
     LoadFileList(workspace_.fileList, QStringLiteral("wj"), QString(), 1);
     ShowFileCounts(workspace_);
     HandOutFileNumber();
-    LogWriter(QStringLiteral("增加文件：") + f.bh + QStringLiteral("，") + dotted(f));
-    MessageBox(dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"), Icon::Information);
+    LogWriter(QStringLiteral("增加文件：") + bh + QStringLiteral("，") + dotted(f));
+    MessageBox(saved, QStringLiteral("提示"), Icon::Information);
     ShowViewState();
 }
 
