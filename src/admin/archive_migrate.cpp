@@ -17,6 +17,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace mx {
 
 namespace {
@@ -156,9 +158,9 @@ bool serverCommand(DocumentDatabase& target, const QString& sql, QString* error,
 
 class Migration {
 public:
-    Migration(DocumentDatabase& source, DocumentDatabase& target,
+    Migration(DocumentDatabase& source, DocumentDatabase& target, const QString& sharedFolder,
               const std::function<void(const QString&)>& progress, MigrateReport* report)
-        : source_(source), target_(target), progress_(progress), report_(report)
+        : source_(source), target_(target), shared_(sharedFolder), progress_(progress), report_(report)
     {
     }
 
@@ -226,7 +228,9 @@ public:
         }
         for (auto it = digests_.cbegin(); it != digests_.cend(); ++it) {
             qint64 size = -1;
-            const QString found = DigestOfStoredContents(target_, it.key(), &size);
+            const auto place = places_.constFind(it.key());
+            const QString found = place != places_.cend() ? FileDigest(*place)
+                                                          : DigestOfStoredContents(target_, it.key(), &size);
             if (found != it.value())
                 return targetFault(text("服务器上的内容与源不符", "the contents on the server differ from the source",
                                         QStringLiteral("id %1").arg(it.key())));
@@ -267,18 +271,31 @@ private:
             return sourceFault(text("源文件内容大小不符", "a source file has the wrong size",
                                     label + QStringLiteral(": %1 bytes, the row says %2").arg(from->size()).arg(size)));
 
-        // The row, its outside path left out: the server keeps the contents.
+        // An outside copy goes to the shared folder when there is one, and
+        // the row names it there; else the server keeps the contents.
+        const QString place = lj.isEmpty() || shared_.isEmpty()
+                                  ? QString()
+                                  : shared_ + QStringLiteral("/Lf/") + bh + QLatin1Char('/') + FileNameOfPath(outside.fileName());
+        if (!lj.isEmpty() && !shared_.isEmpty() && (!IsSafePathPart(bh) || !IsSafePathPart(FileNameOfPath(place))))
+            return sourceFault(text("外部文件的编号或名称不能用作文件名", "an outside copy's number or name cannot be a file name",
+                                    label));
         std::vector<SqlParam> params;
         QString values = rowValues(source_, h, t, &params);
-        params.back() = QString();
-        params.push_back(ZeroBlob{size});
+        params.back() = place;
+        params.push_back(place.isEmpty() ? SqlParam(ZeroBlob{size}) : SqlParam(QByteArray()));
         if (!target_.ExecuteSql(QStringLiteral("insert into wj(%1,wj) values (%2,?)").arg(columnList(t), values), params))
             return targetFault(text("服务器拒绝写入", "the server refused a row", label + QStringLiteral(": ") + target_.LastError()));
         DigestReader reader(*from);
-        if (!reader.open(QIODevice::ReadOnly)
-            || !target_.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, reader))
+        if (!reader.open(QIODevice::ReadOnly))
+            return sourceFault(text("外部文件无法读取", "an outside copy cannot be read", label));
+        if (place.isEmpty() && !target_.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, reader))
             return targetFault(text("内容无法写入服务器", "the contents cannot be written to the server",
                                     label + QStringLiteral(": ") + target_.LastError()));
+        if (!place.isEmpty() && !copyInto(reader, place))
+            return targetFault(text("外部文件无法写入共享文件夹", "an outside copy cannot be written to the shared folder",
+                                    label + QStringLiteral(": ") + place));
+        if (!place.isEmpty())
+            places_.insert(id, place);
         const QString digest = reader.Digest();
         const std::optional<QString> stored = digests ? StoredDigest(source_, id) : std::nullopt;
         if (stored && *stored != digest)
@@ -291,6 +308,43 @@ private:
         return true;
     }
 
+    // Writes an outside copy into the shared folder, flushed to the disk
+    // before the migration commits; the copies made are removed again when
+    // it does not (removeCopies).
+    bool copyInto(QIODevice& from, const QString& place)
+    {
+        if (QFileInfo::exists(place) || !platform::MakeSureDirectoryPathExists(place))
+            return false;
+        QFile to(place);
+        if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        made_.append(place);
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = from.read(buffer.data(), buffer.size());
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            if (to.write(buffer.constData(), got) != got)
+                return false;
+        }
+        return to.flush() && ::fsync(to.handle()) == 0;
+    }
+
+public:
+    // The outside copies made in the shared folder, with the number
+    // folders that were made for them.
+    void removeCopies()
+    {
+        for (const QString& place : std::as_const(made_)) {
+            QFile::remove(place);
+            QDir().rmdir(QFileInfo(place).absolutePath());
+        }
+        QDir().rmdir(shared_ + QStringLiteral("/Lf"));
+    }
+
+private:
     // A serial column's sequence continues after the highest copied id.
     bool followSerial(const Table& t)
     {
@@ -319,10 +373,13 @@ private:
 
     DocumentDatabase& source_;
     DocumentDatabase& target_;
+    const QString shared_;  // the shared folder of the outside copies ("" for none)
     const std::function<void(const QString&)>& progress_;
     MigrateReport* report_;
     QStringList copied_;
     QHash<qint64, QString> digests_;
+    QHash<qint64, QString> places_;  // the rows' copies in the shared folder
+    QStringList made_;
 };
 
 MigrateReport fail(MigrateReport::Outcome outcome, const QString& message)
@@ -336,10 +393,21 @@ MigrateReport fail(MigrateReport::Outcome outcome, const QString& message)
 }  // namespace
 
 MigrateReport MigrateArchive(const QString& programFolder, const QString& serverAddress, const QString& password,
-                             const std::function<void(const QString&)>& progress)
+                             const std::function<void(const QString&)>& progress, const QString& sharedFolder)
 {
     if (!platform::IsServerAddress(serverAddress))
         return fail(MigrateReport::TargetFault, text("不是服务器地址（postgresql://主机/库名）", "not a server address (postgresql://host/name)"));
+    // The shared folder must take files and hold no outside copies yet: the
+    // copies of another archive are never overwritten.
+    const QString shared = sharedFolder.isEmpty() ? QString() : QDir(sharedFolder).absolutePath();
+    QString why;
+    if (!shared.isEmpty() && !SharedFolderUsable(shared, &why))
+        return fail(MigrateReport::TargetFault, text("共享文件夹无法使用", "the shared folder cannot be used",
+                                                     shared + QStringLiteral(": ") + why));
+    if (!shared.isEmpty() && !QDir(shared + QStringLiteral("/Lf")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        return fail(MigrateReport::TargetNotEmpty,
+                    text("共享文件夹中已有外部文件，未做任何改动", "the shared folder holds outside copies already; nothing was changed",
+                         shared + QStringLiteral("/Lf")));
     platform::SetProgramFolder(QDir(programFolder).absolutePath());
     const QString sourcePath = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                         platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
@@ -380,7 +448,7 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
         return fail(MigrateReport::TargetFault, text("服务器上的表无法建立", "the tables cannot be made on the server",
                                                      error.isEmpty() ? target.LastError() : error));
     }
-    Migration migration(source, target, progress, &report);
+    Migration migration(source, target, shared, progress, &report);
     bool ok = true;
     for (const Table& t : plainTables())
         ok = ok && migration.copyTable(t);
@@ -388,16 +456,19 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
     source.RollbackTrans();
     if (!ok) {
         target.RollbackTrans();
+        migration.removeCopies();
         report.message += QStringLiteral("\n") + text("已撤销，目标数据库保持为空", "rolled back; the target is left empty");
         return report;
     }
-    if (!target.CommitTrans())
+    if (!target.CommitTrans()) {
+        migration.removeCopies();
         return fail(MigrateReport::TargetFault, text("服务器无法提交", "the server could not commit", target.LastError()));
+    }
     report.message = text("迁移完成，记录数与每个文件的校验值一致",
                           "migrated; the row counts and every file's digest match",
-                          QStringLiteral("%1 file(s), %2 outside copy(ies) moved into the server")
-                              .arg(report.files)
-                              .arg(report.outside));
+                          QStringLiteral("%1 file(s), %2 outside copy(ies) ").arg(report.files).arg(report.outside)
+                              + (shared.isEmpty() ? QStringLiteral("moved into the server")
+                                                  : QStringLiteral("copied into the shared folder ") + shared));
     return report;
 }
 

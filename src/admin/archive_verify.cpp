@@ -115,11 +115,12 @@ void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, Ar
     compareDigest(db, row, digest, QStringLiteral(": ") + path, report);
 }
 
-// The files below a folder of Data/ that no row names, sorted.
+// The files below a folder beside the outside copies (Data/, or the
+// shared folder of a server archive) that no row names, sorted.
 QStringList unnamedFiles(const QString& folder, const QSet<QString>& named)
 {
     QStringList found;
-    QDirIterator it(platform::ProgramFolder() + QStringLiteral("/Data/") + folder,
+    QDirIterator it(OutsideBase() + QLatin1Char('/') + folder,
                     QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -130,7 +131,7 @@ QStringList unnamedFiles(const QString& folder, const QSet<QString>& named)
     return found;
 }
 
-// Every file of Data/Lf/ that no row names, and what cut-off work left in
+// Every file of Lf/ that no row names, and what cut-off work left in
 // the staging and set-aside areas beside it (the program's next start
 // finishes or removes it).
 void listOrphans(const QSet<QString>& named, ArchiveReport* report)
@@ -161,6 +162,12 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     }
     if (!onServer)
         report.inUse = platform::FolderLock::HeldElsewhere(QFileInfo(report.databasePath).absolutePath());
+    QString why;
+    if (!SetOutsideKeepingFor(report.databasePath, &why)) {
+        fault(&report, "共享文件夹无法使用", "the shared folder cannot be used",
+              ConfiguredSharedFolder() + QStringLiteral(": ") + why);
+        return report;
+    }
     DocumentDatabase db;
     if (db.OpenForReading(report.databasePath, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd")))
         != 1) {

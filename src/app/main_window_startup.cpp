@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/size_text.h"
 #include "db/document_database.h"
+#include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/ui_helpers.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -91,6 +93,17 @@ bool MainWindow::Start()
         }
     } lockGuard{dataLock_};
     s.DatabasePath = path;
+    // Where files above the size limit go: Data/Lf for an archive in a file;
+    // for one on a server the shared folder of Config.ini, which must be
+    // reachable (no workstation falls back to a folder of its own that the
+    // others cannot open), else the server itself.
+    QString why;
+    if (!SetOutsideKeepingFor(path, &why)) {
+        platform::MessageBox(QStringLiteral("启动失败：共享文件夹 %1 %2，请检查网络连接或 Config.ini 中的 lfdir 设置。")
+                                 .arg(QDir::toNativeSeparators(ConfiguredSharedFolder()), why),
+                             QStringLiteral("错误信息"), platform::Icon::Error);
+        return false;
+    }
     // An archive open to other local users is kept to its owner from now on
     // (said in the log once the operator has signed in).
     const QStringList tightened = onServer ? QStringList() : platform::TightenDataModes(path);

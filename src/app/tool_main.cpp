@@ -1,7 +1,7 @@
 // mx_tool: work on an archive from the command line, without the windows.
 // It links the domain libraries only (no Qt Gui or Widgets).
 //   mx_tool verify <program folder>   exit 0 sound, 1 faults, 2 usage
-//   mx_tool migrate [--password-stdin] <program folder> <server address>
+//   mx_tool migrate [--password-stdin] [--shared-folder DIR] <program folder> <server address>
 //                                     exit 0 done, 1 failed, 2 usage,
 //                                     3 target not empty
 #include "admin/archive_migrate.h"
@@ -19,7 +19,8 @@ namespace {
 
 const char* const kUsage =
     "用法 / usage: mx_tool verify <程序文件夹 / program folder>\n"
-    "              mx_tool migrate [--password-stdin] <程序文件夹 / program folder> <服务器地址 / server address>\n"
+    "              mx_tool migrate [--password-stdin] [--shared-folder 文件夹 / DIR]\n"
+    "                              <程序文件夹 / program folder> <服务器地址 / server address>\n"
     "\n"
     "verify  检查档案，不做任何修改：按 Config.ini 找到数据库，只读打开（不加写锁），\n"
     "        运行数据库完整性检查，核对每个文件的内容（在数据库中，或为大小正确的外部文件）\n"
@@ -45,10 +46,17 @@ const char* const kUsage =
     "        password comes from PGPASSWORD, or one line on standard input with\n"
     "        --password-stdin; never put it on the command line. Progress goes to\n"
     "        standard error.\n"
+    "        给出 --shared-folder 时，外部文件复制到该共享文件夹的 Lf/<编号>/ 中（记录指向那里），\n"
+    "        不存入服务器；各工作站的 Config.ini 用 lfdir= 指向同一个文件夹。\n"
+    "        With --shared-folder the outside copies are copied into Lf/<number>/ of that\n"
+    "        shared folder (their rows name them there) rather than into the server; the\n"
+    "        Config.ini of every workstation names the same folder with lfdir=.\n"
     "        退出码 / exit status: 0 完成 done, 1 失败（目标保持为空）failed (the target is left\n"
-    "        empty), 2 用法错误 usage error, 3 目标不是空的 the target is not empty\n"
+    "        empty), 2 用法错误 usage error, 3 目标或共享文件夹不是空的 the target or the shared\n"
+    "        folder is not empty\n"
     "\n"
     "  --password-stdin  从标准输入读取服务器密码 / read the server password from standard input\n"
+    "  --shared-folder DIR  外部文件的共享文件夹 / the shared folder of the outside copies\n"
     "  -h, --help        显示本说明 / show this text\n";
 
 void print(FILE* stream, const QString& text)
@@ -79,7 +87,7 @@ int verify(const QString& folder)
     return report.sound() ? 0 : 1;
 }
 
-int migrate(const QString& folder, const QString& address, bool passwordOnStdin)
+int migrate(const QString& folder, const QString& address, bool passwordOnStdin, const QString& sharedFolder)
 {
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("不是文件夹 / not a folder: ") + folder);
@@ -88,8 +96,10 @@ int migrate(const QString& folder, const QString& address, bool passwordOnStdin)
         QTextStream in(stdin);
         password = in.readLine();
     }
-    const mx::MigrateReport report
-        = mx::MigrateArchive(folder, address, password, [](const QString& line) { print(stderr, line); });
+    if (!sharedFolder.isEmpty() && !QFileInfo(sharedFolder).isDir())
+        return usageError(QStringLiteral("共享文件夹不是文件夹 / the shared folder is not a folder: ") + sharedFolder);
+    const mx::MigrateReport report = mx::MigrateArchive(
+        folder, address, password, [](const QString& line) { print(stderr, line); }, sharedFolder);
     switch (report.outcome) {
     case mx::MigrateReport::Done:
         print(stdout, report.message);
@@ -111,9 +121,19 @@ int main(int argc, char* argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
     QStringList words;
     bool passwordOnStdin = false;
-    for (const QString& arg : args) {
+    QString sharedFolder;
+    bool sharedGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
         if (arg == QLatin1String("--password-stdin")) {
             passwordOnStdin = true;
+            continue;
+        }
+        if (arg == QLatin1String("--shared-folder")) {
+            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+                return usageError(QStringLiteral("--shared-folder 需要一个文件夹 / --shared-folder takes a folder"));
+            sharedFolder = args.at(++i);
+            sharedGiven = true;
             continue;
         }
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
@@ -130,12 +150,14 @@ int main(int argc, char* argv[])
         if (words.size() != 3)
             return usageError(QStringLiteral("migrate 需要程序文件夹和服务器地址 / migrate takes a program folder and a "
                                              "server address"));
-        return migrate(words.at(1), words.at(2), passwordOnStdin);
+        return migrate(words.at(1), words.at(2), passwordOnStdin, sharedFolder);
     }
     if (words.first() != QLatin1String("verify"))
         return usageError(QStringLiteral("未知命令 / unknown command: ") + words.first());
     if (passwordOnStdin)
         return usageError(QStringLiteral("--password-stdin 只用于 migrate / --password-stdin is for migrate only"));
+    if (sharedGiven)
+        return usageError(QStringLiteral("--shared-folder 只用于 migrate / --shared-folder is for migrate only"));
     if (words.size() != 2)
         return usageError(QStringLiteral("verify 需要一个程序文件夹 / verify takes one program folder"));
     return verify(words.at(1));

@@ -2,11 +2,14 @@
 
 #include "files/file_contents_paths.h"
 
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
 
 namespace mx {
 
@@ -116,9 +119,86 @@ QString WorkingCopyPath(const QString& operatorName, const QString& bh, const QS
     return folder.isEmpty() ? QString() : folder + fileName;
 }
 
+namespace {
+
+struct Keeping {
+    OutsideKeeping kind = OutsideKeeping::DataFolder;
+    QString sharedFolder;
+};
+
+Keeping& keeping()
+{
+    static Keeping k;
+    return k;
+}
+
+}  // namespace
+
+void SetOutsideKeeping(OutsideKeeping kind, const QString& sharedFolder)
+{
+    keeping().kind = kind;
+    QString folder = QDir::cleanPath(QDir::fromNativeSeparators(sharedFolder));
+    keeping().sharedFolder = kind == OutsideKeeping::SharedFolder ? folder : QString();
+}
+
+OutsideKeeping CurrentOutsideKeeping()
+{
+    return keeping().kind;
+}
+
+QString OutsideBase()
+{
+    if (keeping().kind == OutsideKeeping::SharedFolder)
+        return keeping().sharedFolder;
+    return platform::ProgramFolder() + QStringLiteral("/Data");
+}
+
+QString ConfiguredSharedFolder()
+{
+    const QString folder = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("lfdir"), QString()).trimmed();
+    return folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+bool SharedFolderUsable(const QString& folder, QString* why)
+{
+    auto refuse = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return refuse(QStringLiteral("不存在或无法访问"));
+    if (!info.isDir())
+        return refuse(QStringLiteral("不是文件夹"));
+    // A folder that is there but takes nothing (a share mounted read-only,
+    // a full disk) would refuse every large file later: it is found now.
+    QTemporaryFile probe(folder + QStringLiteral("/.mx-probe-XXXXXX"));
+    if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush())
+        return refuse(QStringLiteral("无法写入"));
+    return true;
+}
+
+bool SetOutsideKeepingFor(const QString& databasePath, QString* why)
+{
+    if (!platform::IsServerAddress(databasePath)) {
+        SetOutsideKeeping(OutsideKeeping::DataFolder);
+        return true;
+    }
+    const QString shared = ConfiguredSharedFolder();
+    if (shared.isEmpty()) {
+        SetOutsideKeeping(OutsideKeeping::InServer);
+        return true;
+    }
+    if (!SharedFolderUsable(shared, why))
+        return false;
+    SetOutsideKeeping(OutsideKeeping::SharedFolder, shared);
+    return true;
+}
+
 QString LargeFileFolder(const QString& bh)
 {
-    return checkedFolder(platform::ProgramFolder() + QStringLiteral("/Data/Lf/"), bh);
+    return checkedFolder(OutsideBase() + QStringLiteral("/Lf/"), bh);
 }
 
 QString LargeFilePath(const QString& bh, const QString& fileName)
@@ -139,11 +219,22 @@ QString ResolveOutsidePath(const QString& lj, const QString& bh)
     const QString here = LargeFilePath(bh, FileNameOfPath(lj));
     if (!here.isEmpty() && FileThere(here))
         return here;
+    // A copy another workstation staged (Lf.staged/<workstation>/<bh>/<name>
+    // of the shared folder) and has not moved into place yet.
+    const QStringList parts = stored.split(QLatin1Char('/'));
+    if (keeping().kind == OutsideKeeping::SharedFolder && parts.size() >= 5
+        && parts[parts.size() - 4] == QLatin1String("Lf.staged") && parts[parts.size() - 2] == bh) {
+        const QString staged = OutsideBase() + QLatin1Char('/') + parts.mid(parts.size() - 4).join(QLatin1Char('/'));
+        if (IsSafePathPart(parts[parts.size() - 3]) && IsSafePathPart(parts.last()) && FileThere(staged))
+            return staged;
+    }
     return stored;
 }
 
 bool IsLargeSize(qint64 n, qint64 limitMB)
 {
+    if (keeping().kind == OutsideKeeping::InServer)
+        return false;
     return n > kLargestInsideBytes || double(n) - double(limitMB) * 1048576.0 > 0.0000001;
 }
 

@@ -40,22 +40,51 @@ QString MakeWorkingFolder(const QString& operatorName, const QString& bh);
 // The working copy's path, or empty when a part is not safe. Nothing is made.
 QString WorkingCopyPath(const QString& operatorName, const QString& bh, const QString& fileName);
 
-// ProgramFolder()/Data/Lf/<bh>/ (empty when bh is not safe).
+// Where the outside copies of the open archive are kept. An archive in a
+// file keeps them in the program folder's Data/Lf/. An archive on a server
+// keeps them in Lf/ of the shared folder that Config.ini names (lfdir), which
+// every workstation reaches, or has none: every file goes into the server.
+// Set at start-up; the program folder's Data until then.
+enum class OutsideKeeping {
+    DataFolder,    // ProgramFolder()/Data
+    SharedFolder,  // the shared folder of a server archive
+    InServer,      // no outside copies: files of any size go into the server
+};
+void SetOutsideKeeping(OutsideKeeping keeping, const QString& sharedFolder = QString());
+OutsideKeeping CurrentOutsideKeeping();
+// The folder holding Lf/ and its staging and set-aside areas (no trailing
+// "/"): the shared folder, else ProgramFolder()/Data (where the outside
+// copies of rows stored before stay readable when nothing new goes there).
+QString OutsideBase();
+// The shared folder as Config.ini gives it ("date", "lfdir"; a relative path
+// is taken below the program folder); "" when none is set.
+QString ConfiguredSharedFolder();
+// Whether the shared folder can be used: it exists, is a folder and takes a
+// file. False with *why saying what is wrong.
+bool SharedFolderUsable(const QString& folder, QString* why = nullptr);
+// Reads the keeping of an archive from its address (a server or a file) and
+// Config.ini, and sets it. False when a shared folder is set but cannot be
+// used (*why says why): nothing is set then, so nothing falls back silently.
+bool SetOutsideKeepingFor(const QString& databasePath, QString* why = nullptr);
+
+// OutsideBase()/Lf/<bh>/ (empty when bh is not safe).
 QString LargeFileFolder(const QString& bh);
-// ProgramFolder()/Data/Lf/<bh>/<fileName> (empty when a part is not safe).
+// OutsideBase()/Lf/<bh>/<fileName> (empty when a part is not safe).
 QString LargeFilePath(const QString& bh, const QString& fileName);
 
 // The outside copy of a row whose lj is not empty: lj itself when the file
-// is there, else the same name at Data/Lf/<bh>/ under the current program
-// folder when that is there (an archive restored into another folder). When
-// neither exists, lj as stored. The stored text is never changed.
+// is there, else the same place below OutsideBase() when that is there (an
+// archive restored into another folder, or a shared folder reached by
+// another path on this workstation). When neither exists, lj as stored. The
+// stored text is never changed.
 QString ResolveOutsidePath(const QString& lj, const QString& bh);
 
 // The most bytes kept inside the database (common/size_text.h).
 inline constexpr qint64 kLargestInsideBytes = kLargestSizeLimitMB * 1048576;
 
-// The storage rule: a file of n bytes is large (kept in Data/Lf/) when it
-// has more than limitMB x 1048576 bytes, or more than the database takes.
+// The storage rule: a file of n bytes is large (kept in Lf/) when it has
+// more than limitMB x 1048576 bytes, or more than an archive in a file takes;
+// never when the archive keeps every file in the server.
 bool IsLargeSize(qint64 n, qint64 limitMB);
 
 // The size of a file in bytes; 0 when it cannot be opened for reading.

@@ -6,10 +6,12 @@
 #include "files/file_store.h"
 #include "platform/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSysInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -26,9 +28,26 @@ std::function<bool(OutsideStep)>& stepHook()
     return hook;
 }
 
+bool sharedAreas()
+{
+    return CurrentOutsideKeeping() == OutsideKeeping::SharedFolder;
+}
+
+// The area of this workstation: in a shared folder each workstation works
+// in a folder of its own there, so that no recovery pass of another one
+// takes its copies, uncommitted yet, for leftovers.
 QString areaFolder(const QString& area)
 {
-    return platform::ProgramFolder() + QStringLiteral("/Data/") + area + QLatin1Char('/');
+    const QString folder = OutsideBase() + QLatin1Char('/') + area + QLatin1Char('/');
+    return sharedAreas() ? folder + WorkstationTag() + QLatin1Char('/') : folder;
+}
+
+// Removes the area (this workstation's folder in it) once it is empty.
+void removeEmptyArea(const QString& area)
+{
+    if (sharedAreas())
+        QDir(OutsideBase() + QLatin1Char('/') + area).rmdir(WorkstationTag());
+    QDir(OutsideBase()).rmdir(area);
 }
 
 QString inArea(const QString& area, const QString& bh, const QString& fileName)
@@ -59,7 +78,7 @@ void removeEmpty(const QString& area, const QString& bh)
     if (bh.isEmpty())
         return;
     QDir(areaFolder(area)).rmdir(bh);
-    QDir(platform::ProgramFolder() + QStringLiteral("/Data")).rmdir(area);
+    removeEmptyArea(area);
 }
 
 }  // namespace
@@ -127,7 +146,23 @@ QString StagedCopyPath(const QString& bh, const QString& fileName)
 bool IsStagedCopyPath(const QString& lj)
 {
     const QStringList parts = QDir::fromNativeSeparators(lj).split(QLatin1Char('/'));
-    return parts.size() >= 4 && parts[parts.size() - 3] == kStagedArea && parts[parts.size() - 4] == QLatin1String("Data");
+    // Data/Lf.staged/<bh>/<name>, or <shared folder>/Lf.staged/<workstation>/<bh>/<name>.
+    return (parts.size() >= 4 && parts[parts.size() - 3] == kStagedArea && parts[parts.size() - 4] == QLatin1String("Data"))
+           || (parts.size() >= 5 && parts[parts.size() - 4] == kStagedArea);
+}
+
+QString WorkstationTag()
+{
+    // The host and the program folder: two program folders on one machine
+    // are two workstations too.
+    QString host = QSysInfo::machineHostName();
+    for (QChar& c : host) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    const QByteArray folder = QFileInfo(platform::ProgramFolder()).absoluteFilePath().toUtf8();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(12));
+    return (host.isEmpty() ? QStringLiteral("host") : host.left(64)) + QLatin1Char('-') + hash;
 }
 
 QString SetAsideFolder(const QString& bh)
@@ -242,9 +277,8 @@ OutsideRecovery RecoverOutsideCopies(DocumentDatabase& db, const QString& bh)
     for (const QString& number : numbers)
         recoverNumber(db, number, done);
     // An area a kill left empty goes too.
-    QDir data(platform::ProgramFolder() + QStringLiteral("/Data"));
-    data.rmdir(kStagedArea);
-    data.rmdir(kAsideArea);
+    removeEmptyArea(kStagedArea);
+    removeEmptyArea(kAsideArea);
     return done;
 }
 

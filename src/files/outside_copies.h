@@ -1,5 +1,5 @@
 #pragma once
-// The steps around an outside copy in Data/Lf/<bh>/, ordered so that the
+// The steps around an outside copy in Lf/<bh>/, ordered so that the
 // committed rows always find complete copies, and the recovery of the steps
 // a kill cut off.
 //
@@ -24,12 +24,19 @@ namespace mx {
 
 class DocumentDatabase;
 
-// ProgramFolder()/Data/Lf.staged/<bh>/<fileName> (empty when a part is not safe).
+// The areas lie beside Lf/ in OutsideBase() (file_contents_paths.h). In a
+// shared folder each workstation has its own folder in each area
+// (Lf.staged/<workstation>/<bh>/...), which only its own recovery looks at.
+//
+// The name of this workstation's folder: its host name and a digest of its
+// program folder.
+QString WorkstationTag();
+// OutsideBase()/Lf.staged/[<workstation>/]<bh>/<fileName> (empty when a part is not safe).
 QString StagedCopyPath(const QString& bh, const QString& fileName);
 // True when lj names a copy in a staging area (of this or another program
-// folder): the row's change was committed but not yet finished.
+// folder or workstation): the row's change was committed but not yet finished.
 bool IsStagedCopyPath(const QString& lj);
-// ProgramFolder()/Data/Lf.aside/<bh>/, and the place of one file in it.
+// OutsideBase()/Lf.aside/[<workstation>/]<bh>/, and the place of one file in it.
 QString SetAsideFolder(const QString& bh);
 QString SetAsidePath(const QString& bh, const QString& fileName);
 

@@ -36,10 +36,23 @@ Run runTool(const QStringList& args, const QByteArray& input = {})
     return mxtest::RunTool(args, input, env);
 }
 
-Run migrate(const QString& folder, const QString& address)
+Run migrate(const QString& folder, const QString& address, const QString& sharedFolder = QString())
 {
-    return runTool({QStringLiteral("migrate"), QStringLiteral("--password-stdin"), folder, address},
-                   qEnvironmentVariable("PGPASSWORD").toUtf8() + '\n');
+    QStringList args{QStringLiteral("migrate"), QStringLiteral("--password-stdin")};
+    if (!sharedFolder.isEmpty())
+        args << QStringLiteral("--shared-folder") << sharedFolder;
+    return runTool(args << folder << address, qEnvironmentVariable("PGPASSWORD").toUtf8() + '\n');
+}
+
+// A workstation's program folder on the server archive (and its shared folder).
+void makeWorkstation(const QString& root, const QString& address, const QString& sharedFolder = QString())
+{
+    QDir().mkpath(root + QStringLiteral("/Data/Lf"));
+    const QString config = root + QStringLiteral("/Config.ini");
+    platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), address);
+    platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), qEnvironmentVariable("PGPASSWORD"));
+    if (!sharedFolder.isEmpty())
+        platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("lfdir"), sharedFolder);
 }
 
 qint64 storeFile(mxtest::ProgramFolder& folder, const QString& name, const QString& group, const QByteArray& bytes,
@@ -195,13 +208,54 @@ private Q_SLOTS:
         QVERIFY2(source.code == 0, qPrintable(source.out + source.err));
         QVERIFY(source.out.contains(QStringLiteral("3 file(s) (2 in the database, 1 outside)")));
         QTemporaryDir workstation;
-        QVERIFY(QDir().mkpath(workstation.path() + QStringLiteral("/Data/Lf")));
-        const QString config = workstation.path() + QStringLiteral("/Config.ini");
-        platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), server.address());
-        platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), qEnvironmentVariable("PGPASSWORD"));
+        makeWorkstation(workstation.path(), server.address());
         const Run target = runTool({QStringLiteral("verify"), workstation.path()});
         QVERIFY2(target.code == 0, qPrintable(target.out + target.err));
         QVERIFY(target.out.contains(QStringLiteral("3 file(s) (3 in the database, 0 outside)")));
+    }
+
+    // With a shared folder the outside copies are copied there, their rows
+    // naming them; a workstation pointed at that folder verifies the whole
+    // archive, and a shared folder that holds copies already is refused.
+    void migratesOutsideCopiesIntoASharedFolder()
+    {
+        mxtest::ProgramFolder folder;
+        fill(folder);
+        QVERIFY(folder.reopen());
+        const QString bh = folder.scalar(QStringLiteral("select bh from wj where mc='图纸'"));
+        const QByteArray bytes = mxtest::PatternBytes(300000, 3);
+        folder.db().CloseDatabase();
+        const QStringList before = snapshot(folder.path());
+        QTemporaryDir shared;
+        mxtest::ServerDatabase server;
+
+        const Run run = migrate(folder.path(), server.address(), shared.path());
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("3 file(s), 1 outside copy(ies) copied into the shared folder")),
+                 qPrintable(run.out + run.err));
+        QCOMPARE(snapshot(folder.path()), before);
+        const QString place = shared.path() + QStringLiteral("/Lf/") + bh + QStringLiteral("/图纸.bin");
+        QCOMPARE(mxtest::FilesBelow(shared.path()), QStringList{QStringLiteral("Lf/") + bh + QStringLiteral("/图纸.bin")});
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select lj,dxsz from wj where mc='图纸'")),
+                 QStringList{place + QStringLiteral("|300000")});
+        QFile copy(place);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+
+        QTemporaryDir workstation;
+        makeWorkstation(workstation.path(), server.address(), shared.path());
+        const Run target = runTool({QStringLiteral("verify"), workstation.path()});
+        QVERIFY2(target.code == 0, qPrintable(target.out + target.err));
+        QVERIFY(target.out.contains(QStringLiteral("3 file(s) (2 in the database, 1 outside)")));
+
+        mxtest::ServerDatabase second;
+        const Run again = migrate(folder.path(), second.address(), shared.path());
+        QCOMPARE(again.code, 3);
+        QVERIFY2(again.err.contains(QStringLiteral("the shared folder holds outside copies already")), qPrintable(again.err));
+        QCOMPARE(serverRows(second.address(),
+                            QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(mxtest::FilesBelow(shared.path()), QStringList{QStringLiteral("Lf/") + bh + QStringLiteral("/图纸.bin")});
     }
 
     void refusesTargetNotEmpty()
@@ -227,14 +281,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("flipped byte outside") << "outside" << "a source file differs from its digest";
-        QTest::newRow("outside copy missing") << "missing" << "an outside copy cannot be read";
-        QTest::newRow("wrong digest of a row") << "digest" << "a source file differs from its digest";
+        QTest::addColumn<bool>("shared");  // into a shared folder, which is left empty too
+        QTest::newRow("flipped byte outside") << "outside" << "a source file differs from its digest" << false;
+        QTest::newRow("outside copy missing") << "missing" << "an outside copy cannot be read" << false;
+        QTest::newRow("wrong digest of a row") << "digest" << "a source file differs from its digest" << false;
+        QTest::newRow("flipped byte, shared folder") << "outside" << "a source file differs from its digest" << true;
+        QTest::newRow("wrong digest, shared folder") << "digest" << "a source file differs from its digest" << true;
     }
     void damagedSourceLeavesTargetEmpty()
     {
         QFETCH(QString, damage);
         QFETCH(QString, expected);
+        QFETCH(bool, shared);
+        QTemporaryDir sharedFolder;
         mxtest::ProgramFolder folder;
         fill(folder);
         QVERIFY(folder.reopen());
@@ -253,9 +312,11 @@ private Q_SLOTS:
         }
         mxtest::ServerDatabase server;
 
-        const Run run = migrate(folder.path(), server.address());
+        const Run run = migrate(folder.path(), server.address(), shared ? sharedFolder.path() : QString());
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QCOMPARE(mxtest::FilesBelow(sharedFolder.path()), QStringList());
+        QVERIFY(!QFileInfo::exists(sharedFolder.path() + QStringLiteral("/Lf")));
         QVERIFY(run.err.contains(QStringLiteral("the target is left empty")));
         QCOMPARE(serverRows(server.address(),
                             QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()")),
@@ -272,6 +333,11 @@ private Q_SLOTS:
         QVERIFY(help.out.contains(QStringLiteral("把 SQLite 档案复制到")));
         QCOMPARE(runTool({QStringLiteral("migrate"), QStringLiteral("/tmp")}).code, 2);
         QCOMPARE(runTool({QStringLiteral("verify"), QStringLiteral("--password-stdin"), QStringLiteral("/tmp")}).code, 2);
+        QCOMPARE(runTool({QStringLiteral("verify"), QStringLiteral("--shared-folder"), QStringLiteral("/tmp"),
+                          QStringLiteral("/tmp")})
+                     .code,
+                 2);
+        QCOMPARE(runTool({QStringLiteral("migrate"), QStringLiteral("--shared-folder")}).code, 2);
         mxtest::ProgramFolder folder;
         const Run notServer = runTool({QStringLiteral("migrate"), folder.path(), QStringLiteral("/tmp/x.dat")});
         QCOMPARE(notServer.code, 1);

@@ -4,6 +4,7 @@
 #include "db/password_hash.h"
 #include "db/permission_names.h"
 #include "db/schema.h"
+#include "files/file_contents_paths.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -45,6 +46,13 @@ ProgramFolder::ProgramFolder(bool prepare)
     mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), dbPath());
     mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), DbPassword());
     mx::platform::IniFile::Write(config, QStringLiteral("xd"), QStringLiteral("qd"), QStringLiteral("1"));
+    // On a server the outside copies go to the shared folder, here the
+    // program folder's own Data: the paths the tests look at stay the same
+    // on both backends, while the server's runs work with the shared
+    // folder's areas of one workstation.
+    if (OnPostgres())
+        mx::platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("lfdir"), QStringLiteral("Data"));
+    mx::SetOutsideKeepingFor(dbPath());
     if (!prepare) {
         valid_ = true;
         return;

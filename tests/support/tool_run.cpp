@@ -1,5 +1,6 @@
 #include "tool_run.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -19,6 +20,16 @@ ToolRun RunTool(const QStringList& args, const QByteArray& input, const QProcess
     run.out = QString::fromUtf8(tool.readAllStandardOutput());
     run.err = QString::fromUtf8(tool.readAllStandardError());
     return run;
+}
+
+QStringList FilesBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(it.next().mid(root.size() + 1));
+    out.sort();
+    return out;
 }
 
 QByteArray PatternBytes(int size, char seed)

@@ -22,6 +22,9 @@ struct ToolRun {
 ToolRun RunTool(const QStringList& args, const QByteArray& input = {},
                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
+// The files below a folder (hidden ones too), as sorted paths below it.
+QStringList FilesBelow(const QString& root);
+
 // size bytes of a pattern that differs with the seed.
 QByteArray PatternBytes(int size, char seed);
 
