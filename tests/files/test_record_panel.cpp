@@ -1,6 +1,7 @@
 // The record panel: its states, 增加 with the file number, the duplicate
 // question, the group choice, the checks of 保存 and the date boxes.
 #include "test_record_fixture.h"
+#include "tool_run.h"
 #include "warning_catcher.h"
 
 #include <QCalendarWidget>
@@ -197,8 +198,9 @@ private Q_SLOTS:
         QVERIFY(desk.logs().isEmpty());
     }
 
-    // Another workstation stores a file with the number the panel shows:
-    // the add takes the next number, with its outside copy, and says so.
+    // Another workstation stores a file of the same name with the number the
+    // panel shows: the add takes the next number, with its outside copy, and
+    // says so; the other's copy is never taken for one to replace.
     void anAddWhoseNumberWasTakenTakesTheNext_data() { keptInTheRowOrOutside(); }
     void anAddWhoseNumberWasTakenTakesTheNext()
     {
@@ -208,26 +210,36 @@ private Q_SLOTS:
         QVERIFY(addReport(desk, outside, bytes));
         desk.box("b1编辑框")->setText(QStringLiteral("第一栏"));
         QCOMPARE(desk.box("编号编辑框")->text(), QStringLiteral("0000000037"));
+        const QByteArray their = Desk::Bytes(2000, 6);
         {
             DocumentDatabase other;
             QCOMPARE(other.NewOpenDatabase(desk.folder.dbPath(), mxtest::DbPassword()), 1);
             FileFields theirs;
             theirs.bh = QStringLiteral("0000000037");
-            theirs.mc = QStringLiteral("别处");
+            theirs.mc = QStringLiteral("报告");
             theirs.fz = QStringLiteral("人事");
-            theirs.lx = QStringLiteral("txt");
-            StoredContents contents;
-            contents.sourcePath = desk.source(QStringLiteral("别处.txt"), 10);
-            contents.size = 10;
-            QCOMPARE(InsertFile(other, theirs, contents, QStringLiteral("37"), QStringLiteral("李"), QStringLiteral("t")),
+            theirs.lx = QStringLiteral("bin");
+            const QString source = desk.folder.path() + QStringLiteral("/别处/报告.bin");
+            QVERIFY(QDir().mkpath(QFileInfo(source).absolutePath()));
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(their) == their.size());
+            file.close();
+            mxtest::CopyPrompts prompts;
+            std::optional<StoredContents> contents =
+                PlaceNewContents(source, theirs.bh, theirs.mc, theirs.lx, 0, prompts);
+            QVERIFY(contents);
+            QCOMPARE(StoreNewContents(other, theirs, &*contents, QStringLiteral("37"), QStringLiteral("李"),
+                                      QStringLiteral("t")),
                      InsertResult::Stored);
             other.CloseDatabase();
         }
-        desk.save();
+        DialogHook::clearShown();
+        desk.save(2);  // Yes to storing and to the duplicate's question
+        QCOMPARE(DialogHook::shownTexts().size(), 3);
         QCOMPARE(DialogHook::shownTexts().last(),
                  QStringLiteral("编号 0000000037 已被其他用户使用，文件已保存为编号 0000000038。\r\n报告.bin 保存成功!"));
         QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Information);
-        const qint64 id = desk.folder.count(QStringLiteral("select id from wj where mc='报告'"));
+        const qint64 id = desk.folder.count(QStringLiteral("select max(id) from wj"));
         QCOMPARE(desk.folder.scalar(QStringLiteral("select bh||'|'||b1 from wj where id=%1").arg(id)),
                  QStringLiteral("0000000038|第一栏"));
         QCOMPARE(desk.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("38"));
@@ -243,8 +255,12 @@ private Q_SLOTS:
             QCOMPARE(desk.storedBytes(id), bytes);
             QCOMPARE(Desk::FileBytes(desk.workingFolder(QStringLiteral("0000000038")) + QStringLiteral("报告.bin")), bytes);
         }
-        // No copy is left under the number taken, nor anything staged.
-        QCOMPARE(desk.outsideFiles(), outside ? QStringList{QStringLiteral("Lf/0000000038/报告.bin")} : QStringList());
+        // The other's copy is as it was; nothing is staged.
+        QStringList files{QStringLiteral("Lf/0000000037/报告.bin")};
+        if (outside)
+            files << QStringLiteral("Lf/0000000038/报告.bin");
+        QCOMPARE(desk.outsideFiles(), files);
+        QCOMPARE(Desk::FileBytes(desk.largeFolder(QStringLiteral("0000000037")) + QStringLiteral("/报告.bin")), their);
     }
 
     // The group was renamed or deleted on another workstation: the file is

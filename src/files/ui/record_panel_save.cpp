@@ -127,22 +127,30 @@ void RecordPanel::saveNewFile(const FileFields& f)
         if (MessageBox(text, QStringLiteral("提示"), Icon::None, Buttons::YesNo) != platform::AnswerYes)
             return;
     }
+    // Another workstation may have stored a file with the number shown, or
+    // renamed or deleted the group, since it was handed out: the file then
+    // takes the number now next (or the next one again, should that go too
+    // before the write lock is taken), and into a group that has gone it is
+    // not stored. It is placed under that number already, so that the
+    // question about an outside copy of the same name never concerns the
+    // copy of the file that took the number shown.
+    const QString current = NextFileNumberText(db);
+    const QString number = current.isEmpty() ? s.NextFileNumber : current;
+    FileFields numbered = f;
+    numbered.bh = number == s.NextFileNumber ? f.bh : PaddedFileNumber(number);
     const QString source = ShownFileState().source;
-    std::optional<StoredContents> contents = PlaceNewContents(source, f.bh, f.mc, f.lx);
+    std::optional<StoredContents> contents = PlaceNewContents(source, numbered.bh, f.mc, f.lx);
     if (!contents)
         return;
     platform::WaitCursor wait;
     qint64 id = 0;
-    // Another workstation may have stored a file with the number shown, or
-    // renamed or deleted the group, since it was handed out: the file then
-    // takes the next number, and into a group that has gone it is not stored.
     InsertOptions options;
     options.renumber = true;
     options.groupMustExist = true;
-    QString used = s.NextFileNumber;
+    QString used = number;
     options.usedNumber = &used;
     const InsertResult result =
-        StoreNewContents(db, f, &*contents, s.NextFileNumber, s.OperatorName, nowStamp(), &id, options);
+        StoreNewContents(db, numbered, &*contents, number, s.OperatorName, nowStamp(), &id, options);
     if (result == InsertResult::InsertFailed) {
         MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
         return;
@@ -157,7 +165,7 @@ void RecordPanel::saveNewFile(const FileFields& f)
         return;
     }
     QString saved = dotted(f) + QStringLiteral(" 保存成功!");
-    const QString bh = used == s.NextFileNumber ? f.bh : PaddedFileNumber(used);
+    const QString bh = used == number ? numbered.bh : PaddedFileNumber(used);
     ShownFile& shown = ShownFileState();
     if (bh != f.bh) {
         saved = QStringLiteral("编号 %1 已被其他用户使用，文件已保存为编号 %2。\r\n").arg(f.bh, bh) + saved;
