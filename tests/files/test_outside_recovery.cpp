@@ -290,6 +290,9 @@ private Q_SLOTS:
         QFETCH(QString, after);
         Fixture f;
         QVERIFY(f.storeOld());
+        // On a server the areas of the shared folder hold a folder per workstation.
+        if (mxtest::OnPostgres())
+            meanwhile.replace(QStringLiteral("Lf.staged/"), QStringLiteral("Lf.staged/") + WorkstationTag() + QLatin1Char('/'));
         QVERIFY(f.stopAt(work, step));
         const QString stuck = f.folder.path() + QStringLiteral("/Data/") + immutable;
         QVERIFY2(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck}) == 0, "chattr +i failed");
