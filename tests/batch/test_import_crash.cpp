@@ -8,6 +8,7 @@
 #include "batch/batch_import.h"
 #include "common/session.h"
 #include "db/document_database.h"
+#include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/outside_copies.h"
 #include "platform/file_copy.h"
@@ -78,7 +79,8 @@ int runChild(const QString& root)
     DocumentDatabase db;
     // The archive of the folder's Config.ini, as the program opens it.
     const QString address = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"));
-    if (db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
+    if (!SetOutsideKeepingFor(address)
+        || db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
         return 2;
     QStringList paths;
     for (int i = 0; i < kFiles; ++i)

@@ -94,7 +94,8 @@ int runChild(const QString& root, quint32 seed)
     DocumentDatabase db;
     // The archive of the folder's Config.ini, as the program opens it.
     const QString address = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"));
-    if (db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
+    if (!SetOutsideKeepingFor(address)
+        || db.NewOpenDatabase(address, platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"))) != 1)
         return 2;
     QFile journal(root + QStringLiteral("/journal.txt"));
     if (!journal.open(QIODevice::Append | QIODevice::Text))
