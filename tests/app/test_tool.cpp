@@ -8,6 +8,7 @@
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "files/outside_copies.h"
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -188,8 +189,9 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(storeFile(folder, QStringLiteral("一.txt"), bytesOf(5000, 1), 10) == 1);
         QVERIFY(storeFile(folder, QStringLiteral("big.bin"), bytesOf(40000, 3), 0) == 2);
-        const QString lj = folder.scalar(QStringLiteral("select lj from wj where id=2"));
-        QVERIFY(lj.startsWith(folder.path()));
+        const QString lj = MoveStagedIntoPlace(folder.db(), 2, QStringLiteral("0000000002"),
+                                               folder.scalar(QStringLiteral("select lj from wj where id=2")));
+        QCOMPARE(lj, folder.path() + QStringLiteral("/Data/Lf/0000000002/big.bin"));
         folder.db().CloseDatabase();
         QTemporaryDir copy;
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder.path() + QStringLiteral("/."), copy.path()}),
