@@ -244,10 +244,10 @@ QString ResolveOutsidePath(const QString& lj, const QString& bh)
         if (safe && FileThere(staged))
             return staged;
     }
-    // lj itself only inside this archive's own folders (rows stored before
-    // a shared folder was set keep their copies in the program folder's Data).
-    const bool own = liesBelow(stored, OutsideBase())
-                     || liesBelow(stored, platform::ProgramFolder() + QStringLiteral("/Data"));
+    // lj itself only inside this archive's own folders: the shared folder
+    // or the program folder (rows stored before a shared folder was set keep
+    // their copies in its Data).
+    const bool own = liesBelow(stored, OutsideBase()) || liesBelow(stored, platform::ProgramFolder());
     if (own && FileThere(stored))
         return stored;
     // Nowhere: the place the copy belongs, which is not there.

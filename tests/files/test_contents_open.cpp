@@ -223,6 +223,7 @@ private Q_SLOTS:
         QCOMPARE(Desk::FileBytes(stored), edited);
         QCOMPARE(desk.folder.scalar(QStringLiteral("select lj from wj where id=%1").arg(id)), stored);
         QCOMPARE(desk.folder.count(QStringLiteral("select dxsz from wj where id=%1").arg(id)), edited.size());
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select dx from wj where id=%1").arg(id)), QStringLiteral("5.96KB"));
         QCOMPARE(CheckOutsideCopy(desk.db(), id, stored, false), DigestCheck::Sound);
         QCOMPARE(desk.outsideFiles(), QStringList{QStringLiteral("Lf/0000000001/big.bin")});
         // Opened and saved out again, it is the edited file, not damaged.

@@ -224,12 +224,15 @@ private Q_SLOTS:
         office.doubleClickIcon();
         QCOMPARE(platform::ShellHook::opened(), QStringList{copy});
 
-        // The large file opens in place and is saved out from its outside copy.
+        // The large file is launched as a working copy of its outside copy
+        // and saved out from the outside copy.
         office.doubleClickRow(office.rowNamed(QStringLiteral("扫描件")));
         QCOMPARE(office.icons()->EntryText(), QStringLiteral("扫描件.pdf"));
         platform::ShellHook::clear();
         office.doubleClickIcon();
-        QCOMPARE(platform::ShellHook::opened(), QStringList{outside});
+        const QString launched = office.workingFolder(QStringLiteral("0000000002")) + QStringLiteral("扫描件.pdf");
+        QCOMPARE(platform::ShellHook::opened(), QStringList{launched});
+        QCOMPARE(fileBytes(launched), fileBytes(outside));
         const QString target = office.folder.path() + QStringLiteral("/导出/扫描件.pdf");
         QDir().mkpath(QFileInfo(target).path());
         DialogHook::queueFile(target);
