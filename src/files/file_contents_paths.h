@@ -77,10 +77,10 @@ QString LargeFilePath(const QString& bh, const QString& fileName);
 // in a copied or restored program folder, whatever folder lj was written
 // in), else a staged copy lj names, found in this archive's own staging
 // area, else lj itself when it lies in this archive's folders (the shared
-// folder, the program folder). When none is
-// there, the place below OutsideBase() it belongs (which does not exist),
-// or "" when that cannot be formed: a copy of another program folder is
-// never read, launched or counted. The stored text is never changed.
+// folder, the program folder). When none is there, the place below
+// OutsideBase() it belongs (which does not exist), or "" when that cannot
+// be formed: a copy of another program folder is never read, launched or
+// counted. The stored text is never changed.
 QString ResolveOutsidePath(const QString& lj, const QString& bh);
 
 // The most bytes kept inside the database (common/size_text.h).

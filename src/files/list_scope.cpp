@@ -174,8 +174,8 @@ ListGroupScope::ListGroupScope(const QString& condition)
             tests_.append(test);
     };
 
-    // A group and its sub-groups: "fz='p' or fz like 'p/%'" (the pattern
-    // with or without its escape), or at [b, e) with "or" at orAt.
+    // A group and its sub-groups, "fz='p' or fz like 'p/%'" (the pattern
+    // with or without its escape), read from [b, e) whose "or" is at orAt.
     auto subtree = [&](qsizetype b, qsizetype orAt, qsizetype e) {
         if (orAt - b != 3 || !tokens[b].isWord(QLatin1StringView("fz")) || !tokens[b + 1].isSymbol(QLatin1StringView("="))
             || tokens[b + 2].type != Token::Type::Quoted)

@@ -29,9 +29,11 @@ QList<SearchField> ReadSearchFields(DocumentDatabase& db);
 bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values,
                         const QString& condition = {});
 
-// The condition of the value list: " where 1=1" + OwnerFilter(viewer), then
-// " and " + GroupAndSubGroupsLeftOut(path) for every closed group, so that
-// it shows no value of a file the operator's lists cannot show.
+// The condition of the value list, so that it shows no value of a file the
+// operator's lists cannot show: " where 1=1", then " and scr='" + operator
+// + "'" without seesEveryOwner ("全局参数") and " and " +
+// GroupAndSubGroupsLeftOut(path) for every closed group; empty when
+// nothing is left out.
 QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups);
 
 // syr of a condition every operator may use.
