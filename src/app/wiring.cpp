@@ -27,6 +27,7 @@
 #include "batch/ui/batch_commands.h"
 #include "batch/ui/batch_export_window.h"
 #include "batch/ui/batch_import_window.h"
+#include "batch/ui/drag_and_drop.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -258,6 +259,16 @@ void wirePanes(Workspace& ws)
                      [&ws](const QString& condition) { showList(ws, condition); });
     QObject::connect(ws.quickFilter, &QuickFilterBar::listConditionChosen, ws.fileList,
                      [&ws](const QString& condition) { showList(ws, condition); });
+    // Files of the desktop dropped on a group, or on the list for the group
+    // it shows; the list's rows dropped on a group.
+    QObject::connect(ws.groupTree, &GroupTreePane::pathsDropped, ws.groupTree,
+                     [&ws](int node, const QStringList& paths) { ImportDroppedPaths(ws, node, paths); });
+    QObject::connect(ws.groupTree, &GroupTreePane::rowsDropped, ws.groupTree,
+                     [&ws](int node) { RegroupDroppedRows(ws, node); });
+    QObject::connect(ws.fileList, &FileListPane::pathsDropped, ws.fileList, [&ws](const QStringList& paths) {
+        if (ws.groupTree->Selected() > 0)
+            ImportDroppedPaths(ws, ws.groupTree->Selected(), paths);
+    });
 }
 
 void wireHooks(Workspace& ws)
@@ -282,6 +293,7 @@ void wireHooks(Workspace& ws)
     ws.hooks.pictureBrowserStep = [&ws] { PictureBrowserGroupStep(ws); };
     ws.hooks.mediaPlayerOpen = &MediaPlayerOpen;
     ws.hooks.mediaSearch = &MediaPlayerSearch;
+    ws.hooks.dragRows = &DraggedRows;
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
+#include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,6 +72,60 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FileListPane::HeaderClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListPane::rowDoubleClicked);
+    // Rows are dragged out; files of the desktop are dropped in.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+void FileListPane::startDrag(Qt::DropActions)
+{
+    const WorkspaceHooks& hooks = workspace_.hooks;
+    QList<qint64> ids;
+    for (int row : selectedRowList())
+        ids.append(rowId(row));
+    if (ids.isEmpty() || !hooks.dragRows)
+        return;
+    QMimeData* data = hooks.dragRows(ids);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+void FileListPane::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Only files of the desktop: the list's own rows have nowhere to go here.
+    if (event->source() != this && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListPane::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() != this && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListPane::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = event->source() == this ? QStringList() : platform::LocalPathsOf(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT pathsDropped(paths);
 }
 
 void FileListPane::SetListLook()
