@@ -95,10 +95,12 @@ void FileListPane::startDrag(Qt::DropActions)
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-void FileListPane::dragEnterEvent(QDragEnterEvent* event)
+namespace {
+
+// Only files of the desktop: the list's own rows have nowhere to go here.
+void TakeFilesOnly(QDropEvent* event, const QWidget* list)
 {
-    // Only files of the desktop: the list's own rows have nowhere to go here.
-    if (event->source() != this && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
+    if (event->source() != list && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -106,14 +108,16 @@ void FileListPane::dragEnterEvent(QDragEnterEvent* event)
     }
 }
 
+}  // namespace
+
+void FileListPane::dragEnterEvent(QDragEnterEvent* event)
+{
+    TakeFilesOnly(event, this);
+}
+
 void FileListPane::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() != this && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    TakeFilesOnly(event, this);
 }
 
 void FileListPane::dropEvent(QDropEvent* event)
