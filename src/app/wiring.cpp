@@ -207,16 +207,16 @@ void wireToolbar(MainWindow& window, Workspace& ws)
                      });
 }
 
-// The keys of the window. The file list's menu entries show theirs and act
-// while the list has the focus; a toolbar label's key does what a click on
-// it does, while the label is enabled (保存 and 取消 only while editing).
+// The keys of the window. The file list's menu entries show theirs, and
+// the list takes them while it has the focus; a toolbar label's key does
+// what a click on it does, while the label is enabled (保存 and 取消 only
+// while editing).
 void wireShortcuts(MainWindow& window, Workspace& ws)
 {
     auto listKeys = [&ws](const char* entry, const QList<QKeySequence>& keys) {
         if (QAction* a = ws.menuAction(QStringLiteral("文件"), QString::fromUtf8(entry))) {
             a->setShortcuts(keys);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            ws.fileList->addAction(a);
+            a->setShortcutContext(Qt::WidgetShortcut);
         }
     };
     listKeys("打开", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});

@@ -93,8 +93,6 @@ private Q_SLOTS:
         desk.icons()->doItemsLayout();
         const QRect r = desk.icons()->visualItemRect(desk.icons()->item(0));
         QVERIFY2(desk.icons()->viewport()->rect().contains(r.center()), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
-        // Keys go to the widget with the focus (Enter on the file list opens its row).
-        desk.icons()->setFocus();
         QTest::keyClick(desk.icons(), Qt::Key_Enter);
         QCOMPARE(platform::ShellHook::opened(), QStringList{copy});
         // A double click as the system delivers it: a click, then the double click.

@@ -9,6 +9,7 @@
 #include "files/ui/file_properties_window.h"
 #include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 
@@ -77,6 +80,24 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
+}
+
+bool FileListPane::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString thumbnail =
+            index.isValid() ? Thumbnails::instance().CachedFileForRow(rowId(index.row())) : QString();
+        if (!thumbnail.isEmpty()) {
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<img src=\"") + QUrl::fromLocalFile(thumbnail).toString()
+                                   + QStringLiteral("\"><br>") + cellText(index.row(), 0).toHtmlEscaped(),
+                               viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void FileListPane::startDrag(Qt::DropActions)
@@ -217,6 +238,20 @@ void FileListPane::keyPressEvent(QKeyEvent* event)
         SelectAllRows();
         event->accept();
         return;
+    }
+    // The keys the entries of the menu "文件" show (Enter 打开, Del 删除文件),
+    // taken only by the list that has the focus.
+    if (QMenu* menu = workspace_.menu(QStringLiteral("文件"))) {
+        const QKeySequence pressed(event->keyCombination());
+        for (QAction* entry : menu->actions()) {
+            if (!entry->shortcuts().contains(pressed))
+                continue;
+            PrepareFileMenu();
+            if (entry->isEnabled())
+                entry->trigger();
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

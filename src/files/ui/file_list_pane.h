@@ -77,6 +77,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A picture's row shows its thumbnail in the tooltip.
+    bool viewportEvent(QEvent* event) override;
     // The selected rows dragged out (the workspace's hook makes their data).
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
