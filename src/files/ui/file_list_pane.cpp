@@ -56,6 +56,8 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setObjectName(QStringLiteral("文件超级列表框"));
     setAccessibleName(QStringLiteral("文件列表"));
     model_ = new FileListModel(this);
+    // Each row shows the icon of its file's type.
+    model_->setTypeSource([](qint64 id) { return session().db ? ReadFileType(*session().db, id) : QString(); });
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,7 +66,7 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setWordWrap(false);
     setAlternatingRowColors(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setIconSize(QSize(14, 15));
+    setIconSize(QSize(16, 16));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
