@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -287,8 +288,12 @@ void MediaPlayerWindow::playEntry(int skipped)
     if (!媒体播放1->Open(path)) {
         showPlaying(false);
         视频窗口->hide();
-        if (platform::MessageBox(QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?"), QStringLiteral("提示 "),
-                                 platform::Icon::Question, platform::Buttons::YesNo)
+        QString text = QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?");
+        const QString type = QFileInfo(path).suffix();
+        const QString package = platform::MissingMediaPackage(type);
+        if (!package.isEmpty())
+            text += QStringLiteral("\n播放 %1 文件需要安装软件包 %2。").arg(type, package);
+        if (platform::MessageBox(text, QStringLiteral("提示 "), platform::Icon::Question, platform::Buttons::YesNo)
             == platform::AnswerYes)
             platform::OpenWithAssociatedProgram(path);
         return;
@@ -350,9 +355,20 @@ void MediaPlayerWindow::NextEntry()
     stepEntry(1, 0);
 }
 
+// The file open is the current entry's: it plays on from the slider's
+// place; otherwise the entry is opened and played from there.
 void MediaPlayerWindow::SeekToSlider()
 {
-    PlayCurrentEntry();
+    const int row = currentEntry();
+    if (row < 0 || !媒体播放1->IsOpen() || 媒体播放1->OpenedPath() != entryPath(row)) {
+        PlayCurrentEntry();
+        return;
+    }
+    if (!媒体播放1->Play(qint64(滑块条1->value()) * 1000)) {
+        platform::MessageBox(QStringLiteral("播放失败!"), QStringLiteral("提示"));
+        return;
+    }
+    showPlaying(true);
 }
 
 void MediaPlayerWindow::PositionTick()
