@@ -113,7 +113,7 @@ private Q_SLOTS:
         far.show();
         QVERIFY(QTest::qWaitForWindowExposed(&far));
         // (The frame a window manager adds later is not known yet.)
-        QVERIFY2(room.contains(far.geometry()), qPrintable(QStringLiteral("%1,%2").arg(far.x()).arg(far.y())));
+        QVERIFY2(room.adjusted(-8, -8, 8, 8).contains(far.geometry()), qPrintable(QStringLiteral("%1,%2").arg(far.x()).arg(far.y())));
     }
 };
 

@@ -121,8 +121,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(p));
         // At the bottom right of the screen, 260 wide.
         QCOMPARE(p->width(), 260);
-        QCOMPARE(p->x(), platform::ScreenWidth() - p->width());
-        QCOMPARE(p->y(), platform::ScreenHeight() - p->height() - 48);
+        // (Moved in by the frame the window system adds, to stay on the screen.)
+        QVERIFY(qAbs(p->x() - (platform::ScreenWidth() - p->width())) <= 4);
+        QVERIFY(qAbs(p->y() - (platform::ScreenHeight() - p->height() - 48)) <= 4);
+        QVERIFY(p->geometry().right() < platform::ScreenWidth());
 
         QCOMPARE(column(p, 0), QStringList{QStringLiteral("01")});
         QCOMPARE(column(p, 1), QStringList{QStringLiteral("歌.wav")});

@@ -194,17 +194,20 @@ void KeepOnScreen(QWidget* window)
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The window's inside stays on the screen, and its title bar (so it
+    // can be moved); a thin border may touch the edge.
     const QRect room = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    const int titleTop = window->frameGeometry().top();
     QPoint shift;
-    if (frame.right() > room.right())
-        shift.rx() = room.right() - frame.right();
-    if (frame.left() + shift.x() < room.left())
-        shift.rx() = room.left() - frame.left();
-    if (frame.bottom() > room.bottom())
-        shift.ry() = room.bottom() - frame.bottom();
-    if (frame.top() + shift.y() < room.top())
-        shift.ry() = room.top() - frame.top();
+    if (inside.right() > room.right())
+        shift.rx() = room.right() - inside.right();
+    if (inside.left() + shift.x() < room.left())
+        shift.rx() = room.left() - inside.left();
+    if (inside.bottom() > room.bottom())
+        shift.ry() = room.bottom() - inside.bottom();
+    if (titleTop + shift.y() < room.top())
+        shift.ry() = room.top() - titleTop;
     if (!shift.isNull())
         window->move(window->pos() + shift);
 }

@@ -17,8 +17,8 @@ void InstallWindowManners();
 // its multi-line boxes; for a window that builds units after it is shown.
 void PutInReadingOrder(QWidget* window);
 
-// Moves window (its frame) fully onto the screen it is on, as far as it
-// fits.
+// Moves window onto the screen it is on, its inside and its title bar, as
+// far as it fits.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace mx::platform

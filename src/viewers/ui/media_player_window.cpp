@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -46,7 +47,11 @@ MediaPlayerWindow::MediaPlayerWindow(Workspace& workspace, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     openPlayer() = this;
     buildUnits();
-    resize(260, 320);
+    // 260 wide, or as wide as the five buttons need under the skin, so
+    // none goes behind the toolbar's "»".
+    ensurePolished();
+    控制工具条->ensurePolished();
+    resize(qMax(260, 控制工具条->sizeHint().width() + 4), 320);
     move(platform::ScreenWidth() - width(), platform::ScreenHeight() - height() - 48);
     时钟1->start(1000);
 }
@@ -73,6 +78,9 @@ void MediaPlayerWindow::buildUnits()
                                           " stop:0 #dfe8f3, stop:1 #c4d3e6); }"));
     控制工具条 = new QToolBar(外形框1);
     控制工具条->setObjectName(QStringLiteral("控制工具条"));
+    // No handle: the room goes to the buttons.
+    控制工具条->setMovable(false);
+    控制工具条->setContentsMargins(0, 0, 0, 0);
     // The five buttons fit the narrow window side by side.
     控制工具条->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px 1px; }"));
     QFont small = 控制工具条->font();
@@ -130,6 +138,7 @@ void MediaPlayerWindow::buildUnits()
     超级列表框1->setDragDropMode(QAbstractItemView::InternalMove);
     超级列表框1->setDefaultDropAction(Qt::MoveAction);
     超级列表框1->setContextMenuPolicy(Qt::CustomContextMenu);
+    超级列表框1->viewport()->installEventFilter(this);
     connect(超级列表框1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         EntryDoubleClicked(超级列表框1->indexOfTopLevelItem(item));
     });
@@ -194,10 +203,19 @@ void MediaPlayerWindow::resizeEvent(QResizeEvent* event)
     layoutUnits();
 }
 
+bool MediaPlayerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The playlist gets its size from the layout after the window's resize.
+    if (watched == 超级列表框1->viewport() && event->type() == QEvent::Resize)
+        layoutUnits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MediaPlayerWindow::layoutUnits()
 {
     // Column 1 takes the width column 0 leaves; the path lies beyond.
-    const int numberWidth = 34;
+    // Column 0 as wide as its title needs under the skin.
+    const int numberWidth = qMax(34, 超级列表框1->header()->sectionSizeHint(kNumberColumn));
     超级列表框1->header()->resizeSection(kNumberColumn, numberWidth);
     超级列表框1->header()->resizeSection(kNameColumn, qMax(超级列表框1->viewport()->width() - numberWidth, 40));
 }
