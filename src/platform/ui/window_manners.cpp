@@ -3,6 +3,7 @@
 #include "platform/ui/window_manners.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -181,6 +182,9 @@ void PutInReadingOrder(QWidget* window)
         box->setTabChangesFocus(true);
     for (QTextEdit* box : window->findChildren<QTextEdit*>())
         box->setTabChangesFocus(true);
+    // In a list Tab goes on to the next unit; the arrow keys move inside.
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        view->setTabKeyNavigation(false);
     std::vector<QWidget*> order;
     collect(window, window, order);
     for (size_t i = 1; i < order.size(); ++i)
