@@ -138,7 +138,7 @@ protected:
         PutInReadingOrder(window);
         // A dialog closes on Esc by itself; another window with a button
         // that closes it does so too.
-        if (!qobject_cast<QDialog*>(window) && !window->property("mxEscape").toBool()) {
+        if (!qobject_cast<QDialog*>(window) && !window->property("mxEscape").toBool() && closingButton(window)) {
             window->setProperty("mxEscape", true);
             auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
             esc->setContext(Qt::WindowShortcut);
