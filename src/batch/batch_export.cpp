@@ -4,6 +4,7 @@
 #include "db/document_database.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
+#include "files/file_list_store.h"
 #include "files/file_store.h"
 #include "groups/group_store.h"
 #include "platform/paths.h"
@@ -21,14 +22,14 @@ bool underGroup(const QString& fz, const QString& group)
 }  // namespace
 
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
-                    std::vector<ExportRow>* rows, int* closed)
+                    std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner)
 {
     QString sql = QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj");
-    if (!groupPath.isEmpty()) {
-        const QString sub = groupPath + QLatin1Char('/');
-        sql += QStringLiteral(" where fz='") + Sq(groupPath) + QStringLiteral("' or fz like '") + LikeText(sub)
-               + QStringLiteral("%'") + LikeEscape(sub);
-    }
+    if (!groupPath.isEmpty())
+        sql += QStringLiteral(" where ") + GroupAndSubGroups(groupPath);
+    if (!onlyOwner.isEmpty())
+        sql += (groupPath.isEmpty() ? QStringLiteral(" where 1=1") : QString())
+               + OwnerFilter(ListViewer{onlyOwner, false, {}});
     const int h = db.OpenTable(sql);
     if (!h)
         return false;
