@@ -19,7 +19,34 @@ bool underGroup(const QString& fz, const QString& group)
     return fz == group || fz.startsWith(group + QLatin1Char('/'));
 }
 
+// The current row of "select id,bh,mc,fz,lx,dx,lj from wj ...".
+ExportRow readExportRow(DocumentDatabase& db, int h)
+{
+    ExportRow r;
+    r.id = db.ReadInt(h, 1);
+    r.bh = db.ReadText(h, 2);
+    r.mc = db.ReadText(h, 3);
+    r.fz = db.ReadText(h, 4);
+    r.lx = db.ReadText(h, 5);
+    r.dx = db.ReadText(h, 6);
+    r.lj = db.ReadText(h, 7);
+    return r;
+}
+
 }  // namespace
+
+bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row)
+{
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj where id=") + QString::number(id));
+    if (!h)
+        return false;
+    db.MoveFirst(h);
+    const bool found = !db.IsEOF(h);
+    if (found)
+        *row = readExportRow(db, h);
+    db.CloseTable(h);
+    return found;
+}
 
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
                     std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner)
@@ -36,14 +63,7 @@ bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStrin
     rows->clear();
     *closed = 0;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        ExportRow r;
-        r.id = db.ReadInt(h, 1);
-        r.bh = db.ReadText(h, 2);
-        r.mc = db.ReadText(h, 3);
-        r.fz = db.ReadText(h, 4);
-        r.lx = db.ReadText(h, 5);
-        r.dx = db.ReadText(h, 6);
-        r.lj = db.ReadText(h, 7);
+        ExportRow r = readExportRow(db, h);
         bool hidden = false;
         for (const QString& group : closedGroups)
             hidden = hidden || underGroup(r.fz, group);

@@ -66,6 +66,10 @@ struct ExportSummary {
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
                     std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner = {});
 
+// "select id,bh,mc,fz,lx,dx,lj from wj where id=" + id; false when there is
+// no such row or the statement fails.
+bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row);
+
 // The folder a row goes to: exportFolder itself, or with subFolders
 // exportFolder + "/" + fz. Empty when fz holds a part that is not a plain
 // folder name ("..", an absolute part, a control character).
