@@ -167,6 +167,13 @@ void FileListPane::paintEvent(QPaintEvent* event)
 {
     if (!background_.isNull()) {
         QPainter p(viewport());
+        // Under a dark skin the pale tile shows faintly on the list's own
+        // colour, so the skin's light text stays readable.
+        const QColor base = viewport()->palette().color(QPalette::Base);
+        if (base.lightness() < 96) {
+            p.fillRect(viewport()->rect(), base);
+            p.setOpacity(0.06);
+        }
         p.drawTiledPixmap(viewport()->rect(), background_);
     }
     QTableView::paintEvent(event);
