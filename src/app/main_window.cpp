@@ -50,6 +50,8 @@ MainWindow::~MainWindow()
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
         session().db = nullptr;
+    if (session().DataLock == &dataLock_)
+        session().DataLock = nullptr;
     dataLock_.Release();
 }
 

@@ -41,6 +41,9 @@ public:
     // The start-up sequence. False when the program is to end (a refusal
     // was shown, or the login was left).
     bool Start();
+    // True after Start refused because another program holds the archive
+    // (the process then ends with a non-zero status).
+    bool StartRefused() const { return startRefused_; }
 
     // The may-close question "确定退出本系统吗？"; true when leaving.
     bool MayClose();
@@ -118,6 +121,7 @@ private:
     Workspace workspace_;
     bool leaving_ = false;
     bool firstActivated_ = false;
+    bool startRefused_ = false;
 };
 
 }  // namespace mx
