@@ -45,18 +45,20 @@ bool FileIdentity(const QString& path, quint64* device, quint64* inode)
 
 }  // namespace
 
-// A write into a file that was deleted or replaced under the open
-// connection would vanish with the connection, while the caller reports it
-// saved: such writes are refused.
+// A write into a file (or a write-ahead log) that was deleted or replaced
+// under the open connection would vanish with the connection, while the
+// caller reports it saved: such writes are refused.
 bool DocumentDatabase::sameFile() const
 {
     if (server_)
         return true;
     quint64 device = 0;
     quint64 inode = 0;
-    if (FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_)
-        return true;
-    return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    if (!FileIdentity(path_, &device, &inode) || device != device_ || inode != inode_)
+        return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    // The same for its write-ahead log: the commits would reach nobody.
+    QString error;
+    return backend_->WritesReachTheFile(&error) || fail(error);
 }
 
 QString DocumentDatabase::LastError() const
