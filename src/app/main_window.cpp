@@ -15,6 +15,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 
@@ -193,15 +194,23 @@ bool MainWindow::MayClose()
                                             platform::Icon::Question, platform::Buttons::OkCancel);
     if (answer != platform::AnswerOk)
         return false;
-    platform::RemoveTempFolder();
+    removeTempFolder();
     return true;
 }
 
 void MainWindow::LeaveAtOnce()
 {
     leaving_ = true;
-    platform::RemoveTempFolder();
+    removeTempFolder();
     close();
+}
+
+// The last program of the user out removes the temporary folder; the
+// working copies of another one still running stay.
+void MainWindow::removeTempFolder()
+{
+    if (platform::ReleaseTempFolder())
+        platform::RemoveTempFolder();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

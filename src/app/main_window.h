@@ -99,6 +99,7 @@ private:
     void buildMenus();
     void layoutBanner();
     void 时钟1_tick();
+    void removeTempFolder();
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
     // Held from the start-up on: one program at a time on the database's folder.

@@ -18,6 +18,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
@@ -95,6 +96,9 @@ bool MainWindow::Start()
     }
     if (!onServer && !QFileInfo(path).isFile())
         return notFound();
+    // Working copies a killed run left in the private temporary folder go,
+    // unless another program of this user still holds the folder.
+    platform::ClaimTempFolder();
     s.DatabasePath = path;
     // Where files above the size limit go: Data/Lf for an archive in a file;
     // for one on a server the shared folder of Config.ini, which must be
