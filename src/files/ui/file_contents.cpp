@@ -13,7 +13,9 @@
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QLineEdit>
 
 namespace mx {
@@ -57,7 +59,19 @@ void ContentPromptsUi::Tell(Notice notice)
         stop(QStringLiteral("外部文件的内容已损坏（与保存时的校验值不符），修改未保存!"), QStringLiteral("失败"),
              Icon::Error);
         return;
+    case Notice::DiskFull:
+        stop(QStringLiteral("磁盘空间不足，文件未能保存!"), QStringLiteral("提示"), Icon::Error);
+        return;
     }
+}
+
+void ContentPromptsUi::TellDiskFull(const QString& folder)
+{
+    const QStorageInfo disk = DiskHolding(folder);
+    stop(QStringLiteral("磁盘空间不足，文件未能保存：%1 所在的磁盘（%2）只剩 %3。请腾出空间后再试。")
+             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(disk.rootPath()),
+                  SizeText(disk.bytesAvailable())),
+         QStringLiteral("提示"), Icon::Error);
 }
 
 bool ContentPromptsUi::Ask(Question question)
