@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 #include "common/date_text.h"
 #include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "db/document_database.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 namespace mx {
@@ -47,6 +49,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
 
 MainWindow::~MainWindow()
 {
+    if (quickCheck_) {
+        quickCheckStop_ = true;
+        quickCheck_->wait();
+    }
     // Will be destroyed: the connection is closed.
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
@@ -203,6 +209,27 @@ void MainWindow::LeaveAtOnce()
     leaving_ = true;
     removeTempFolder();
     close();
+}
+
+// A damaged page is otherwise found only when something reads it (or by
+// mx_tool verify): the pages are checked on a connection of the check's own,
+// on a worker thread, and a fault is said in the status bar and the log.
+void MainWindow::startQuickCheck(const QString& path, const QString& password)
+{
+    auto faults = std::make_shared<QStringList>();
+    quickCheck_ = QThread::create([this, path, password, faults] {
+        *faults = DocumentDatabase::QuickCheckFile(path, password, quickCheckStop_);
+    });
+    connect(quickCheck_, &QThread::finished, this, [this, faults] {
+        quickCheck_->deleteLater();
+        quickCheck_ = nullptr;
+        if (faults->isEmpty() || quickCheckStop_)
+            return;
+        SetStatusPart(3, QStringLiteral(" 数据库检查发现损坏，请退出后用 mx_tool verify 检查，并从备份恢复。"));
+        if (session().db && session().db->IsOpen())
+            LogWriter(QStringLiteral("数据库检查发现损坏：") + faults->mid(0, 5).join(QStringLiteral("；")));
+    });
+    quickCheck_->start(QThread::LowPriority);
 }
 
 // The last program of the user out removes the temporary folder; the

@@ -9,6 +9,7 @@
 #include "platform/folder_lock.h"
 
 #include <QMainWindow>
+#include <atomic>
 #include <memory>
 
 class QAction;
@@ -18,6 +19,8 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
+
+class QThread;
 
 namespace mx {
 
@@ -100,6 +103,7 @@ private:
     void layoutBanner();
     void 时钟1_tick();
     void removeTempFolder();
+    void startQuickCheck(const QString& path, const QString& password);
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
     // Held from the start-up on: one program at a time on the database's folder.
@@ -123,6 +127,9 @@ private:
     bool leaving_ = false;
     bool firstActivated_ = false;
     bool startRefused_ = false;
+    // The quick check of the database's pages after the start.
+    QThread* quickCheck_ = nullptr;
+    std::atomic<bool> quickCheckStop_{false};
 };
 
 }  // namespace mx

@@ -177,6 +177,8 @@ bool MainWindow::Start()
     时钟1->start();
     lockGuard.started = true;
     s.DataLock = dataLock_.Held() ? &dataLock_ : nullptr;
+    if (!onServer)
+        startQuickCheck(s.DatabasePath, password);
     return true;
 }
 

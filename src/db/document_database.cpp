@@ -366,3 +366,35 @@ bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qin
 }
 
 }  // namespace mx
+
+namespace mx {
+
+QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop)
+{
+    if (platform::IsServerAddress(path))
+        return {};
+    sqlite::SqliteBackend backend;
+    QString error;
+    if (!backend.OpenForReading(path, password, &error))
+        return {QStringLiteral("数据库无法打开: ") + error};
+    // Asked every few thousand steps whether to go on.
+    sqlite3_progress_handler(
+        backend.Handle(), 4000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(&stop));
+    QStringList faults;
+    std::unique_ptr<BackendResultSet> rows = backend.Query(QStringLiteral("PRAGMA quick_check"), &error);
+    if (!rows) {
+        return stop.load() ? QStringList() : QStringList{error};
+    }
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+        const QString line = rows->ReadText(1);
+        if (line != QLatin1String("ok"))
+            faults << line;
+    }
+    if (!rows->Error().isEmpty() && !stop.load())
+        faults << rows->Error();
+    return stop.load() ? QStringList() : faults;
+}
+
+}  // namespace mx

@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -111,6 +113,13 @@ public:
     // For a server address the database must exist on the server, be
     // reachable with the password and hold no archive yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
+
+    // The quick check of an archive file's pages (PRAGMA quick_check) on a
+    // connection of its own, opened for reading only, for a worker thread:
+    // the lines of what it found wrong (or why it could not run), empty when
+    // the pages are sound or the archive is on a server (which keeps its
+    // own). Setting stop ends it early, with nothing found.
+    static QStringList QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
 
 private:
     int openFile(const QString& path, const QString& password, bool reading);
