@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace mx {
@@ -59,6 +61,25 @@ bool DocumentDatabase::sameFile() const
     // The same for its write-ahead log: the commits would reach nobody.
     QString error;
     return backend_->WritesReachTheFile(&error) || fail(error);
+}
+
+bool DocumentDatabase::HoldsFile(const QString& path) const
+{
+    if (server_ || !backend_)
+        return false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!FileIdentity(path, &device, &inode))
+        return false;
+    if (device == device_ && inode == inode_)
+        return true;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        quint64 d = 0;
+        quint64 i = 0;
+        if (FileIdentity(path_ + QLatin1String(suffix), &d, &i) && d == device && i == inode)
+            return true;
+    }
+    return false;
 }
 
 QString DocumentDatabase::LastError() const
@@ -369,9 +390,59 @@ bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qin
 
 namespace mx {
 
-QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop)
+namespace {
+
+struct QuickChecks {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    std::atomic<bool> ending{false};
+};
+
+QuickChecks& quickChecks()
+{
+    static QuickChecks checks;
+    return checks;
+}
+
+// Counts a running check for EndQuickChecks.
+struct RunningCheck {
+    RunningCheck()
+    {
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        ++quickChecks().running;
+    }
+    ~RunningCheck()
+    {
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        --quickChecks().running;
+        quickChecks().done.notify_all();
+    }
+};
+
+struct CheckStop {
+    const std::atomic<bool>& stop;
+    bool stopped() const { return stop.load() || quickChecks().ending.load(); }
+};
+
+}  // namespace
+
+void DocumentDatabase::EndQuickChecks()
+{
+    QuickChecks& checks = quickChecks();
+    std::unique_lock<std::mutex> lock(checks.mutex);
+    checks.ending = true;
+    checks.done.wait(lock, [&checks] { return checks.running == 0; });
+    checks.ending = false;
+}
+
+QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& givenStop)
 {
     if (platform::IsServerAddress(path))
+        return {};
+    const RunningCheck running;
+    const CheckStop stop{givenStop};
+    if (stop.stopped())
         return {};
     sqlite::SqliteBackend backend;
     QString error;
@@ -379,22 +450,23 @@ QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString&
         return {QStringLiteral("数据库无法打开: ") + error};
     // Asked every few thousand steps whether to go on.
     sqlite3_progress_handler(
-        backend.Handle(), 4000,
-        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
-        const_cast<std::atomic<bool>*>(&stop));
+        backend.Handle(), 4000, [](void* check) { return static_cast<const CheckStop*>(check)->stopped() ? 1 : 0; },
+        const_cast<CheckStop*>(&stop));
     QStringList faults;
     std::unique_ptr<BackendResultSet> rows = backend.Query(QStringLiteral("PRAGMA quick_check"), &error);
     if (!rows) {
-        return stop.load() ? QStringList() : QStringList{error};
+        return stop.stopped() ? QStringList() : QStringList{error};
     }
     for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
         const QString line = rows->ReadText(1);
         if (line != QLatin1String("ok"))
             faults << line;
     }
-    if (!rows->Error().isEmpty() && !stop.load())
+    if (!rows->Error().isEmpty() && !stop.stopped())
         faults << rows->Error();
-    return stop.load() ? QStringList() : faults;
+    rows.reset();
+    backend.Close();
+    return stop.stopped() ? QStringList() : faults;
 }
 
 }  // namespace mx

@@ -120,6 +120,16 @@ public:
     // the pages are sound or the archive is on a server (which keeps its
     // own). Setting stop ends it early, with nothing found.
     static QStringList QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
+    // Ends every quick check running in the program and waits until their
+    // connections are closed: before the file is copied, compacted or
+    // replaced (closing any other descriptor of the file would end the
+    // locks of a connection still open on it).
+    static void EndQuickChecks();
+
+    // True when path is the open database file or its -wal or -shm (by
+    // device and inode). Such a file must never be opened by another
+    // handle: closing it would end the connection's locks.
+    bool HoldsFile(const QString& path) const;
 
 private:
     int openFile(const QString& path, const QString& password, bool reading);

@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "data_folder_fixture.h"
 #include "db/document_database.h"
+#include "files/ui/file_contents.h"
 #include "global_parameters_fixture.h"
 
 #include <QProcess>
@@ -135,6 +136,36 @@ private Q_SLOTS:
         // after a kill) reads.
         QVERIFY(session().db->ExecuteSql(QStringLiteral("insert into wj(bh,mc) values ('0000000003','三')")));
         QCOMPARE(outsideCount(db), before + 2);
+    }
+
+    // The database file or its journals picked as a file to add are
+    // refused before they are read (measuring them opened them).
+    void databasePickedAsASourceIsRefused_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("files.dat") << QString();
+        QTest::newRow("-wal") << QStringLiteral("-wal");
+        QTest::newRow("-shm") << QStringLiteral("-shm");
+    }
+
+    void databasePickedAsASourceIsRefused()
+    {
+        QFETCH(QString, suffix);
+        Screen s;
+        QVERIFY(s.start());
+        s.folder.db().CloseDatabase();
+        session().db = &s.main->database();
+        QVERIFY(session().db->ExecuteSql(QStringLiteral("insert into wj(bh,mc) values ('0000000001','一')")));
+        const QString source = s.folder.dbPath() + suffix;
+        DialogHook::clearShown();
+        QCOMPARE(PrepareUpload(s.main->workspace(), source), 0);
+        QCOMPARE(DialogHook::shownTexts().size(), 1);
+        QVERIFY(DialogHook::shownTexts().first().contains(QStringLiteral("正在使用的数据库文件")));
+        const qint64 rows = programCount();
+        QCOMPARE(outsideCount(s.folder.dbPath()), rows);
+        QVERIFY(QFileInfo::exists(s.folder.dbPath() + QStringLiteral("-wal")));
+        QVERIFY(session().db->ExecuteSql(QStringLiteral("insert into wj(bh,mc) values ('0000000002','二')")));
+        QCOMPARE(outsideCount(s.folder.dbPath()), rows + 1);
     }
 
     // After "恢复成功!" the archive is still the program's: a second

@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/size_text.h"
 #include "common/ui/workspace.h"
+#include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/icon_view_pane.h"
 #include "files/ui/record_panel.h"
@@ -114,6 +115,13 @@ int PrepareUpload(Workspace& workspace, const QString& source)
     if (!panel)
         return 0;
     Session& s = session();
+    // The archive's own database is never read by another handle (closing
+    // it would end the connection's locks), nor stored in itself.
+    if (s.db && s.db->HoldsFile(source)) {
+        stop(QStringLiteral("“%1”是本系统正在使用的数据库文件，不能上传!").arg(QDir::toNativeSeparators(source)),
+             QStringLiteral("提示"), Icon::Information);
+        return 0;
+    }
     const qint64 n = FileSizeOf(source);
     panel->sizeBox()->setText(SizeText(n));
     QString mc;
