@@ -396,7 +396,7 @@ struct QuickChecks {
     std::mutex mutex;
     std::condition_variable done;
     int running = 0;
-    std::atomic<bool> ending{false};
+    std::atomic<int> paused{0};
 };
 
 QuickChecks& quickChecks()
@@ -405,35 +405,49 @@ QuickChecks& quickChecks()
     return checks;
 }
 
-// Counts a running check for EndQuickChecks.
-struct RunningCheck {
+// A running check, counted for QuickChecksPaused; not started (started()
+// false) while checks are paused.
+class RunningCheck {
+public:
     RunningCheck()
     {
         std::lock_guard<std::mutex> lock(quickChecks().mutex);
-        ++quickChecks().running;
+        started_ = quickChecks().paused.load() == 0;
+        if (started_)
+            ++quickChecks().running;
     }
     ~RunningCheck()
     {
+        if (!started_)
+            return;
         std::lock_guard<std::mutex> lock(quickChecks().mutex);
         --quickChecks().running;
         quickChecks().done.notify_all();
     }
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
 };
 
 struct CheckStop {
     const std::atomic<bool>& stop;
-    bool stopped() const { return stop.load() || quickChecks().ending.load(); }
+    bool stopped() const { return stop.load() || quickChecks().paused.load() > 0; }
 };
 
 }  // namespace
 
-void DocumentDatabase::EndQuickChecks()
+DocumentDatabase::QuickChecksPaused::QuickChecksPaused()
 {
     QuickChecks& checks = quickChecks();
     std::unique_lock<std::mutex> lock(checks.mutex);
-    checks.ending = true;
+    ++checks.paused;
     checks.done.wait(lock, [&checks] { return checks.running == 0; });
-    checks.ending = false;
+}
+
+DocumentDatabase::QuickChecksPaused::~QuickChecksPaused()
+{
+    --quickChecks().paused;
 }
 
 QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& givenStop)
@@ -442,7 +456,7 @@ QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString&
         return {};
     const RunningCheck running;
     const CheckStop stop{givenStop};
-    if (stop.stopped())
+    if (!running.started() || stop.stopped())
         return {};
     sqlite::SqliteBackend backend;
     QString error;

@@ -120,11 +120,17 @@ public:
     // the pages are sound or the archive is on a server (which keeps its
     // own). Setting stop ends it early, with nothing found.
     static QStringList QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
-    // Ends every quick check running in the program and waits until their
-    // connections are closed: before the file is copied, compacted or
-    // replaced (closing any other descriptor of the file would end the
-    // locks of a connection still open on it).
-    static void EndQuickChecks();
+    // While one lives, no quick check runs in the program: those running
+    // are ended (and their connections closed) when it is made, and none
+    // starts until it goes. Made around copying, compacting or replacing the
+    // file: closing any other descriptor of it would end the locks of a
+    // connection still open on it.
+    struct QuickChecksPaused {
+        QuickChecksPaused();
+        ~QuickChecksPaused();
+        QuickChecksPaused(const QuickChecksPaused&) = delete;
+        QuickChecksPaused& operator=(const QuickChecksPaused&) = delete;
+    };
 
     // True when path is the open database file or its -wal or -shm (by
     // device and inode). Such a file must never be opened by another

@@ -66,8 +66,8 @@ bool RefusedOnServer()
 DataCopyReport GlobalParametersWindow::runCopy(
     const std::function<DataCopyReport(CopyObserver&, const std::atomic<bool>&)>& task)
 {
-    // No other connection of the program stays on the file being copied.
-    DocumentDatabase::EndQuickChecks();
+    // No other connection of the program is on the file while it is copied.
+    const DocumentDatabase::QuickChecksPaused noChecks;
     session().db->CloseDatabase();
     session().CurrentResultSet = 0;
     DataCopyReport report;
@@ -215,7 +215,7 @@ void GlobalParametersWindow::压缩按钮_clicked()
     {
         platform::WaitCursor wait;
         s.CurrentResultSet = 0;
-        DocumentDatabase::EndQuickChecks();
+        const DocumentDatabase::QuickChecksPaused noChecks;
         ok = CompactDatabase(*s.db, s.DatabasePath, DatabasePassword(), &error);
     }
     if (!s.db->IsOpen()) {
@@ -263,7 +263,7 @@ void GlobalParametersWindow::重建按钮_clicked()
     bool rebuilt;
     {
         platform::WaitCursor wait;
-        DocumentDatabase::EndQuickChecks();
+        const DocumentDatabase::QuickChecksPaused noChecks;
         s.db->CloseDatabase();
         s.CurrentResultSet = 0;
         rebuilt = RebuildDatabaseFile(s.DatabasePath, DatabasePassword(), mm, qrmm,
