@@ -19,6 +19,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
@@ -62,9 +63,7 @@ bool MainWindow::Start()
                              QStringLiteral("提示"), platform::Icon::Information);
         return false;
     }
-    // 2. The database file (after a restore that was cut off, Data is put
-    // back in order first).
-    RecoverDataFolder(platform::ProgramFolder());
+    // 2. The database file.
     const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
     // An archive on a server is shared by the workstations: no file to
@@ -75,15 +74,6 @@ bool MainWindow::Start()
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     };
-    if (!onServer && !QFileInfo(path).isFile())
-        return notFound();
-    // One program at a time on an archive: a second one would hand out the
-    // same file numbers. The lock is let go again when the start-up stops.
-    if (!onServer && dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
-        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
-                             platform::Icon::Error);
-        return false;
-    }
     struct ReleaseUnlessStarted {
         platform::FolderLock& lock;
         bool started = false;
@@ -93,6 +83,23 @@ bool MainWindow::Start()
                 lock.Release();
         }
     } lockGuard{dataLock_};
+    // One program at a time on an archive: a second one would hand out the
+    // same file numbers. The lock is taken before anything is tidied (after
+    // a restore that was cut off, Data is put back in order then), and let
+    // go again when the start-up stops.
+    if (onServer) {
+        RecoverDataFolder(platform::ProgramFolder());
+    } else if (LockAndRecoverData(platform::ProgramFolder(), path, dataLock_) == platform::FolderLock::Result::Busy) {
+        startRefused_ = true;
+        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
+                             platform::Icon::Error);
+        return false;
+    }
+    if (!onServer && !QFileInfo(path).isFile())
+        return notFound();
+    // Working copies a killed run left in the private temporary folder go,
+    // unless another program of this user still holds the folder.
+    platform::ClaimTempFolder();
     s.DatabasePath = path;
     // Where files above the size limit go: Data/Lf for an archive in a file;
     // for one on a server the shared folder of Config.ini, which must be
@@ -170,6 +177,9 @@ bool MainWindow::Start()
     时钟1_tick();
     时钟1->start();
     lockGuard.started = true;
+    s.DataLock = dataLock_.Held() ? &dataLock_ : nullptr;
+    if (!onServer)
+        startQuickCheck(s.DatabasePath, password);
     return true;
 }
 

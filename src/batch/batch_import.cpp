@@ -72,6 +72,13 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
     summary.files = int(paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
+        // The archive's own database (a folder holding Data picked) is
+        // never read by another handle: that would end the connection's locks.
+        if (db.HoldsFile(path)) {
+            if (!prompts.KeepRunning())
+                break;
+            continue;
+        }
         const QString number = NextFileNumberText(db);
         if (number.isEmpty()) {
             prompts.Failed(ImportPrompts::Failure::CounterFailed);

@@ -104,6 +104,15 @@ public:
     // engine that tells nothing).
     virtual QStringList ChangedGroups() { return {}; }
 
+    // Whether what the connection writes still reaches the files others
+    // read (the file's write-ahead log was not deleted or replaced under
+    // it); false with *error saying what happened.
+    virtual bool WritesReachTheFile(QString* error) const
+    {
+        Q_UNUSED(error);
+        return true;
+    }
+
     // Makes every table of a prepared database in this backend's own types,
     // with its indexes and triggers, inside the caller's transaction.
     virtual bool CreateTables(QString* error) = 0;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace mx {
@@ -45,18 +47,39 @@ bool FileIdentity(const QString& path, quint64* device, quint64* inode)
 
 }  // namespace
 
-// A write into a file that was deleted or replaced under the open
-// connection would vanish with the connection, while the caller reports it
-// saved: such writes are refused.
+// A write into a file (or a write-ahead log) that was deleted or replaced
+// under the open connection would vanish with the connection, while the
+// caller reports it saved: such writes are refused.
 bool DocumentDatabase::sameFile() const
 {
     if (server_)
         return true;
     quint64 device = 0;
     quint64 inode = 0;
-    if (FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_)
+    if (!FileIdentity(path_, &device, &inode) || device != device_ || inode != inode_)
+        return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    // The same for its write-ahead log: the commits would reach nobody.
+    QString error;
+    return backend_->WritesReachTheFile(&error) || fail(error);
+}
+
+bool DocumentDatabase::HoldsFile(const QString& path) const
+{
+    if (server_ || !backend_)
+        return false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!FileIdentity(path, &device, &inode))
+        return false;
+    if (device == device_ && inode == inode_)
         return true;
-    return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        quint64 d = 0;
+        quint64 i = 0;
+        if (FileIdentity(path_ + QLatin1String(suffix), &d, &i) && d == device && i == inode)
+            return true;
+    }
+    return false;
 }
 
 QString DocumentDatabase::LastError() const
@@ -361,6 +384,103 @@ bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qin
 {
     QString error;
     return (open() && backend_->ReadBlob(table, column, rowid, target, &error)) || (!error.isEmpty() && fail(error));
+}
+
+}  // namespace mx
+
+namespace mx {
+
+namespace {
+
+struct QuickChecks {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    std::atomic<int> paused{0};
+};
+
+QuickChecks& quickChecks()
+{
+    static QuickChecks checks;
+    return checks;
+}
+
+// A running check, counted for QuickChecksPaused; not started (started()
+// false) while checks are paused.
+class RunningCheck {
+public:
+    RunningCheck()
+    {
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        started_ = quickChecks().paused.load() == 0;
+        if (started_)
+            ++quickChecks().running;
+    }
+    ~RunningCheck()
+    {
+        if (!started_)
+            return;
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        --quickChecks().running;
+        quickChecks().done.notify_all();
+    }
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+struct CheckStop {
+    const std::atomic<bool>& stop;
+    bool stopped() const { return stop.load() || quickChecks().paused.load() > 0; }
+};
+
+}  // namespace
+
+DocumentDatabase::QuickChecksPaused::QuickChecksPaused()
+{
+    QuickChecks& checks = quickChecks();
+    std::unique_lock<std::mutex> lock(checks.mutex);
+    ++checks.paused;
+    checks.done.wait(lock, [&checks] { return checks.running == 0; });
+}
+
+DocumentDatabase::QuickChecksPaused::~QuickChecksPaused()
+{
+    --quickChecks().paused;
+}
+
+QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& givenStop)
+{
+    if (platform::IsServerAddress(path))
+        return {};
+    const RunningCheck running;
+    const CheckStop stop{givenStop};
+    if (!running.started() || stop.stopped())
+        return {};
+    sqlite::SqliteBackend backend;
+    QString error;
+    if (!backend.OpenForReading(path, password, &error))
+        return {QStringLiteral("数据库无法打开: ") + error};
+    // Asked every few thousand steps whether to go on.
+    sqlite3_progress_handler(
+        backend.Handle(), 4000, [](void* check) { return static_cast<const CheckStop*>(check)->stopped() ? 1 : 0; },
+        const_cast<CheckStop*>(&stop));
+    QStringList faults;
+    std::unique_ptr<BackendResultSet> rows = backend.Query(QStringLiteral("PRAGMA quick_check"), &error);
+    if (!rows) {
+        return stop.stopped() ? QStringList() : QStringList{error};
+    }
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+        const QString line = rows->ReadText(1);
+        if (line != QLatin1String("ok"))
+            faults << line;
+    }
+    if (!rows->Error().isEmpty() && !stop.stopped())
+        faults << rows->Error();
+    rows.reset();
+    backend.Close();
+    return stop.stopped() ? QStringList() : faults;
 }
 
 }  // namespace mx

@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -111,6 +113,29 @@ public:
     // For a server address the database must exist on the server, be
     // reachable with the password and hold no archive yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
+
+    // The quick check of an archive file's pages (PRAGMA quick_check) on a
+    // connection of its own, opened for reading only, for a worker thread:
+    // the lines of what it found wrong (or why it could not run), empty when
+    // the pages are sound or the archive is on a server (which keeps its
+    // own). Setting stop ends it early, with nothing found.
+    static QStringList QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
+    // While one lives, no quick check runs in the program: those running
+    // are ended (and their connections closed) when it is made, and none
+    // starts until it goes. Made around copying, compacting or replacing the
+    // file: closing any other descriptor of it would end the locks of a
+    // connection still open on it.
+    struct QuickChecksPaused {
+        QuickChecksPaused();
+        ~QuickChecksPaused();
+        QuickChecksPaused(const QuickChecksPaused&) = delete;
+        QuickChecksPaused& operator=(const QuickChecksPaused&) = delete;
+    };
+
+    // True when path is the open database file or its -wal or -shm (by
+    // device and inode). Such a file must never be opened by another
+    // handle: closing it would end the connection's locks.
+    bool HoldsFile(const QString& path) const;
 
 private:
     int openFile(const QString& path, const QString& password, bool reading);
