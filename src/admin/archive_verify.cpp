@@ -187,11 +187,28 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         return report;
     }
     QSet<QString> named;
+    // On a server a statement that fails ends the transaction for every
+    // later one: each row is checked after a savepoint that a fault rolls
+    // back to, so one unreadable file is one fault.
+    const bool savepoints = db.OnServer();
     for (const Row& row : rows) {
+        if (savepoints && !db.ExecuteSql(QStringLiteral("savepoint mx_verify_row"))) {
+            fault(&report, "文件记录无法读取", "the file rows cannot be read", row.label() + QStringLiteral(": ") + db.LastError());
+            break;
+        }
+        const qsizetype faults = report.faults.size();
         if (row.lj.isEmpty())
             checkInRow(db, row, &report);
         else
             checkOutside(db, row, &named, &report);
+        if (savepoints) {
+            const QString sql = report.faults.size() == faults ? QStringLiteral("release savepoint mx_verify_row")
+                                                               : QStringLiteral("rollback to savepoint mx_verify_row");
+            if (!db.ExecuteSql(sql)) {
+                fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
+                break;
+            }
+        }
     }
     db.RollbackTrans();
     db.CloseDatabase();

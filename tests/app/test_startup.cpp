@@ -132,7 +132,11 @@ private Q_SLOTS:
         platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QStringLiteral("wrong"));
         MainWindow window;
         QVERIFY(!window.Start());
-        QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("打开数据库失败。")});
+        // The cause follows the message.
+        QCOMPARE(platform::DialogHook::shownTexts().size(), 1);
+        QVERIFY2(platform::DialogHook::shownTexts().first().startsWith(QStringLiteral("打开数据库失败。\n")),
+                 qPrintable(platform::DialogHook::shownTexts().first()));
+        QVERIFY(platform::DialogHook::shownTexts().first().contains(QStringLiteral("password")));
         QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("错误信息"));
         QVERIFY(session().db == nullptr);
     }

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -61,6 +62,15 @@ public:
     bool CreateTables(QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
     QStringList ChangedGroups() override;
+    bool GroupsChanged() override;
+
+    // A connection gone is found by reading what the server sent without
+    // waiting (its farewell, the end of the stream); a statement that the
+    // connection's end cut short finds it too.
+    bool ConnectionLost() override;
+    QString LostCause() const override { return lostCause_; }
+    bool Reconnect(QString* error) override;
+    bool OutcomeUnknown() const override { return outcomeUnknown_; }
 
     // Makes a database on the server ready for a new archive: it must be
     // reachable with the password and hold no archive yet; it gets the
@@ -69,6 +79,8 @@ public:
     // The functions the translated statements call (format, mid, the
     // contents' large objects).
     static QStringList JetFunctions();
+    // The triggers that tell the other connections of changes of wj and wjfz.
+    static QStringList NoticeDefinitions();
 
     PGconn* Handle() const { return conn_; }
 
@@ -76,6 +88,13 @@ public:
     static constexpr qint64 kWriteLock = 0x6d78'0001;
 
 private:
+    // Connects to address_ and makes the connection ready (the layout read,
+    // the notices listened to, read-only when so opened).
+    bool connect(QString* error);
+    // After a failure: whether the connection went with it (then noted).
+    bool cutOff();
+    // Takes the notices the server sent into groupsChanged_ / toldGroups_.
+    void readNotices();
     // Runs a statement without parameters; its result, or null with *error.
     PGresult* run(const char* sql, QString* error);
     bool exec(const char* sql, QString* error);
@@ -103,6 +122,16 @@ private:
     bool writeLocked_ = false;      // the open transaction holds the write lock (or asked for it)
     bool lockAsked_ = false;        // LockWrites asked for it, the next statement takes it
     QHash<QString, bool> idColumns_;
+    QString address_;   // as opened, for connecting again
+    QString password_;
+    bool reading_ = false;
+    bool transOpen_ = false;       // Begin was called and neither Commit nor Rollback since
+    bool outcomeUnknown_ = false;  // see OutcomeUnknown
+    QString lostCause_;
+    // Notices read and not asked for yet: a change of the tree (wjfz), the
+    // groups of the files changed.
+    bool groupsChanged_ = false;
+    QStringList toldGroups_;
 };
 
 }  // namespace mx::postgres
