@@ -107,6 +107,18 @@ bool PostgresBackend::connect(QString* error)
     conn_ = Connect(address_, password_, error);
     if (!conn_)
         return false;
+    farewell_.clear();
+    // A session the server ends while idle says why in a message that
+    // libpq hands on as a notice: kept as the cause of the loss.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* self, const PGresult* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char* text = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+            if (severity && text && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PostgresBackend*>(self)->farewell_ = QString::fromUtf8(text);
+        },
+        this);
     PGresult* r = run("select (select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'),"
                       "coalesce(has_function_privilege("
                       "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false),"
@@ -160,10 +172,13 @@ void PostgresBackend::Close()
 
 namespace {
 
-// libpq's text on several lines, on one.
+// The cause in libpq's text of a connection's end: its first line (the
+// server's message, or libpq's own) without the severity.
 QString OneLine(const QString& text)
 {
-    return text.simplified();
+    QString line = text.section(QLatin1Char('\n'), 0, 0).simplified();
+    static const QRegularExpression severity(QStringLiteral("^(FATAL|PANIC|ERROR):\\s*"));
+    return line.remove(severity);
 }
 
 }  // namespace
@@ -173,7 +188,7 @@ bool PostgresBackend::cutOff()
     if (!conn_ || PQstatus(conn_) == CONNECTION_OK)
         return false;
     if (lostCause_.isEmpty())
-        lostCause_ = OneLine(ErrorOf(conn_));
+        lostCause_ = OneLine(farewell_.isEmpty() ? ErrorOf(conn_) : farewell_);
     if (lostCause_.isEmpty())
         lostCause_ = QStringLiteral("the server closed the connection");
     return true;

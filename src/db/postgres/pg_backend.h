@@ -128,6 +128,7 @@ private:
     bool transOpen_ = false;       // Begin was called and neither Commit nor Rollback since
     bool outcomeUnknown_ = false;  // see OutcomeUnknown
     QString lostCause_;
+    QString farewell_;  // the server's last fatal message
     // Notices read and not asked for yet: a change of the tree (wjfz), the
     // groups of the files changed.
     bool groupsChanged_ = false;
