@@ -41,17 +41,28 @@ QString DocumentDatabase::lostText() const
 
 bool DocumentDatabase::failed(const QString& error)
 {
+    // On a server a failed statement ends its transaction: what fails in it
+    // afterwards fails for the first one's cause, which is the one told.
+    QString cause = error;
+    if (server_ && backend_ && backend_->InTransaction()) {
+        if (firstFailure_.isEmpty())
+            firstFailure_ = error;
+        else if (error != firstFailure_)
+            cause = firstFailure_ + QStringLiteral("（此后的语句因此未执行）");
+    }
     outcomeUnknown_ = backend_ && backend_->OutcomeUnknown();
     const bool lost = backend_ && server_ && backend_->ConnectionLost();
     if (outcomeUnknown_)
         return fail(QStringLiteral("服务器没有确认这次修改（%1），修改是否已完成未知")
-                        .arg(lost ? QStringLiteral("连接已断开：") + backend_->LostCause() : error));
-    return fail(lost ? lostText() : error);
+                        .arg(lost ? QStringLiteral("连接已断开：") + backend_->LostCause() : cause));
+    return fail(lost ? lostText() : cause);
 }
 
 bool DocumentDatabase::ready()
 {
     outcomeUnknown_ = false;
+    if (backend_ && !backend_->InTransaction())
+        firstFailure_.clear();
     if (!open())
         return false;
     if (!server_ || !backend_->ConnectionLost())
@@ -257,6 +268,7 @@ int DocumentDatabase::OpenTable(const QString& sql)
         failed(error);
         return 0;
     }
+    firstFailure_.clear();
     if (nextHandle_ <= 0 || nextHandle_ == INT_MAX)
         nextHandle_ = 1;
     while (sets_.count(nextHandle_))
@@ -359,7 +371,10 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
     if (!ready() || (!InTransaction() && !sameFile()))
         return false;
     QString error;
-    return backend_->Execute(sql, params, &error) || failed(error);
+    if (!backend_->Execute(sql, params, &error))
+        return failed(error);
+    firstFailure_.clear();
+    return true;
 }
 
 bool DocumentDatabase::BeginTrans()

@@ -158,6 +158,7 @@ private:
     bool server_ = false;
     mutable QString lastError_;
     bool outcomeUnknown_ = false;
+    QString firstFailure_;  // the failure that ended the open transaction on a server
     quint64 reconnections_ = 0;
     qint64 nextTry_ = 0;       // ms since the epoch
     qint64 retryWait_ = 1000;  // ms

@@ -21,6 +21,24 @@ QString RedactedAddress(const QString& address)
 
 namespace {
 
+// The first line of libpq's text (the server's message, or libpq's own)
+// without the severity.
+QString OneLine(const QString& text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).simplified();
+    static const QRegularExpression severity(QStringLiteral("^(FATAL|PANIC|ERROR):\\s*"));
+    return line.remove(severity);
+}
+
+}  // namespace
+
+QString ConnectionError(PGconn* conn)
+{
+    return OneLine(QString::fromUtf8(PQerrorMessage(conn)));
+}
+
+namespace {
+
 QString ErrorOf(PGconn* conn)
 {
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -169,19 +187,6 @@ void PostgresBackend::Close()
 }
 
 // --- a connection lost -------------------------------------------------------------
-
-namespace {
-
-// The cause in libpq's text of a connection's end: its first line (the
-// server's message, or libpq's own) without the severity.
-QString OneLine(const QString& text)
-{
-    QString line = text.section(QLatin1Char('\n'), 0, 0).simplified();
-    static const QRegularExpression severity(QStringLiteral("^(FATAL|PANIC|ERROR):\\s*"));
-    return line.remove(severity);
-}
-
-}  // namespace
 
 bool PostgresBackend::cutOff()
 {

@@ -27,6 +27,10 @@ namespace mx::postgres {
 // The address with any password it holds left out, for messages and logs.
 QString RedactedAddress(const QString& address);
 
+// The connection's last error as the operator reads it: its first line,
+// without the severity ("ERROR:").
+QString ConnectionError(PGconn* conn);
+
 // A result set over one complete result (pg_result_set.cpp).
 std::unique_ptr<BackendResultSet> MakeResultSet(PGresult* result);
 
