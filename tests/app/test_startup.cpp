@@ -162,6 +162,44 @@ private Q_SLOTS:
         QCOMPARE(window.StatusPart(0), QStringLiteral(" 欢迎回来 Admin"));
     }
 
+    // A Config.ini that holds a password and is open to other users (one
+    // written by hand) is kept to its owner from the start, and the log
+    // says so; one without a password is left as it is.
+    void configWithPasswordIsTightened_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("with a password") << true;
+        QTest::newRow("without") << false;
+    }
+    void configWithPasswordIsTightened()
+    {
+        QFETCH(bool, password);
+        mxtest::ProgramFolder folder;
+        folder.db().CloseDatabase();
+        const QString config = platform::ConfigPath();
+        if (!password) {
+            // The role's password from libpq's own sources, or a local file
+            // kept without a gate password: neither is in the file.
+            if (!mxtest::OnPostgres())
+                QSKIP("a local archive always has its gate password in Config.ini");
+            platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString());
+        }
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(config, open));
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        QCOMPARE(QFile::permissions(config),
+                 password ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                          : open | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        DocumentDatabase& db = window.database();
+        const int h = db.OpenTable(QStringLiteral("select count(*) from rz where nr like '收紧配置文件权限：%'"));
+        db.MoveFirst(h);
+        QCOMPARE(db.ReadInt(h, 1), password ? 1 : 0);
+        db.CloseTable(h);
+    }
+
     // Copies a kill left half stored are finished or removed before the
     // panes list the files, and the log says what was done.
     void startUpFinishesInterruptedOutsideCopies()
