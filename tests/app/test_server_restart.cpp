@@ -12,6 +12,7 @@
 #include "app/others_changes.h"
 #include "batch/ui/batch_import_window.h"
 #include "common/ui/workspace.h"
+#include "files/ui/record_panel.h"
 #include "own_cluster.h"
 #include "warning_catcher.h"
 
@@ -93,6 +94,13 @@ private slots:
         QVERIFY2(cluster_->stop(), qPrintable(cluster_->error()));
         QVERIFY(TickUntil(ws, [&] { return ws.StatusPart(3).contains(QStringLiteral("连接已断开")); }, 5000));
         QVERIFY2(ws.StatusPart(3).contains(QStringLiteral("terminating connection")), qPrintable(ws.StatusPart(3)));
+        // 修改 of a listed file: its row cannot be read, and that is said.
+        Hook::clearShown();
+        s.list->setCurrentRow(0);
+        s.window->recordPanel()->ChangeFile();
+        QVERIFY2(Hook::shownTexts().value(0).startsWith(QStringLiteral("读取文件记录失败：与数据库服务器的连接已断开")),
+                 qPrintable(Hook::shownTexts().join(QLatin1Char('|'))));
+        QVERIFY(s.window->recordPanel()->EditMode() != QStringLiteral("修改"));
         Hook::clearShown();
         s.tree->SetSelected(4);  // 合同书: its read fails and says so
         QCOMPARE(s.list->rowCountNow(), 0);

@@ -165,22 +165,27 @@ bool PostgresBackend::connect(QString* error)
     return !reading_ || exec("SET default_transaction_read_only = on", error);
 }
 
-void PostgresBackend::Close()
+void PostgresBackend::dropConnection()
 {
     if (conn_)
         PQfinish(conn_);
     conn_ = nullptr;
     lastInsertId_ = 0;
     changedRows_ = 0;
-    contentsApart_ = false;
-    confirmsCommits_ = false;
     writeLocked_ = false;
     lockAsked_ = false;
-    idColumns_.clear();
-    address_.clear();
-    password_.clear();
     transOpen_ = false;
     outcomeUnknown_ = false;
+    idColumns_.clear();
+}
+
+void PostgresBackend::Close()
+{
+    dropConnection();
+    contentsApart_ = false;
+    confirmsCommits_ = false;
+    address_.clear();
+    password_.clear();
     lostCause_.clear();
     groupsChanged_ = false;
     toldGroups_.clear();
@@ -215,20 +220,9 @@ bool PostgresBackend::ConnectionLost()
 
 bool PostgresBackend::Reconnect(QString* error)
 {
-    if (conn_)
-        PQfinish(conn_);
-    conn_ = nullptr;
-    lastInsertId_ = 0;
-    changedRows_ = 0;
-    writeLocked_ = false;
-    lockAsked_ = false;
-    transOpen_ = false;
-    outcomeUnknown_ = false;
-    idColumns_.clear();
+    dropConnection();
     if (!connect(error)) {
-        if (conn_)
-            PQfinish(conn_);
-        conn_ = nullptr;
+        dropConnection();
         return false;
     }
     lostCause_.clear();

@@ -95,6 +95,8 @@ private:
     // Connects to address_ and makes the connection ready (the layout read,
     // the notices listened to, read-only when so opened).
     bool connect(QString* error);
+    // Ends the connection and forgets the state of its session.
+    void dropConnection();
     // After a failure: whether the connection went with it (then noted).
     bool cutOff();
     // Takes the notices the server sent into groupsChanged_ / toldGroups_.

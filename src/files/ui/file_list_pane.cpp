@@ -298,8 +298,14 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
     const QString fields = ListFieldText(ReadListColumns(Db(), table));
     FileListModel* model = list->listModel();
     const int columnCount = model->columnCount();
-    platform::WaitCursor wait;
     FileListRows rows(columnCount);
+    if (columnCount == 0) {
+        // No field is shown: no rows to read.
+        model->assignRows(std::move(rows));
+        list->setReadFailure(QString());
+        return true;
+    }
+    platform::WaitCursor wait;
     DocumentDatabase* db = session().db;
     const int handle = OpenListRows(*db, FullListStatement(table, fields, where, SessionListViewer()));
     // The first rows are shown at once, the rest arrive while the program is
