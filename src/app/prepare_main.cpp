@@ -221,6 +221,11 @@ int main(int argc, char* argv[])
     if (!onServer)
         mx::platform::TightenDataModes(dbPath);
     out << "已建立数据库: " << shownPath << Qt::endl;
+    if (onServer) {
+        const QString warning = mx::postgres::PostgresBackend::TrigramWarning(dbPath, dbPassword);
+        if (!warning.isEmpty())
+            out << "注意：“包含”搜索用不上索引（" << warning << "），见 README 的服务器一节。" << Qt::endl;
+    }
     if (generated)
         out << "操作员 Admin 的初始口令（只显示这一次）: " << admin << Qt::endl;
     return 0;

@@ -80,6 +80,10 @@ public:
     // reachable with the password and hold no archive yet; it gets the
     // functions of the Jet forms (as a new SQLite file gets its gate).
     static bool PrepareEmptyDatabase(const QString& address, const QString& password, QString* error);
+    // What keeps the trigram indexes from serving the "contains" searches of
+    // a prepared archive (no pg_trgm, or a character class that sees no
+    // Chinese); empty when nothing does.
+    static QString TrigramWarning(const QString& address, const QString& password);
     // The functions the translated statements call (format, mid, the
     // contents' large objects).
     static QStringList JetFunctions();

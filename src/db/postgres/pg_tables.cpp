@@ -116,6 +116,29 @@ const char* const kTrigrams[] = {
 
 }  // namespace
 
+QString PostgresBackend::TrigramWarning(const QString& address, const QString& password)
+{
+    PostgresBackend backend;
+    QString error;
+    if (!backend.Open(address, password, &error))
+        return error;
+    PGresult* r = backend.run("select (select count(*) from pg_extension where extname='pg_trgm'),"
+                              " (select datctype from pg_database where datname=current_database())",
+                              &error);
+    if (!r)
+        return error;
+    const bool extension = QByteArray(PQgetvalue(r, 0, 0)) != "0";
+    const QString ctype = QString::fromUtf8(PQgetvalue(r, 0, 1));
+    PQclear(r);
+    if (!extension)
+        return QStringLiteral("pg_trgm is not installed in the database: the contains searches read every row");
+    if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX"))
+        return QStringLiteral("the database classes characters as %1 (LC_CTYPE): the trigram indexes see no Chinese,"
+                              " make it with LC_CTYPE C.UTF-8")
+            .arg(ctype);
+    return {};
+}
+
 QStringList PostgresBackend::NoticeDefinitions()
 {
     QStringList statements;
