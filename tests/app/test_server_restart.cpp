@@ -173,12 +173,20 @@ private slots:
         QCOMPARE(desk.db().Reconnections(), quint64(1));
     }
 
-    // A batch import whose session ends at its third file: the two stored
-    // are reported, the cut one not; the cause is said, the summary shown,
-    // and both buttons work: a second run stores the rest, passing over the
-    // two as same-name files.
+    // A batch import whose session ends at its third file (at its insert,
+    // or at its commit): the two stored are reported, the cut one not (at
+    // the commit: as unknown, with its number); the cause is said, the
+    // summary shown, and both buttons work: a second run stores the rest,
+    // passing over the two as same-name files.
+    void batchImportCutOffEndsWithSummary_data()
+    {
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("insert") << false;
+        QTest::newRow("commit") << true;
+    }
     void batchImportCutOffEndsWithSummary()
     {
+        QFETCH(bool, atCommit);
         grouptest::GroupScreen s;
         QVERIFY(s.open());
         mxtest::InstallHooks();
@@ -186,16 +194,18 @@ private slots:
         QStringList paths;
         for (const char* name : {"a", "b", "c", "d", "e"})
             paths << s.folder.writeSource(QString::fromLatin1(name) + QStringLiteral(".txt"), QByteArray(200, name[0]));
-        QVERIFY(AddSelfEnd(s.folder, QStringLiteral("c"), false));
+        QVERIFY(AddSelfEnd(s.folder, QStringLiteral("c"), atCommit));
         BatchImportWindow w(s.window->workspace(), paths, s.tree->SelectedGroupPath(), s.window.get());
         w.show();
         Hook::clearShown();
         QTest::mouseClick(w.okButton(), Qt::LeftButton);
         const QStringList said = Hook::shownTexts();
         QCOMPARE(said.size(), 2);
-        QVERIFY2(said[0].startsWith(QStringLiteral("上传文件失败!\n")) && NamesCause(said[0]), qPrintable(said[0]));
+        QVERIFY2(said[0].startsWith(QStringLiteral("上传文件失败!\n")) && said[0].contains(QStringLiteral("terminating connection")),
+                 qPrintable(said[0]));
         QVERIFY2(said[1].startsWith(QStringLiteral("导入在文件 ") + paths[2]), qPrintable(said[1]));
         QVERIFY2(said[1].contains(QStringLiteral("成功导入2个")), qPrintable(said[1]));
+        QCOMPARE(said[1].contains(QStringLiteral("服务器没有确认文件 0000000003 的保存")), atCommit);
         QCOMPARE(s.folder.count(QStringLiteral("select count(*) from wj where fz='合同'")), 2);
         QCOMPARE(s.folder.count(QStringLiteral("select count(*) from wj where mc in ('a','b')")), 2);
         QVERIFY(w.okButton()->isEnabled());
