@@ -161,14 +161,13 @@ void ShowOthersChanges(Workspace& ws)
         return;
     if ((ws.recordPanel && ws.recordPanel->HasUnsavedEdits()) || list->listModel()->loading() || ModalWorkOpen())
         return;
-    if (std::exchange(pending.treeChanged, false) && ws.groupTree)
-        ReloadGroupTree(ws.groupTree);
     // Connected again: the notices of the time away are lost, so whatever
     // is shown is read again.
-    if (std::exchange(pending.stale, false)) {
+    const bool stale = std::exchange(pending.stale, false);
+    if ((std::exchange(pending.treeChanged, false) || stale) && ws.groupTree)
+        ReloadGroupTree(ws.groupTree);
+    if (stale) {
         pending.groups.clear();
-        if (ws.groupTree)
-            ReloadGroupTree(ws.groupTree);
         if (list->shownList().shown)
             RefreshFileList(list);
         if (CountsShown(ws))
