@@ -53,6 +53,14 @@ bool AddSelfEnd(mxtest::ProgramFolder& folder, const QString& name, bool atCommi
                                    atCommit ? QStringLiteral("deferrable initially deferred") : QString(), name));
 }
 
+// The rows of a test whose session ends at the insert or at the commit.
+void AtInsertOrCommit()
+{
+    QTest::addColumn<bool>("atCommit");
+    QTest::newRow("insert") << false;
+    QTest::newRow("commit") << true;
+}
+
 bool NamesCause(const QString& text)
 {
     return text.contains(QStringLiteral("连接已断开")) && text.contains(QStringLiteral("terminating connection"));
@@ -137,12 +145,7 @@ private slots:
     // or at its commit): the file is not reported stored, the message names
     // the cause (a commit not confirmed: unknown, and where to look), and
     // the next save connects again and stores.
-    void saveCutOffIsNotReportedDone_data()
-    {
-        QTest::addColumn<bool>("atCommit");
-        QTest::newRow("insert") << false;
-        QTest::newRow("commit") << true;
-    }
+    void saveCutOffIsNotReportedDone_data() { AtInsertOrCommit(); }
     void saveCutOffIsNotReportedDone()
     {
         QFETCH(bool, atCommit);
@@ -178,12 +181,7 @@ private slots:
     // the commit: as unknown, with its number); the cause is said, the
     // summary shown, and both buttons work: a second run stores the rest,
     // passing over the two as same-name files.
-    void batchImportCutOffEndsWithSummary_data()
-    {
-        QTest::addColumn<bool>("atCommit");
-        QTest::newRow("insert") << false;
-        QTest::newRow("commit") << true;
-    }
+    void batchImportCutOffEndsWithSummary_data() { AtInsertOrCommit(); }
     void batchImportCutOffEndsWithSummary()
     {
         QFETCH(bool, atCommit);
