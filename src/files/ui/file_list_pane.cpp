@@ -299,7 +299,7 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
     FileListModel* model = list->listModel();
     const int columnCount = model->columnCount();
     FileListRows rows(columnCount);
-    if (columnCount == 0) {
+    if (fields.isEmpty()) {
         // No field is shown: no rows to read.
         model->assignRows(std::move(rows));
         list->setReadFailure(QString());
