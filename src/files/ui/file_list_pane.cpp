@@ -295,11 +295,12 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
     if (!list || !session().db)
         return false;
     const QString where = ListConditionText(condition);
-    const QString fields = ListFieldText(ReadListColumns(Db(), table));
+    bool columnsRead = false;
+    const QString fields = ListFieldText(ReadListColumns(Db(), table, &columnsRead));
     FileListModel* model = list->listModel();
     const int columnCount = model->columnCount();
     FileListRows rows(columnCount);
-    if (fields.isEmpty()) {
+    if (columnsRead && fields.isEmpty()) {
         // No field is shown: no rows to read.
         model->assignRows(std::move(rows));
         list->setReadFailure(QString());
