@@ -182,15 +182,32 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         return report;
     }
     QSet<QString> named;
+    // On a server a statement that fails ends the transaction for every
+    // later one: each row is checked after a savepoint that a fault rolls
+    // back to, so one unreadable file is one fault.
+    const bool savepoints = db.OnServer();
     for (const CheckedRow& row : rows) {
+        if (savepoints && !db.ExecuteSql(QStringLiteral("savepoint mx_verify_row"))) {
+            fault(&report, "文件记录无法读取", "the file rows cannot be read", row.label() + QStringLiteral(": ") + db.LastError());
+            break;
+        }
+        const qsizetype faults = report.faults.size();
         if (row.lj.isEmpty()) {
             CheckContentsInRow(db, row, &report);
-            continue;
+        } else {
+            const QString path = ResolveOutsidePath(row.lj, row.bh);
+            if (FileThere(path))
+                named.insert(QFileInfo(path).canonicalFilePath());
+            CheckOutsideCopyAt(db, row, path, &report);
         }
-        const QString path = ResolveOutsidePath(row.lj, row.bh);
-        if (FileThere(path))
-            named.insert(QFileInfo(path).canonicalFilePath());
-        CheckOutsideCopyAt(db, row, path, &report);
+        if (savepoints) {
+            const QString sql = report.faults.size() == faults ? QStringLiteral("release savepoint mx_verify_row")
+                                                               : QStringLiteral("rollback to savepoint mx_verify_row");
+            if (!db.ExecuteSql(sql)) {
+                fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
+                break;
+            }
+        }
     }
     db.RollbackTrans();
     db.CloseDatabase();

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 namespace mx {
 
@@ -50,6 +51,27 @@ void readSettings(MainWindow* window)
         s.UploadFilter = filter.mid(1);
     if (const std::optional<QString> limit = ReadNumberingValue(db, QStringLiteral("文件尺寸")))
         s.SizeLimitMB = SizeLimitFromText(*limit);
+}
+
+// Config.ini with a password in it (dbpwd, or one in the server address)
+// readable or writable by others than its owner gets mode 0600; true when
+// it was changed (said in the log, now and once signed in).
+bool TightenConfigHoldingPassword(const QString& password, const QString& databasePath)
+{
+    const bool holdsPassword = !password.isEmpty()
+                               || (platform::IsServerAddress(databasePath) && !QUrl(databasePath).password().isEmpty());
+    const QString config = platform::ConfigPath();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(config);
+    if (!holdsPassword || !(now & others))
+        return false;
+    if (!QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qWarning().noquote() << "[Start] the mode of" << config << "cannot be tightened to 0600";
+        return false;
+    }
+    qInfo().noquote() << "[Start] tightened the mode of" << config << "to 0600: it holds a password";
+    return true;
 }
 
 }  // namespace
@@ -119,8 +141,14 @@ bool MainWindow::Start()
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
+    // A Config.ini that holds a password is kept to its owner (one written
+    // by hand may be open to every local user).
+    const bool configTightened = TightenConfigHoldingPassword(password, path);
     if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
-        platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
+        // The cause (the server down, a wrong password, ...) on screen and in the log.
+        const QString why = 外部数据库1->LastError();
+        qWarning().noquote() << "[Start] the database cannot be opened:" << why;
+        platform::MessageBox(QStringLiteral("打开数据库失败。\n") + why, QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     }
     // A database without the archive's tables (on a server, one that
@@ -142,6 +170,8 @@ bool MainWindow::Start()
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    if (configTightened)
+        LogWriter(QStringLiteral("收紧配置文件权限：") + platform::ConfigPath());
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())

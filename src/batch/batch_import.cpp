@@ -81,6 +81,7 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
         }
         const QString number = NextFileNumberText(db);
         if (number.isEmpty()) {
+            summary.stoppedAt = path;
             prompts.Failed(ImportPrompts::Failure::CounterFailed);
             summary.end = ImportSummary::End::Failed;
             return summary;
@@ -138,6 +139,9 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
             StoreNewContents(db, f, &*contents, number, settings.operatorName, NowStamp(), nullptr, options);
         f.bh = PaddedFileNumber(used);
         if (result != InsertResult::Stored) {
+            summary.stoppedAt = path;
+            summary.unknown = db.OutcomeUnknown();
+            summary.unknownNumber = summary.unknown ? f.bh : QString();
             prompts.Failed(result == InsertResult::CounterFailed ? ImportPrompts::Failure::CounterFailed
                            : result == InsertResult::GroupGone   ? ImportPrompts::Failure::GroupGone
                                                                  : ImportPrompts::Failure::InsertFailed);

@@ -98,6 +98,31 @@ public:
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.
     QStringList ChangedGroups();
+    // Whether other workstations changed the group tree since the last call.
+    bool GroupsChanged();
+
+    // A connection to a server can be lost (the server restarted, or ended
+    // the session). ConnectionLost finds it without waiting; every
+    // operation then fails with a text that names the cause, and the first
+    // one outside a transaction connects again when a try is due (as
+    // Reconnect). An open transaction went with the connection: it fails to
+    // commit, and RollbackTrans ends it.
+    bool ConnectionLost();
+    // Tries to connect again when a try is due, the waits between tries
+    // growing from 1 s to 30 s; true once connected.
+    bool Reconnect();
+    // Connections made again since the open: what is shown from before may
+    // be out of date and the others' notices of the time away are lost.
+    quint64 Reconnections() const { return reconnections_; }
+    // What the operator is told of a lost connection: its cause, and why the
+    // last try to connect again failed.
+    QString LostConnectionText() const { return lostText(); }
+    // The seconds until the next try of Reconnect (0: due).
+    int SecondsToNextTry() const;
+    // Whether the last failure left the change's fate unknown: the server
+    // did not confirm a commit (the connection went while it ran). The
+    // change may be stored.
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
 
     // The path of the open file (or the server address).
     QString Path() const;
@@ -140,7 +165,13 @@ public:
 private:
     int openFile(const QString& path, const QString& password, bool reading);
     bool fail(const QString& text) const;
+    // After a failure of the backend: its text, or the text of a lost
+    // connection or of a change not confirmed.
+    bool failed(const QString& error);
     bool open() const;
+    // open(), and the connection there or made again.
+    bool ready();
+    QString lostText() const;
     // True when the file at the path is still the one opened.
     bool sameFile() const;
     BackendResultSet* find(int handle) const;
@@ -151,6 +182,12 @@ private:
     quint64 inode_ = 0;
     bool server_ = false;
     mutable QString lastError_;
+    bool outcomeUnknown_ = false;
+    QString firstFailure_;  // the failure that ended the open transaction on a server
+    quint64 reconnections_ = 0;
+    qint64 nextTry_ = 0;       // ms since the epoch
+    qint64 retryWait_ = 1000;  // ms
+    QString reconnectError_;
     int nextHandle_ = 1;
     std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;
     // The set found last: the walk of a list reads many cells of one set.
