@@ -108,7 +108,7 @@ bool IsSameOrInside(const QString& path, const QString& folder)
     return p == f || p.startsWith(f + QLatin1Char('/'));
 }
 
-QString CheckDatabaseFile(const QString& path, const QString& password)
+QString CheckDatabaseFile(const QString& path, const QString& password, PageCheck pages)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("没有数据库文件");
@@ -122,7 +122,8 @@ QString CheckDatabaseFile(const QString& path, const QString& password)
         return QStringLiteral("数据库文件已损坏");
     }
     QString damage;
-    int h = db.OpenTable(QStringLiteral("PRAGMA integrity_check"));
+    int h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                  : QStringLiteral("PRAGMA quick_check"));
     if (!h) {
         damage = QStringLiteral("数据库文件已损坏");
     } else {

@@ -30,9 +30,15 @@ QString ReplacedFolder(const QString& programFolder);
 // True when path is folder itself or lies inside it (links resolved).
 bool IsSameOrInside(const QString& path, const QString& folder);
 
+// How far the pages of a database file are checked: the full integrity
+// check (every index against its table; it grows faster than the file), or
+// SQLite's quick check (every page and record well formed; it grows with the
+// file), which a backup of a large archive uses on its fresh copy.
+enum class PageCheck { Full, Quick };
+
 // Why a database file cannot be used: empty when it opens with the password,
-// holds the prepared tables and passes the integrity check.
-QString CheckDatabaseFile(const QString& path, const QString& password);
+// holds the prepared tables and passes the check of its pages.
+QString CheckDatabaseFile(const QString& path, const QString& password, PageCheck pages = PageCheck::Full);
 
 struct DataCopyReport {
     QStringList failed;    // files not copied, or copied with a wrong size (paths below the source)
