@@ -16,7 +16,6 @@
 #include "files/file_contents_paths.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 using namespace mx::bench;
 
@@ -51,16 +50,12 @@ int main(int argc, char** argv)
     mx::platform::SetProgramFolder(folder);
     const QString database = folder + QStringLiteral("/Data/files.dat");
     mx::SetOutsideKeepingFor(database);
-    const QString target = QFileInfo(folder).absolutePath() + QStringLiteral("/backup-target-%1").arg(getpid());
-    auto clear = [&] {
-        QDir(target).removeRecursively();
-        QProcess::execute(QStringLiteral("sync"), {});
-    };
+    const QString target = BackupTargetFor(folder);
     mx::BackupReport report;
     const auto [ours, base] = Alternate(
         kRounds,
         [&] {
-            clear();
+            ClearTarget(target);
             Quiet quiet;
             std::atomic<bool> stop{false};
             const double s = TimeSeconds([&] {
@@ -71,14 +66,8 @@ int main(int argc, char** argv)
                 Fail("backup", report.problems.join(QLatin1Char('\n')));
             return s;
         },
-        [&] {
-            clear();
-            return TimeSeconds([&] {
-                QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -r \"$0\" \"$1\" && sync"),
-                                                         folder + QStringLiteral("/Data"), target});
-            });
-        });
-    clear();
+        [&] { return TimeCopyAndSync(folder, target); });
+    ClearTarget(target);
     // The two checks on a fresh copy, once each.
     Quiet quiet;
     std::atomic<bool> stop{false};

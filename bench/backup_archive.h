@@ -12,8 +12,8 @@
 #include "files/content_digest.h"
 #include "platform/ini_file.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace mx::bench {
 
@@ -150,6 +150,31 @@ inline QString SharedProgramFolder(int rows)
     if (!QDir().rename(building, folder))
         Fail("archive", folder);
     return folder;
+}
+
+// A target folder beside the archive (the same file system), for one run.
+inline QString BackupTargetFor(const QString& folder)
+{
+    return QFileInfo(folder).absolutePath() + QStringLiteral("/backup-target-%1").arg(getpid());
+}
+
+// Removes the target and flushes the removal, so that no run pays for the
+// one before.
+inline void ClearTarget(const QString& target)
+{
+    QDir(target).removeRecursively();
+    QProcess::execute(QStringLiteral("sync"), {});
+}
+
+// The baseline: "cp -r" of the archive's Data folder into target, then
+// "sync"; the seconds of both.
+inline double TimeCopyAndSync(const QString& folder, const QString& target)
+{
+    ClearTarget(target);
+    return TimeSeconds([&] {
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp -r \"$0\" \"$1\" && sync"),
+                                                 folder + QStringLiteral("/Data"), target});
+    });
 }
 
 }  // namespace mx::bench

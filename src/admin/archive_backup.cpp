@@ -94,6 +94,11 @@ bool makeFolders(const QString& folder, QStringList* made)
 
 enum class CopyResult { Copied, Missing, Differs, Failed, Stopped };
 
+QString rowKey(const NamedCopy& row)
+{
+    return QString::number(row.id) + QLatin1Char(':') + row.digest + QLatin1Char(':') + row.lj;
+}
+
 // Copies source to target through a part file beside it (0600), taking the
 // digest of the bytes as they pass; the part file takes the target's name
 // only when size and digest (when there is one) are those expected and it
@@ -208,10 +213,13 @@ struct SnapshotProgress {
 // are checked.
 class Attempt {
 public:
+    // suspects: the rows (id and digest) whose copies did not match in the
+    // attempt before; a row that has not changed since and still does not
+    // match has a damaged copy.
     Attempt(const QString& databasePath, const QString& password, const QString& target, CopyObserver& observer,
-            const std::atomic<bool>& stop, BackupReport* report)
+            const std::atomic<bool>& stop, const QSet<QString>& suspects, BackupReport* report)
         : databasePath_(databasePath), password_(password), target_(target), observer_(observer), stop_(stop),
-          report_(report)
+          suspects_(suspects), report_(report)
     {
     }
     ~Attempt() { join(); }
@@ -232,7 +240,7 @@ public:
         }
         if (!copied || !report_->problems.isEmpty())
             return Over;
-        return changed_.isEmpty() ? Finished : Again;
+        return changed_.isEmpty() || !damaged_.isEmpty() ? Finished : Again;
     }
 
     // Removes what this attempt wrote (not the folders).
@@ -246,6 +254,8 @@ public:
 
     QStringList madeFolders;
     const QStringList& changed() const { return changed_; }
+    const QSet<QString>& mismatched() const { return mismatched_; }
+    const QStringList& damaged() const { return damaged_; }
     const QStringList& written() const { return written_; }
 
 private:
@@ -343,8 +353,13 @@ private:
                 return;
             case CopyResult::Missing:
             case CopyResult::Differs:
-                // Changed or gone since the moment of the copy.
-                changed_.append(source);
+                if (suspects_.contains(rowKey(row))) {
+                    damaged_.append(source);
+                } else {
+                    // Changed or gone since the moment of the copy.
+                    changed_.append(source);
+                    mismatched_.insert(rowKey(row));
+                }
                 break;
             case CopyResult::Failed:
                 failed_.append(source);
@@ -369,6 +384,7 @@ private:
     const QString& target_;
     CopyObserver& observer_;
     const std::atomic<bool>& stop_;
+    const QSet<QString>& suspects_;
     BackupReport* report_;
     std::vector<NamedCopy> rows_;
     std::thread copier_;
@@ -376,6 +392,8 @@ private:
     // Written by the copier only, read after it is joined.
     QStringList written_;
     QStringList changed_;
+    QSet<QString> mismatched_;
+    QStringList damaged_;
     QStringList failed_;
     int copies_ = 0;
     int withoutDigest_ = 0;
@@ -458,8 +476,9 @@ BackupReport BackupArchive(const QString& databasePath, const QString& password,
     Attempt::Result result = Attempt::Over;
     Attempt* last = nullptr;
     std::vector<std::unique_ptr<Attempt>> attempts;
+    QSet<QString> suspects;
     for (int i = 0; i < kAttempts; ++i) {
-        attempts.push_back(std::make_unique<Attempt>(databasePath, password, target, observer, stop, &report));
+        attempts.push_back(std::make_unique<Attempt>(databasePath, password, target, observer, stop, suspects, &report));
         last = attempts.back().get();
         report.attempts = i + 1;
         result = last->run();
@@ -467,6 +486,7 @@ BackupReport BackupArchive(const QString& databasePath, const QString& password,
         made += last->madeFolders;
         if (result != Attempt::Again)
             break;
+        suspects = last->mismatched();
         last->undo();
     }
     if (result == Attempt::Again) {
@@ -475,6 +495,12 @@ BackupReport BackupArchive(const QString& databasePath, const QString& password,
     }
     for (const QString& path : report.failed)
         report.problems.append(problem("外部文件无法复制", "an outside copy cannot be copied", path));
+    if (last) {
+        for (const QString& path : last->damaged()) {
+            report.failed.append(path);
+            report.problems.append(problem("外部文件与校验值不符", "an outside copy differs from its digest", path));
+        }
+    }
     const QString part = target + QLatin1Char('/') + kPartName;
     if (result != Attempt::Finished || !report.failed.isEmpty()) {
         if (report.outcome != BackupReport::Stopped)

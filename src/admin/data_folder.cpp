@@ -1,4 +1,4 @@
-// Backup, restore with the folder swap, start-up recovery and rebuild.
+// Restore with the folder swap, start-up recovery and rebuild.
 
 #include "admin/data_folder.h"
 
@@ -150,22 +150,6 @@ QString CheckDatabaseFile(const QString& path, const QString& password, PageChec
     }
     db.CloseDatabase();
     return damage;
-}
-
-DataCopyReport BackupDataFolder(const QString& dataFolder, const QString& target, const QString& password,
-                                CopyObserver& observer, const std::atomic<bool>& stop)
-{
-    DataCopyReport report;
-    const CopyJob job = copyTree(dataFolder, target, observer, stop, &report);
-    if (report.stopped)
-        return report;
-    SyncFileSystem(target);
-    checkSizes(job, &report.failed);
-    const QString database = dataFolder + QLatin1Char('/') + kDatabaseName;
-    if (QFileInfo(database).isFile() && !report.failed.contains(database))
-        report.damage = CheckDatabaseFile(target + QLatin1Char('/') + kDatabaseName, password);
-    observer.Caption(CopyDoneCaption(int(report.failed.size())));
-    return report;
 }
 
 DataCopyReport StageRestore(const QString& programFolder, const QString& backupFolder, const QString& password,

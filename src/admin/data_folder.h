@@ -1,9 +1,9 @@
 #pragma once
-// Backup and restore of the program's Data folder (database file, large-file
-// folder and whatever else lies there), and the rebuild of the database.
+// Restore of the program's Data folder (database file, large-file folder
+// and whatever else lies there) from a backup (admin/archive_backup.h makes
+// them), and the rebuild of the database.
 //
-// A backup copies Data into the chosen folder and then checks the copy: every
-// file's size, and the copied database's integrity. A restore never writes
+// A restore never writes
 // into Data: it copies the backup into a folder beside it (Data.restoring),
 // brings over the files of Data that the backup does not have, checks the
 // result, and then swaps the two folders in one step. The replaced folder
@@ -46,10 +46,6 @@ struct DataCopyReport {
     QString damage;        // the copied database cannot be used: why
     bool ok() const { return failed.isEmpty() && !stopped && damage.isEmpty(); }
 };
-
-// Copies dataFolder into target and checks the copy (see above).
-DataCopyReport BackupDataFolder(const QString& dataFolder, const QString& target, const QString& password,
-                                CopyObserver& observer, const std::atomic<bool>& stop);
 
 // Copies the backup into the staging folder, brings over the files of Data it
 // lacks (not the old database's -wal, -shm and -journal files), checks the

@@ -1,5 +1,5 @@
-// Backup and restore of the Data folder without windows: byte-for-byte
-// copies, failures counted, damaged backups refused with Data untouched,
+// Restore of the Data folder without windows: damaged backups refused with
+// Data untouched,
 // the folder swap and its recovery, and the rebuild of the database.
 #include "admin/data_folder.h"
 #include "admin/global_settings_store.h"
@@ -34,57 +34,11 @@ void fillData(const QString& root)
     QVERIFY(QDir().mkpath(root + QStringLiteral("/Data/Lf/空文件夹")));
 }
 
-bool chattr(const QString& flag, const QString& path)
-{
-    return QProcess::execute(QStringLiteral("chattr"), {flag, path}) == 0;
-}
-
 }  // namespace
 
 class DataFolderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void backupCopiesTheWholeTree()
-    {
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.valid());
-        fillData(folder.path());
-        QTemporaryDir target;
-        mxtest::RecordingObserver observer;
-        std::atomic<bool> stop{false};
-        const DataCopyReport report =
-            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
-        QVERIFY2(report.ok(), qPrintable(report.failed.join(u',') + report.damage));
-        QCOMPARE(TreeOf(target.path()), TreeOf(folder.path() + QStringLiteral("/Data")));
-        QVERIFY(QFileInfo(target.path() + QStringLiteral("/Lf/空文件夹")).isDir());
-        // Counting, creating the folders (Lf, its four folders), copying.
-        QCOMPARE(observer.captions.mid(0, 3), QStringList({kCaptionCounting, kCaptionFolders, kCaptionCopying}));
-        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成..."));
-        QCOMPARE(observer.ranges.value(0), 5);
-    }
-
-    void backupCountsWhatCannotBeWritten()
-    {
-        // An earlier backup's file that cannot be replaced (immutable).
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.valid());
-        fillData(folder.path());
-        QTemporaryDir target;
-        const QString stuck = target.path() + QStringLiteral("/说明.txt");
-        QVERIFY(WriteFile(stuck, "old"));
-        QVERIFY(chattr(QStringLiteral("+i"), stuck));
-        mxtest::RecordingObserver observer;
-        std::atomic<bool> stop{false};
-        const DataCopyReport report =
-            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
-        chattr(QStringLiteral("-i"), stuck);
-        QVERIFY(!report.ok());
-        QCOMPARE(report.failed, QStringList{folder.path() + QStringLiteral("/Data/说明.txt")});
-        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成...    失败:1个"));
-        // Everything else was copied.
-        QCOMPARE(TreeOf(target.path()).value(QStringLiteral("Lf/0000000002/照片.jpg")), Bytes(70000, 2));
-    }
-
     void restoreSwapsInTheBackup()
     {
         mxtest::ProgramFolder folder;
@@ -92,11 +46,7 @@ private Q_SLOTS:
         fillData(folder.path());
         const QString root = folder.path();
         QTemporaryDir backup;
-        {
-            mxtest::RecordingObserver observer;
-            std::atomic<bool> stop{false};
-            QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
-        }
+        QVERIFY(mxtest::CopyDataTree(root + QStringLiteral("/Data"), backup.path()));
         const QMap<QString, QByteArray> saved = TreeOf(backup.path());
         // Changes after the backup: a new row, a changed file, an extra
         // file the backup does not have, a stale journal of the database.
@@ -141,7 +91,7 @@ private Q_SLOTS:
         QTemporaryDir backup;
         std::atomic<bool> stop{false};
         mxtest::RecordingObserver observer;
-        QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
+        QVERIFY(mxtest::CopyDataTree(root + QStringLiteral("/Data"), backup.path()));
         QVERIFY(WriteFile(root + QStringLiteral("/Data/说明.txt"), "changed after the backup"));
         const QMap<QString, QByteArray> before = TreeOf(root + QStringLiteral("/Data"));
         stop = true;
