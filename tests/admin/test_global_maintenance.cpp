@@ -85,6 +85,13 @@ private Q_SLOTS:
         QCOMPARE(messages(), QStringList{QStringLiteral("备份成功!")});
         QCOMPARE(DialogHook::shown().value(0).title, QStringLiteral("请选择备份目标目录:"));
         QVERIFY(session().db->IsOpen());
+        // The backup's own connection kept the program's locks: another
+        // program's read-write connection leaves the program's journal alone
+        // (checked before the comparisons below read files.dat, which drops them).
+        QVERIFY(s.folder.exec(QStringLiteral("insert into rz(nr) values ('after the backup')")));
+        QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {s.folder.dbPath(), QStringLiteral("select count(*) from wj")}), 0);
+        QVERIFY(QFileInfo::exists(s.folder.dbPath() + QStringLiteral("-wal")));
+        QCOMPARE(programScalar(QStringLiteral("select count(*) from rz where nr='after the backup'")), QStringLiteral("1"));
         // The database and the outside copies its rows name, nothing else.
         QVERIFY(WriteFile(s.folder.path() + QStringLiteral("/Data/Lf/0000000099/无主.txt"), "no row names it"));
         QMap<QString, QByteArray> expected = TreeOf(s.folder.path() + QStringLiteral("/Data"));
@@ -96,7 +103,8 @@ private Q_SLOTS:
         backup.remove(QStringLiteral("files.dat"));
         QCOMPARE(backup, expected);
         QCOMPARE(s.folder.scalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
-        QVERIFY(programScalar(QStringLiteral("select nr from rz order by id desc")).startsWith(QStringLiteral("备份数据库：")));
+        QVERIFY(programScalar(QStringLiteral("select nr from rz where czy='Admin' and nr like '备份数据库：%'"))
+                    .startsWith(QStringLiteral("备份数据库：") + target.path()));
     }
 
     void backupRefusals_data()

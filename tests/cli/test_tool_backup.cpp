@@ -103,6 +103,12 @@ QStringList modesBelow(const QString& root)
     return wrong;
 }
 
+bool WriteConfig(const QString& root, const QString& db)
+{
+    QFile f(root + QStringLiteral("/Config.ini"));
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray("[date]\ndb=") + db.toUtf8() + "\ndbpwd=x\n") > 0;
+}
+
 QString lastLog(mxtest::ProgramFolder& folder)
 {
     return folder.scalar(QStringLiteral("select czy || ' ' || nr from rz order by id desc"));
@@ -238,6 +244,18 @@ private Q_SLOTS:
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QVERIFY(folder.reopen());
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj where bh='0000000009'")), 0);
+    }
+
+    // An archive on a server: the line says which tools keep it.
+    void serverArchiveIsRefused()
+    {
+        QTemporaryDir root;
+        QVERIFY(WriteConfig(root.path(), QStringLiteral("postgresql://localhost/archive")));
+        const ToolRun run = tool({QStringLiteral("backup"), QStringLiteral("--operator"), QStringLiteral("Admin"), root.path(),
+                                  root.path() + QStringLiteral("/t")});
+        QCOMPARE(run.code, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("pg_dump")), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(root.path() + QStringLiteral("/t")));
     }
 
     void usage_data()

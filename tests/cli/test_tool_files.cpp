@@ -8,6 +8,7 @@
 
 #include "auth/operator_store.h"
 #include "groups/group_password.h"
+#include "groups/group_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +105,31 @@ private Q_SLOTS:
         QCOMPARE(readAll(into + kLarge), mxtest::PatternBytes(1536 * 1024, 3));
         QCOMPARE(readAll(into + kPlain), mxtest::PatternBytes(9000, 2));
         QCOMPARE(folder.count(QStringLiteral("select count(*) from rz where czy='Admin' and nr like '批量导出：%'")), 4);
+    }
+
+    // A folder with sub-folders: its files into sub-groups of the same
+    // names, made when asked; without --create-groups a missing one stops
+    // the import before anything is stored.
+    void recursiveImport()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(QDir().mkpath(folder.path() + QStringLiteral("/sources/扫描/二〇二四/三月")));
+        const QString top = folder.writeSource(QStringLiteral("扫描/首页.txt"), "top");
+        QVERIFY(!top.isEmpty());
+        QVERIFY(!folder.writeSource(QStringLiteral("扫描/二〇二四/三月/报告.txt"), "deep").isEmpty());
+        const QString dir = QFileInfo(top).absolutePath();
+        QStringList args{QStringLiteral("import"), QStringLiteral("--operator"), QStringLiteral("Admin"), QStringLiteral("--recursive"),
+                         folder.path(), QStringLiteral("资料"), dir};
+        ToolRun run = tool(args);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("no such group")), qPrintable(run.err));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
+        run = tool(args << QStringLiteral("--create-groups"));
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(folder.scalar(QStringLiteral("select fz from wj where mc='报告'")), QStringLiteral("资料/二〇二四/三月"));
+        QCOMPARE(folder.scalar(QStringLiteral("select fz from wj where mc='首页'")), QStringLiteral("资料"));
+        QVERIFY(GroupPathExists(folder.db(), QStringLiteral("资料/二〇二四/三月")));
     }
 
     void refusals_data()
