@@ -410,7 +410,11 @@ bool prepareTarget(const QString& databasePath, const QString& target, BackupTar
         return false;
     }
     const QString data = QFileInfo(databasePath).absolutePath();
-    if (info.exists() && (IsSameOrInside(target, data) || IsSameOrInside(target, OutsideBase()))) {
+    // A target still to be made lies where its nearest existing folder lies.
+    QString probe = QFileInfo(target).absoluteFilePath();
+    while (!QFileInfo::exists(probe) && QFileInfo(probe).absolutePath() != probe)
+        probe = QFileInfo(probe).absolutePath();
+    if (IsSameOrInside(probe, data) || IsSameOrInside(probe, OutsideBase())) {
         report->problems.append(problem("备份目标不能是数据目录或其中的文件夹", "the backup target lies inside the archive's data",
                                         target));
         return false;
@@ -428,12 +432,14 @@ bool prepareTarget(const QString& databasePath, const QString& target, BackupTar
                 QFileInfo(path).isDir() ? (void)QDir(path).removeRecursively() : (void)QFile::remove(path);
             }
         }
+        // A folder chosen to take the backup among other files keeps its mode.
+        if (mode == BackupTarget::MustBeEmpty)
+            ::chmod(native(target).constData(), 0700);
     } else if (!makeFolders(QDir::cleanPath(QFileInfo(target).absoluteFilePath()), made)) {
         report->problems.append(problem("备份目标无法创建", "the backup target cannot be made", target + QStringLiteral(": ")
                                                                                        + systemError()));
         return false;
     }
-    ::chmod(native(target).constData(), 0700);
     return true;
 }
 

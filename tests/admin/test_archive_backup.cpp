@@ -140,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("not empty") << "full" << "the backup target is not empty";
         QTest::newRow("a file") << "file" << "the backup target is not a folder";
         QTest::newRow("inside Data") << "Data/Lf" << "the backup target lies inside the archive's data";
+        QTest::newRow("to be made inside Data") << "Data/新/备份" << "the backup target lies inside the archive's data";
         QTest::newRow("on a server") << "server" << "the database is on a server";
     }
     void refusals()
@@ -164,6 +165,7 @@ private Q_SLOTS:
         QCOMPARE(report.outcome, BackupReport::Refused);
         QVERIFY2(report.problems.value(0).contains(problem), qPrintable(report.problems.join(u'\n')));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("/files.dat")));
+        QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/Data/新")));
     }
 };
 

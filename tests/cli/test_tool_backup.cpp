@@ -163,6 +163,9 @@ private Q_SLOTS:
         const ToolRun restored = tool({QStringLiteral("restore"), QStringLiteral("--operator"), QStringLiteral("Admin"),
                                        second.path(), target});
         QVERIFY2(restored.code == 0, qPrintable(restored.err));
+        // The rows name the first folder's copies; with those gone the
+        // restored archive can only use its own.
+        QVERIFY(QDir(folder.path() + QStringLiteral("/Data/Lf")).removeRecursively());
         const ToolRun verified = mxtest::RunTool({QStringLiteral("verify"), second.path()});
         QVERIFY2(verified.code == 0, qPrintable(verified.out + verified.err));
         QVERIFY(second.openSession());
