@@ -41,12 +41,15 @@ private:
     int maximum_ = 0;
 };
 
-bool onServer(const ToolSession& s)
+// Reads the archive of FOLDER (the first word); an archive on a server is
+// refused with the tools that keep it.
+int readLocalArchive(const ToolCommand& command, ToolSession* s)
 {
-    if (!platform::IsServerAddress(s.databasePath))
-        return false;
+    const int code = ReadArchive(command.words.at(0), s);
+    if (code != ExitDone || !platform::IsServerAddress(s->databasePath))
+        return code;
     PrintLine(stderr, QStringLiteral("mx_tool: ") + ServerBackupText());
-    return true;
+    return ExitRefused;
 }
 
 }  // namespace
@@ -54,11 +57,9 @@ bool onServer(const ToolSession& s)
 int RunBackup(const ToolCommand& command)
 {
     ToolSession s;
-    int code = ReadArchive(command.words.at(0), &s);
+    int code = readLocalArchive(command, &s);
     if (code != ExitDone)
         return code;
-    if (onServer(s))
-        return ExitRefused;
     if ((code = SignIn(&s, command.value(QStringLiteral("--operator")), kRight)) != ExitDone)
         return code;
     const QString target = QDir::cleanPath(QFileInfo(command.words.at(1)).absoluteFilePath());
@@ -91,11 +92,9 @@ int RunBackup(const ToolCommand& command)
 int RunRestore(const ToolCommand& command)
 {
     ToolSession s;
-    int code = ReadArchive(command.words.at(0), &s);
+    int code = readLocalArchive(command, &s);
     if (code != ExitDone)
         return code;
-    if (onServer(s))
-        return ExitRefused;
     const QString backup = QDir::cleanPath(QFileInfo(command.words.at(1)).absoluteFilePath());
     if (!QFileInfo(backup + QStringLiteral("/files.dat")).isFile()) {
         PrintProblem("不是本系统的备份目录", "not a backup of this system", backup);

@@ -218,11 +218,9 @@ private:
 
 int RunImport(const ToolCommand& command)
 {
-    const QString duplicates = command.values.value(QStringLiteral("--duplicates"), QStringLiteral("skip"));
-    if (duplicates != QLatin1String("skip") && duplicates != QLatin1String("add")) {
-        PrintProblem("--duplicates 只能是 skip 或 add", "--duplicates takes skip or add", duplicates);
+    QString duplicates;
+    if (!ChoiceOf(command, QStringLiteral("--duplicates"), {QStringLiteral("skip"), QStringLiteral("add")}, &duplicates))
         return ExitUsage;
-    }
     ToolSession s;
     int code = open(command, QStringLiteral("批量导入"), &s);
     if (code != ExitDone)
@@ -417,11 +415,9 @@ int RunExport(const ToolCommand& command)
 
 int RunList(const ToolCommand& command)
 {
-    const QString format = command.values.value(QStringLiteral("--format"), QStringLiteral("tsv"));
-    if (format != QLatin1String("tsv") && format != QLatin1String("json")) {
-        PrintProblem("--format 只能是 tsv 或 json", "--format takes tsv or json", format);
+    QString format;
+    if (!ChoiceOf(command, QStringLiteral("--format"), {QStringLiteral("tsv"), QStringLiteral("json")}, &format))
         return ExitUsage;
-    }
     ToolSession s;
     int code = open(command, QString(), &s);
     if (code != ExitDone)

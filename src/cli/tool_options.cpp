@@ -1,6 +1,20 @@
 #include "cli/tool_options.h"
 
+#include <cstdio>
+
 namespace mx::cli {
+
+bool ChoiceOf(const ToolCommand& command, const QString& option, const QStringList& choices, QString* value)
+{
+    *value = command.values.value(option, choices.first());
+    if (choices.contains(*value))
+        return true;
+    const QString line = QStringLiteral("mx_tool: %1 只能是 %2 / %1 takes %3: %4")
+                             .arg(option, choices.join(QStringLiteral("、")), choices.join(QStringLiteral(" or ")), *value);
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    return false;
+}
 
 ToolCommand ParseToolCommand(const QStringList& args, const VerbShape* (*shapeOf)(const QString& verb))
 {

@@ -30,6 +30,10 @@ struct ToolCommand {
     QString value(const QString& option) const { return values.value(option); }
 };
 
+// The value of an option that takes one of choices (the first when it is
+// not given); false, with the failure line printed, for any other.
+bool ChoiceOf(const ToolCommand& command, const QString& option, const QStringList& choices, QString* value);
+
 // Reads args (without the program's name); shapeOf gives the shape of a
 // verb, nullptr for an unknown one.
 ToolCommand ParseToolCommand(const QStringList& args, const VerbShape* (*shapeOf)(const QString& verb));
