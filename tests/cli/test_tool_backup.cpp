@@ -249,6 +249,28 @@ private Q_SLOTS:
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj where bh='0000000009'")), 0);
     }
 
+    // On a terminal the progress line is written over and cleared; into a
+    // pipe (the runs above) nothing but the result lines.
+    void progressOnATerminal()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(storeFile(folder.db(), folder.writeSource(QStringLiteral("a.pdf"), mxtest::PatternBytes(5000, 1)), 0) > 0);
+        QTemporaryDir place;
+        const QString command = QStringLiteral("'%1' backup --operator Admin '%2' '%3'")
+                                    .arg(qEnvironmentVariable("MX_TOOL_EXE"), folder.path(), place.path() + QStringLiteral("/t"));
+        QProcess terminal;
+        terminal.setProcessEnvironment(withPassword());
+        terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+        QVERIFY(terminal.waitForFinished(60000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+        QVERIFY2(shown.contains(QStringLiteral("\r\033[K正在备份数据库")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("backup done")));
+        const ToolRun piped = tool({QStringLiteral("list"), QStringLiteral("--operator"), QStringLiteral("Admin"), folder.path()});
+        QVERIFY(!piped.err.contains(QLatin1Char('\r')));
+    }
+
     // An archive on a server: the line says which tools keep it.
     void serverArchiveIsRefused()
     {
