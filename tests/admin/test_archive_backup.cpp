@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("damaged copy") << "damaged";
         QTest::newRow("unwritable copy") << "immutable";
         QTest::newRow("stopped") << "stopped";
+        QTest::newRow("disk full at an outside copy") << "1m";
+        QTest::newRow("disk full at the database") << "96k";
     }
     void incompleteBackupsHaveNoDatabase()
     {
@@ -109,6 +111,16 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         fill(folder);
         QTemporaryDir target;
+        // A small file system of its own as the target.
+        const bool small = fault.endsWith(u'k') || fault.endsWith(u'm');
+        if (small)
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                 QStringLiteral("size=") + fault, QStringLiteral("tmpfs"), target.path()}),
+                     0);
+        auto unmount = qScopeGuard([&] {
+            if (small)
+                QProcess::execute(QStringLiteral("umount"), {target.path()});
+        });
         const QString stuck = target.path() + QStringLiteral("/Lf/0000000002/照片.jpg");
         if (fault == QLatin1String("damaged")) {
             QFile f(folder.path() + QStringLiteral("/Data/Lf/0000000002/照片.jpg"));
@@ -125,6 +137,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(target.path() + QStringLiteral("/files.dat.mxpart")));
         if (fault == QLatin1String("stopped")) {
             QCOMPARE(report.outcome, BackupReport::Stopped);
+            return;
+        }
+        QCOMPARE(report.outcome, BackupReport::Failed);
+        if (fault == QLatin1String("96k")) {
+            QVERIFY2(report.problems.value(0).contains(QStringLiteral("the database cannot be copied")),
+                     qPrintable(report.problems.join(u'\n')));
+            return;
+        }
+        if (fault == QLatin1String("1m")) {
+            QVERIFY2(report.problems.join(u'\n').contains(QStringLiteral("an outside copy cannot be copied")),
+                     qPrintable(report.problems.join(u'\n')));
+            QCOMPARE(report.failed.size(), 1);
+            QVERIFY(report.failed.first().endsWith(QStringLiteral("年度报告 2024.pdf")));
             return;
         }
         QCOMPARE(report.failed, QStringList{folder.path() + QStringLiteral("/Data/Lf/0000000002/照片.jpg")});
