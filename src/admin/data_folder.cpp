@@ -1,4 +1,4 @@
-// Backup, restore with the folder swap, start-up recovery and rebuild.
+// Restore with the folder swap, start-up recovery and rebuild.
 
 #include "admin/data_folder.h"
 
@@ -130,7 +130,7 @@ bool IsSameOrInside(const QString& path, const QString& folder)
     return p == f || p.startsWith(f + QLatin1Char('/'));
 }
 
-QString CheckDatabaseFile(const QString& path, const QString& password)
+QString CheckDatabaseFile(const QString& path, const QString& password, PageCheck pages)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("没有数据库文件");
@@ -144,7 +144,8 @@ QString CheckDatabaseFile(const QString& path, const QString& password)
         return QStringLiteral("数据库文件已损坏");
     }
     QString damage;
-    int h = db.OpenTable(QStringLiteral("PRAGMA integrity_check"));
+    int h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                  : QStringLiteral("PRAGMA quick_check"));
     if (!h) {
         damage = QStringLiteral("数据库文件已损坏");
     } else {
@@ -171,22 +172,6 @@ QString CheckDatabaseFile(const QString& path, const QString& password)
     }
     db.CloseDatabase();
     return damage;
-}
-
-DataCopyReport BackupDataFolder(const QString& dataFolder, const QString& target, const QString& password,
-                                CopyObserver& observer, const std::atomic<bool>& stop)
-{
-    DataCopyReport report;
-    const CopyJob job = copyTree(dataFolder, target, observer, stop, &report);
-    if (report.stopped)
-        return report;
-    SyncFileSystem(target);
-    checkSizes(job, &report.failed);
-    const QString database = dataFolder + QLatin1Char('/') + kDatabaseName;
-    if (QFileInfo(database).isFile() && !report.failed.contains(database))
-        report.damage = CheckDatabaseFile(target + QLatin1Char('/') + kDatabaseName, password);
-    observer.Caption(CopyDoneCaption(int(report.failed.size())));
-    return report;
 }
 
 DataCopyReport StageRestore(const QString& programFolder, const QString& backupFolder, const QString& password,

@@ -1,9 +1,9 @@
 #pragma once
-// Backup and restore of the program's Data folder (database file, large-file
-// folder and whatever else lies there), and the rebuild of the database.
+// Restore of the program's Data folder (database file, large-file folder
+// and whatever else lies there) from a backup (admin/archive_backup.h makes
+// them), and the rebuild of the database.
 //
-// A backup copies Data into the chosen folder and then checks the copy: every
-// file's size, and the copied database's integrity. A restore never writes
+// A restore never writes
 // into Data: it copies the backup into a folder beside it (Data.restoring),
 // brings over the files of Data that the backup does not have, checks the
 // result, and then swaps the two folders in one step. The replaced folder
@@ -31,9 +31,15 @@ QString ReplacedFolder(const QString& programFolder);
 // True when path is folder itself or lies inside it (links resolved).
 bool IsSameOrInside(const QString& path, const QString& folder);
 
+// How far the pages of a database file are checked: the full integrity
+// check (every index against its table; it grows faster than the file), or
+// SQLite's quick check (every page and record well formed; it grows with the
+// file), which a backup of a large archive uses on its fresh copy.
+enum class PageCheck { Full, Quick };
+
 // Why a database file cannot be used: empty when it opens with the password,
-// holds the prepared tables and passes the integrity check.
-QString CheckDatabaseFile(const QString& path, const QString& password);
+// holds the prepared tables and passes the check of its pages.
+QString CheckDatabaseFile(const QString& path, const QString& password, PageCheck pages = PageCheck::Full);
 
 struct DataCopyReport {
     QStringList failed;    // files not copied, or copied with a wrong size (paths below the source)
@@ -42,10 +48,6 @@ struct DataCopyReport {
     QStringList damaged;   // a restore's stored files missing or unlike their digest (one line each)
     bool ok() const { return failed.isEmpty() && !stopped && damage.isEmpty() && damaged.isEmpty(); }
 };
-
-// Copies dataFolder into target and checks the copy (see above).
-DataCopyReport BackupDataFolder(const QString& dataFolder, const QString& target, const QString& password,
-                                CopyObserver& observer, const std::atomic<bool>& stop);
 
 // Copies the backup into the staging folder (kept to the owner: folders 0700,
 // files 0600), brings over the files of Data it lacks (not the old

@@ -6,11 +6,6 @@
 
 namespace mx {
 
-QString BackupLogText(const QString& target)
-{
-    return QStringLiteral("备份数据库：") + QDir::toNativeSeparators(target);
-}
-
 QString RestoreLogText(const QString& source)
 {
     return QStringLiteral("恢复数据库：") + QDir::toNativeSeparators(source);

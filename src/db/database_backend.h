@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -132,6 +133,22 @@ public:
     {
         Q_UNUSED(error);
         return true;
+    }
+
+    // Copies the whole database as of one moment into a new file at path
+    // (owner-only modes, flushed to disk), while other connections go on
+    // writing. atStart runs first, inside the read transaction of that
+    // moment (what it reads on this connection is what the copy holds);
+    // progress(done, total) is told the pages copied. A false answer of
+    // either stops the copy. A backend that keeps no file refuses.
+    virtual bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                              const std::function<bool()>& atStart, QString* error)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(progress);
+        Q_UNUSED(atStart);
+        *error = QStringLiteral("this database is kept by a server: use the server's tools");
+        return false;
     }
 
     // Makes every table of a prepared database in this backend's own types,

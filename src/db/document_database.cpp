@@ -400,6 +400,16 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
     return true;
 }
 
+bool DocumentDatabase::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                                    const std::function<bool()>& atStart)
+{
+    if (InTransaction())
+        return fail(QStringLiteral("a transaction is open already"));
+    QString error;
+    return (open() && sameFile() && backend_->SnapshotInto(path, progress, atStart, &error))
+           || (!error.isEmpty() && fail(error));
+}
+
 bool DocumentDatabase::BeginTrans()
 {
     if (InTransaction())

@@ -95,6 +95,13 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
+    // Copies the database as of one moment into a new file at path (see
+    // DatabaseBackend::SnapshotInto; atStart may read through this
+    // connection); false with LastError() when it cannot, the file at path
+    // removed again. Not inside a transaction.
+    bool SnapshotInto(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress = {},
+                      const std::function<bool()>& atStart = {});
+
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.
     QStringList ChangedGroups();

@@ -65,6 +65,25 @@ inline qint64 NameOutsideCopy(mx::DocumentDatabase& db, const QString& bh, const
     return mx::StoreDigest(db, id, mx::FileDigest(path)) ? id : 0;
 }
 
+// A backup folder made by copying Data as it is (the restore tests need
+// nothing more); false when a file was not copied.
+inline bool CopyDataTree(const QString& data, const QString& target)
+{
+    class Quiet : public mx::CopyObserver {
+    public:
+        void Caption(const QString&) override {}
+        void ItemRange(int) override {}
+        void ItemPosition(int) override {}
+        void FilePercent(int) override {}
+    } quiet;
+    mx::CopyJob job;
+    job.CopySource = data;
+    job.CopyTarget = target;
+    std::atomic<bool> stop{false};
+    const mx::CopyOutcome outcome = mx::RunCopyJob(job, quiet, stop);
+    return outcome.failed.isEmpty() && !outcome.stopped;
+}
+
 class RecordingObserver : public mx::CopyObserver {
 public:
     void Caption(const QString& text) override

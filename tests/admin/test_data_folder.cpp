@@ -45,47 +45,6 @@ bool chattr(const QString& flag, const QString& path)
 class DataFolderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void backupCopiesTheWholeTree()
-    {
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.valid());
-        fillData(folder.path());
-        QTemporaryDir target;
-        mxtest::RecordingObserver observer;
-        std::atomic<bool> stop{false};
-        const DataCopyReport report =
-            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
-        QVERIFY2(report.ok(), qPrintable(report.failed.join(u',') + report.damage));
-        QCOMPARE(TreeOf(target.path()), TreeOf(folder.path() + QStringLiteral("/Data")));
-        QVERIFY(QFileInfo(target.path() + QStringLiteral("/Lf/空文件夹")).isDir());
-        // Counting, creating the folders (Lf, its four folders), copying.
-        QCOMPARE(observer.captions.mid(0, 3), QStringList({kCaptionCounting, kCaptionFolders, kCaptionCopying}));
-        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成..."));
-        QCOMPARE(observer.ranges.value(0), 5);
-    }
-
-    void backupCountsWhatCannotBeWritten()
-    {
-        // An earlier backup's file that cannot be replaced (immutable).
-        mxtest::ProgramFolder folder;
-        QVERIFY(folder.valid());
-        fillData(folder.path());
-        QTemporaryDir target;
-        const QString stuck = target.path() + QStringLiteral("/说明.txt");
-        QVERIFY(WriteFile(stuck, "old"));
-        QVERIFY(chattr(QStringLiteral("+i"), stuck));
-        mxtest::RecordingObserver observer;
-        std::atomic<bool> stop{false};
-        const DataCopyReport report =
-            BackupDataFolder(folder.path() + QStringLiteral("/Data"), target.path(), kPassword, observer, stop);
-        chattr(QStringLiteral("-i"), stuck);
-        QVERIFY(!report.ok());
-        QCOMPARE(report.failed, QStringList{folder.path() + QStringLiteral("/Data/说明.txt")});
-        QCOMPARE(observer.captions.last(), QStringLiteral("全部完成...    失败:1个"));
-        // Everything else was copied.
-        QCOMPARE(TreeOf(target.path()).value(QStringLiteral("Lf/0000000002/照片.jpg")), Bytes(70000, 2));
-    }
-
     // The restored archive is sound: the outside copies its rows name come
     // from the backup or, where the backup lacks them, from Data; what
     // Data's later rows kept in Lf does not stay behind as an orphan.
@@ -104,11 +63,7 @@ private Q_SLOTS:
                                         QStringLiteral("jpg"), photo));
         folder.db().CloseDatabase();
         QTemporaryDir backup;
-        {
-            mxtest::RecordingObserver observer;
-            std::atomic<bool> stop{false};
-            QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
-        }
+        QVERIFY(mxtest::CopyDataTree(root + QStringLiteral("/Data"), backup.path()));
         // The backup holds the database and the photo, not the report.
         QVERIFY(QFile::remove(backup.path() + QStringLiteral("/Lf/0000000001/年度报告 2024.pdf")));
         QMap<QString, QByteArray> expected = TreeOf(backup.path());
@@ -186,11 +141,7 @@ private Q_SLOTS:
         QVERIFY(StoreDigest(folder.db(), id, DigestOf(inRow)));
         folder.db().CloseDatabase();
         QTemporaryDir backup;
-        {
-            mxtest::RecordingObserver observer;
-            std::atomic<bool> stop{false};
-            QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
-        }
+        QVERIFY(mxtest::CopyDataTree(root + QStringLiteral("/Data"), backup.path()));
         auto flip = [](const QString& path, const QByteArray& near) {
             QFile f(path);
             if (!f.open(QIODevice::ReadWrite))
@@ -232,7 +183,7 @@ private Q_SLOTS:
         QTemporaryDir backup;
         std::atomic<bool> stop{false};
         mxtest::RecordingObserver observer;
-        QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
+        QVERIFY(mxtest::CopyDataTree(root + QStringLiteral("/Data"), backup.path()));
         QVERIFY(WriteFile(root + QStringLiteral("/Data/说明.txt"), "changed after the backup"));
         const QMap<QString, QByteArray> before = TreeOf(root + QStringLiteral("/Data"));
         stop = true;

@@ -1,6 +1,7 @@
 // GlobalParametersWindow: backup and restore of the Data folder, the
 // maintenance of the database, and the doors to the other windows.
 
+#include "admin/archive_backup.h"
 #include "admin/data_folder.h"
 #include "admin/ui/field_options_window.h"
 #include "admin/ui/field_titles.h"
@@ -96,8 +97,9 @@ void GlobalParametersWindow::endProgram()
     reject();
 }
 
-// Backs the Data folder up into target with the connection closed; true
-// when the copy is complete and checked.
+// Backs the archive up into target (the backup service, on the copy
+// worker, with a connection of its own while the program's stays open);
+// true when the backup is complete and checked.
 bool GlobalParametersWindow::backupTo(const QString& target)
 {
     const QString data = DataFolder(platform::ProgramFolder());
@@ -107,28 +109,30 @@ bool GlobalParametersWindow::backupTo(const QString& target)
         return false;
     }
     const QString password = DatabasePassword();
-    const DataCopyReport report = runCopy([&](CopyObserver& observer, const std::atomic<bool>& stop) {
-        return BackupDataFolder(data, target, password, observer, stop);
-    });
-    if (report.stopped) {
+    const QString database = session().DatabasePath;
+    BackupReport report;
+    CopyProgressWindow window(
+        [&](CopyObserver& observer, const std::atomic<bool>& stop) {
+            report = BackupArchive(database, password, target, BackupTarget::MayHoldFiles, observer, stop);
+        },
+        nullptr);
+    window.exec();
+    if (window.forced() && report.ok())
+        report.outcome = BackupReport::Stopped;
+    if (report.outcome == BackupReport::Stopped) {
         platform::MessageBox(QStringLiteral("备份已中止，备份目录中的数据不完整!"), QStringLiteral("提示"),
                              platform::Icon::Warning);
     } else if (!report.failed.isEmpty()) {
         platform::MessageBox(QStringLiteral("备份失败! 共有%1个文件未能复制:\n").arg(report.failed.size())
                                  + FailedNames(report.failed, data),
                              QStringLiteral("提示"), platform::Icon::Error);
-    } else if (!report.damage.isEmpty()) {
-        platform::MessageBox(QStringLiteral("备份失败! 备份的数据库未通过检查：") + report.damage, QStringLiteral("提示"),
+    } else if (!report.ok()) {
+        platform::MessageBox(QStringLiteral("备份失败! ") + report.problems.join(QLatin1Char('\n')), QStringLiteral("提示"),
                              platform::Icon::Error);
     } else {
         platform::MessageBox(QStringLiteral("备份成功!"), QStringLiteral("提示"), platform::Icon::Information);
     }
-    if (!reopenDatabase()) {
-        endProgram();
-        return false;
-    }
-    if (report.ok())
-        LogWriter(BackupLogText(target));
+    LogWriter(BackupLogText(report, target));
     return report.ok();
 }
 

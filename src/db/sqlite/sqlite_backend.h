@@ -68,6 +68,8 @@ public:
 
     bool CreateTables(QString* error) override;
     bool WritesReachTheFile(QString* error) const override;
+    bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                      const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
