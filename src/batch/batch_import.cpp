@@ -36,6 +36,12 @@ public:
     {
         return outer_.CopyOutside(source, target);
     }
+    void TellDiskFull(const QString& folder) override
+    {
+        notice_ = Notice::DiskFull;
+        told_ = true;
+        outer_.TellDiskFull(folder);
+    }
     bool told() const { return told_; }
     Notice notice() const { return notice_; }
     bool skippedAsDuplicate() const { return duplicate_; }

@@ -40,6 +40,7 @@ public:
     {
         return content_.CopyOutside(source, target);
     }
+    void TellDiskFull(const QString& folder) override { content_.TellDiskFull(folder); }
     bool AskDuplicate(const DuplicateFile& twin) override
     {
         const QString text = QStringLiteral("系统中存在重名文件! 是否继续?\r\n") + twin.bh + QLatin1Char(' ')
