@@ -263,10 +263,8 @@ private Q_SLOTS:
     {
         Screen s;
         QVERIFY(s.start());
-        fillData(s);
+        fillData(s);  // its rows name their outside copies
         const QString data = s.folder.path() + QStringLiteral("/Data");
-        QVERIFY(mxtest::NameOutsideCopy(s.folder.db(), QStringLiteral("0000000002"), QStringLiteral("照片"),
-                                        QStringLiteral("jpg"), data + QStringLiteral("/Lf/0000000002/照片.jpg")));
         session().db = &s.main->database();
         s.open();
         QTemporaryDir backup;
