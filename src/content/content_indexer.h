@@ -1,0 +1,81 @@
+#pragma once
+// The indexing of queued files: each file's contents are read from its row
+// or its outside copy, its text extracted by the extractor program and
+// stored. ContentIndexer does it step by step on the caller's thread
+// (mx_tool index, the tests); BackgroundIndexer runs it in the program,
+// the extraction on a thread of its own so the windows never wait for it.
+
+#include "content/content_index_store.h"
+#include "content/extractor_client.h"
+
+#include <QObject>
+#include <QMetaType>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(mx::ExtractedText)
+
+class QThread;
+class QTimer;
+
+namespace mx {
+
+class DocumentDatabase;
+
+// Where the contents of a file are for the extractor: its outside copy, or
+// a copy of its row's bytes in folder. Empty with *why when neither.
+QString ContentsForExtraction(DocumentDatabase& db, qint64 id, const QString& folder, QString* why);
+
+class ContentIndexer {
+public:
+    ContentIndexer(DocumentDatabase& db, const ExtractorLimits& limits = {});
+
+    // Indexes up to count queued files; the number done, -1 when the
+    // database fails.
+    int IndexSome(int count);
+    // Indexes until the queue is empty; progress(done, total) after each file.
+    bool IndexAll(const std::function<void(qint64, qint64)>& progress = {});
+
+private:
+    DocumentDatabase& db_;
+    ExtractorClient extractor_;
+    QTemporaryDir folder_;
+};
+
+class BackgroundIndexer : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundIndexer(DocumentDatabase& db, QObject* parent = nullptr);
+    ~BackgroundIndexer() override;
+
+    // Queues the texts of an older extractor and starts; Stop halts after
+    // the file in hand (before the database closes).
+    void Start();
+    void Stop();
+    bool Running() const { return running_; }
+
+signals:
+    // The files indexed out of all; emitted after each file.
+    void progress(qint64 done, qint64 total);
+    // The queue is empty.
+    void idle();
+    void extractRequested(const QString& path);
+
+private:
+    void next();
+    void extracted(const mx::ExtractedText& text);
+
+    DocumentDatabase& db_;
+    QThread* thread_ = nullptr;
+    QObject* worker_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QTemporaryDir folder_;
+    QueuedFile current_;
+    QString currentCopy_;
+    bool running_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace mx

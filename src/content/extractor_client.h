@@ -1,0 +1,50 @@
+#pragma once
+// The extractor program (mx_extract) run beside the indexer: it reads the
+// text of one file after another, so a damaged or hostile file that hangs
+// it, takes too much memory or crashes it costs that file only. A file that
+// runs over the time limit, or a program that stops, gets Failed with the
+// reason, and the next file starts a new program.
+//
+// The exchange: one path per line on its input; for each, a line
+// "<state> <reason bytes> <text bytes>" and then those UTF-8 bytes.
+
+#include "content/text_extract.h"
+
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+namespace mx {
+
+struct ExtractorLimits {
+    int timeoutMs = 60000;             // per file
+    qint64 memoryBytes = qint64(2) << 30;  // address space of the program
+};
+
+class ExtractorClient {
+public:
+    explicit ExtractorClient(const ExtractorLimits& limits = {});
+    ~ExtractorClient();
+    ExtractorClient(const ExtractorClient&) = delete;
+    ExtractorClient& operator=(const ExtractorClient&) = delete;
+
+    // The program: MX_EXTRACT_EXE, else mx_extract beside this program.
+    static QString ProgramPath();
+
+    ExtractedText Extract(const QString& path);
+
+private:
+    bool start(QString* error);
+    void stop();
+
+    ExtractorLimits limits_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// The program's side of the exchange, on standard input and output; runs
+// until the input ends.
+int ServeExtraction();
+
+}  // namespace mx
