@@ -4,8 +4,11 @@
 //   mx_tool migrate [--password-stdin] [--shared-folder DIR] <program folder> <server address>
 //                                     exit 0 done, 1 failed, 2 usage,
 //                                     3 target not empty
+//   mx_tool index <program folder> [--rebuild] [--wait]
+//                                     exit 0 done, 1 failed, 2 usage
 #include "admin/archive_migrate.h"
 #include "admin/archive_verify.h"
+#include "content/index_command.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,6 +24,7 @@ const char* const kUsage =
     "用法 / usage: mx_tool verify <程序文件夹 / program folder>\n"
     "              mx_tool migrate [--password-stdin] [--shared-folder 文件夹 / DIR]\n"
     "                              <程序文件夹 / program folder> <服务器地址 / server address>\n"
+    "              mx_tool index <程序文件夹 / program folder> [--rebuild] [--wait]\n"
     "\n"
     "verify  检查档案，不做任何修改：按 Config.ini 找到数据库，只读打开（不加写锁），\n"
     "        运行数据库完整性检查，核对每个文件的内容（在数据库中，或为大小正确的外部文件）\n"
@@ -54,6 +58,14 @@ const char* const kUsage =
     "        退出码 / exit status: 0 完成 done, 1 失败（目标保持为空）failed (the target is left\n"
     "        empty), 2 用法错误 usage error, 3 目标或共享文件夹不是空的 the target or the shared\n"
     "        folder is not empty\n"
+    "\n"
+    "index   更新内容索引：缺少或过时的文件排入队列，已删除文件的文本移除；--rebuild 全部重新排队；\n"
+    "        --wait 在此提取并索引，队列为空后结束（否则由程序在后台完成）。\n"
+    "        Brings the content index up to date: files with a missing or stale text are\n"
+    "        queued, the texts of deleted files dropped; --rebuild queues every file;\n"
+    "        --wait extracts and indexes here and ends when the queue is empty (else the\n"
+    "        program does it in the background).\n"
+    "        退出码 / exit status: 0 完成 done, 1 失败 failed, 2 用法错误 usage error\n"
     "\n"
     "  --password-stdin  从标准输入读取服务器密码 / read the server password from standard input\n"
     "  --shared-folder DIR  外部文件的共享文件夹 / the shared folder of the outside copies\n"
@@ -113,12 +125,21 @@ int migrate(const QString& folder, const QString& address, bool passwordOnStdin,
     }
 }
 
+// mx_tool index: the content index brought up to date (content/index_command.h).
+int index(const QStringList& args)
+{
+    return mx::RunIndexCommand(args, {[](const QString& line) { print(stdout, line); },
+                                      [](const QString& line) { print(stderr, line); }});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == QLatin1String("index"))
+        return index(args.mid(1));
     QStringList words;
     bool passwordOnStdin = false;
     QString sharedFolder;

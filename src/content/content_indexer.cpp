@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+
 namespace mx {
 
 namespace {
@@ -16,20 +18,15 @@ namespace {
 class ExtractionWorker : public QObject {
     Q_OBJECT
 public:
-    void extract(const QString& path)
-    {
-        if (!client_)
-            client_ = std::make_unique<ExtractorClient>();
-        ExtractedText text = path.isEmpty() ? ExtractedText{} : client_->Extract(path);
-        emit extracted(text);
-    }
-    ~ExtractionWorker() override = default;
+    explicit ExtractionWorker(ExtractorClient* client) : client_(client) {}
+
+    void extract(const QString& path) { emit extracted(client_->Extract(path)); }
 
 signals:
     void extracted(const mx::ExtractedText& text);
 
 private:
-    std::unique_ptr<ExtractorClient> client_;
+    ExtractorClient* client_;
 };
 
 }  // namespace
@@ -119,11 +116,14 @@ BackgroundIndexer::BackgroundIndexer(DocumentDatabase& db, QObject* parent) : QO
 BackgroundIndexer::~BackgroundIndexer()
 {
     Stop();
-    if (thread_) {
-        thread_->quit();
-        thread_->wait();
-        delete worker_;
-    }
+    if (!thread_)
+        return;
+    // A file in hand is not waited for: its program ends now.
+    if (const qint64 pid = client_->RunningPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    thread_->quit();
+    thread_->wait();
+    delete worker_;
 }
 
 void BackgroundIndexer::Start()
@@ -132,8 +132,12 @@ void BackgroundIndexer::Start()
         return;
     if (!thread_) {
         thread_ = new QThread(this);
-        auto* worker = new ExtractionWorker;
+        client_ = new ExtractorClient;
+        auto* worker = new ExtractionWorker(client_);
         worker->moveToThread(thread_);
+        // The program is the thread's: it goes with the thread.
+        ExtractorClient* client = client_;
+        connect(thread_, &QThread::finished, thread_, [client] { delete client; }, Qt::DirectConnection);
         worker_ = worker;
         connect(this, &BackgroundIndexer::extractRequested, worker, &ExtractionWorker::extract, Qt::QueuedConnection);
         connect(worker, &ExtractionWorker::extracted, this, &BackgroundIndexer::extracted, Qt::QueuedConnection);

@@ -70,6 +70,7 @@ private:
     DocumentDatabase& db_;
     QThread* thread_ = nullptr;
     QObject* worker_ = nullptr;
+    ExtractorClient* client_ = nullptr;  // used on thread_
     QTimer* timer_ = nullptr;
     QTemporaryDir folder_;
     QueuedFile current_;

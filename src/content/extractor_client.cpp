@@ -72,11 +72,13 @@ bool ExtractorClient::start(QString* error)
         stop();
         return false;
     }
+    pid_ = process_->processId();
     return true;
 }
 
 void ExtractorClient::stop()
 {
+    pid_ = 0;
     if (!process_)
         return;
     if (process_->state() != QProcess::NotRunning) {

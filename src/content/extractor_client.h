@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QProcess;
@@ -35,12 +36,17 @@ public:
 
     ExtractedText Extract(const QString& path);
 
+    // The program's process id while one runs (0 otherwise); another thread
+    // may read it to end a program that keeps the indexer waiting.
+    qint64 RunningPid() const { return pid_.load(); }
+
 private:
     bool start(QString* error);
     void stop();
 
     ExtractorLimits limits_;
     std::unique_ptr<QProcess> process_;
+    std::atomic<qint64> pid_{0};
 };
 
 // The program's side of the exchange, on standard input and output; runs
