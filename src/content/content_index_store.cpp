@@ -58,10 +58,11 @@ bool QueueAllFiles(DocumentDatabase& db)
     return db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"));
 }
 
-std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count)
+std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count, qint64 after)
 {
     std::vector<QueuedFile> files;
-    const int h = db.OpenTable(QStringLiteral("select id, n from nrwbdl order by id limit ?"), {Number(count)});
+    const int h = db.OpenTable(QStringLiteral("select id, n from nrwbdl where id > ? order by id limit ?"),
+                               {Number(after), Number(count)});
     if (!h)
         return files;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -72,15 +73,26 @@ std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count)
 
 bool StoreExtractedText(DocumentDatabase& db, const QueuedFile& file, const ExtractedText& text, int version)
 {
-    const QString id = Number(file.id);
+    return StoreExtractedTexts(db, {{file, text}}, version);
+}
+
+bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files, int version)
+{
+    if (files.empty())
+        return true;
     if (!db.BeginTrans())
         return false;
-    const bool ok =
-        db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {id})
-        && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select ?, ?, ?, ?, ?"
-                                        " where exists (select 1 from wj where id = ?)"),
-                         {id, Number(version), Number(int(text.state)), text.reason, text.text, id})
-        && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"), {id, Number(file.mark)});
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        const QueuedFile& file = files[i].file;
+        const ExtractedText& text = files[i].text;
+        const QString id = Number(file.id);
+        ok = db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {id})
+             && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select ?, ?, ?, ?, ?"
+                                             " where exists (select 1 from wj where id = ?)"),
+                              {id, Number(version), Number(int(text.state)), text.reason, text.text, id})
+             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"), {id, Number(file.mark)});
+    }
     if (ok && db.CommitTrans())
         return true;
     db.RollbackTrans();

@@ -34,14 +34,22 @@ qint64 QueueStaleTexts(DocumentDatabase& db, int version = kExtractorVersion);
 // Queues every file again (index --rebuild).
 bool QueueAllFiles(DocumentDatabase& db);
 
-// The next files of the queue, oldest number first.
-std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count);
+// The next files of the queue after the row after (0: from the start), in
+// the order of their rows.
+std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count, qint64 after = 0);
 
 // Stores the text of a file and takes it off the queue, in one transaction.
 // A file deleted meanwhile keeps no text; a file changed meanwhile stays
 // queued.
 bool StoreExtractedText(DocumentDatabase& db, const QueuedFile& file, const ExtractedText& text,
                         int version = kExtractorVersion);
+// The same for several files in one transaction (one flush to disk).
+struct ExtractedFile {
+    QueuedFile file;
+    ExtractedText text;
+};
+bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files,
+                         int version = kExtractorVersion);
 
 // Removes the text of a file (a row about to leave the archive); deleting
 // a row of wj does this by itself.

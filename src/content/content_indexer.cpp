@@ -75,18 +75,16 @@ ContentIndexer::ContentIndexer(DocumentDatabase& db, const ExtractorLimits& limi
 int ContentIndexer::IndexSome(int count)
 {
     const std::vector<QueuedFile> files = NextQueuedFiles(db_, count);
-    int done = 0;
+    std::vector<ExtractedFile> done;
     for (const QueuedFile& file : files) {
         QString why;
         const QString path = ContentsForExtraction(db_, file.id, folder_.path(), &why);
-        const ExtractedText text = path.isEmpty() ? ExtractedText{TextState::Failed, {}, why} : extractor_.Extract(path);
+        done.push_back({file, path.isEmpty() ? ExtractedText{TextState::Failed, {}, why} : extractor_.Extract(path)});
         if (path.startsWith(folder_.path()))
             QFile::remove(path);
-        if (!StoreExtractedText(db_, file, text))
-            return -1;
-        ++done;
     }
-    return done;
+    // One transaction for the lot: one flush to disk rather than one a file.
+    return StoreExtractedTexts(db_, done) ? int(done.size()) : -1;
 }
 
 bool ContentIndexer::IndexAll(const std::function<void(qint64, qint64)>& progress)
@@ -95,7 +93,7 @@ bool ContentIndexer::IndexAll(const std::function<void(qint64, qint64)>& progres
         return false;
     const qint64 total = ArchiveFileCount(db_);
     while (true) {
-        const int done = IndexSome(16);
+        const int done = IndexSome(32);
         if (done < 0)
             return false;
         if (done == 0)
@@ -150,6 +148,8 @@ void BackgroundIndexer::Start()
 
 void BackgroundIndexer::Stop()
 {
+    if (running_ && db_.IsOpen())
+        flush();
     running_ = false;
     timer_->stop();
 }
@@ -158,13 +158,21 @@ void BackgroundIndexer::next()
 {
     if (!running_ || busy_ || !db_.IsOpen())
         return;
-    const std::vector<QueuedFile> files = NextQueuedFiles(db_, 1);
+    const std::vector<QueuedFile> files = NextQueuedFiles(db_, 1, lastId_);
     if (files.empty()) {
+        const bool stored = flush();
+        lastId_ = 0;
+        if (stored && QueuedFileCount(db_) > 0) {
+            // Changed while in hand, or added behind: another round.
+            timer_->start(0);
+            return;
+        }
         emit idle();
         // New files queue themselves: look again after a while.
         timer_->start(5000);
         return;
     }
+    lastId_ = files.front().id;
     current_ = files.front();
     QString why;
     currentCopy_ = ContentsForExtraction(db_, current_.id, folder_.path(), &why);
@@ -184,14 +192,32 @@ void BackgroundIndexer::extracted(const ExtractedText& text)
     currentCopy_.clear();
     if (!running_ || !db_.IsOpen())
         return;
-    if (!StoreExtractedText(db_, current_, text)) {
-        // The database is busy or gone: try again later.
-        timer_->start(2000);
-        return;
+    if (pending_.empty())
+        sinceFlush_.start();
+    pending_.push_back({current_, text});
+    // A few files a transaction, so the disk is not flushed for each.
+    if (pending_.size() >= 16 || sinceFlush_.elapsed() > 1000) {
+        if (!flush()) {
+            // The database is busy or gone: try again later.
+            timer_->start(2000);
+            return;
+        }
     }
+    timer_->start(0);
+}
+
+bool BackgroundIndexer::flush()
+{
+    if (pending_.empty())
+        return true;
+    const bool ok = StoreExtractedTexts(db_, pending_);
+    pending_.clear();
+    lastId_ = 0;
+    if (!ok)
+        return false;
     const qint64 total = ArchiveFileCount(db_);
     emit progress(total - QueuedFileCount(db_), total);
-    timer_->start(0);
+    return true;
 }
 
 }  // namespace mx

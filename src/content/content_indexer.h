@@ -9,6 +9,7 @@
 #include "content/extractor_client.h"
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <QTemporaryDir>
 
@@ -66,6 +67,7 @@ signals:
 private:
     void next();
     void extracted(const mx::ExtractedText& text);
+    bool flush();
 
     DocumentDatabase& db_;
     QThread* thread_ = nullptr;
@@ -77,6 +79,9 @@ private:
     QString currentCopy_;
     bool running_ = false;
     bool busy_ = false;
+    qint64 lastId_ = 0;                  // the last file taken from the queue
+    std::vector<ExtractedFile> pending_;  // extracted, not yet stored
+    QElapsedTimer sinceFlush_;
 };
 
 }  // namespace mx

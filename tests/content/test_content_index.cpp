@@ -7,12 +7,14 @@
 // missing and the mending brings it back.
 
 #include "../db/db_fixture.h"
+#include "app/content_indexing.h"
 #include "content/content_index_store.h"
 #include "content/content_indexer.h"
 #include "content_fixtures.h"
 #include "db/content_match.h"
 #include "db/password_hash.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using mx::testing::TempDatabase;
@@ -181,9 +183,32 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from nrwbsy where nrwbsy match '\"第四\"'")).toLongLong(), 0);
     }
 
+    // The program's indexer: the queue emptied in the background, a file
+    // added meanwhile taken too, the progress told for the status bar.
+    void backgroundIndexing()
+    {
+        const qint64 first = addRow(QStringLiteral("bg1.txt"), QByteArray("后台索引 background"));
+        mx::BackgroundIndexer indexer(db_->db);
+        QSignalSpy progress(&indexer, &mx::BackgroundIndexer::progress);
+        QSignalSpy idle(&indexer, &mx::BackgroundIndexer::idle);
+        indexer.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(idle.count() >= 1, 20000);
+        QCOMPARE(found(QStringLiteral("索引"), first), 1);
+        const qint64 second = addRow(QStringLiteral("bg2.txt"), QByteArray("第二个 second"));
+        QTRY_COMPARE_WITH_TIMEOUT(found(QStringLiteral("second"), second), 1, 20000);
+        QVERIFY(!progress.isEmpty());
+        const qint64 total = mx::ArchiveFileCount(db_->db);
+        QCOMPARE(progress.last().at(0).toLongLong(), total);
+        QCOMPARE(progress.last().at(1).toLongLong(), total);
+        indexer.Stop();
+        QCOMPARE(mx::IndexProgressText(1234, 10000), QStringLiteral(" 正在建立内容索引 1,234 / 10,000"));
+        for (qint64 id : {first, second})
+            db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
+    }
+
     void olderExtractorIsRedone()
     {
-        QCOMPARE(mx::QueueStaleTexts(db_->db, mx::kExtractorVersion + 1), qint64(ids_.size() - 1));
+        QCOMPARE(mx::QueueStaleTexts(db_->db, mx::kExtractorVersion + 1), mx::ArchiveFileCount(db_->db));
         db_->exec(QStringLiteral("delete from nrwbdl"));
         QCOMPARE(mx::QueueStaleTexts(db_->db), 0);
     }
