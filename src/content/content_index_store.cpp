@@ -166,16 +166,24 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
         *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);
     std::vector<SqlParam> params = limits;
     params.push_back(Number(limit > 0 ? limit : -1));
-    const int h = db.OpenTable(QStringLiteral("select wj.id, wj.bh, wj.mc, wj.lx, wj.fz, nrwb.wb from wj"
-                                              " join nrwb on nrwb.id = wj.id")
-                                   + where + QStringLiteral(" order by wj.xh limit ?"),
+    const int h = db.OpenTable(QStringLiteral("select wj.id, wj.bh, wj.mc, wj.lx, wj.fz from wj") + where
+                                   + QStringLiteral(" order by wj.xh limit ?"),
                                params);
     if (!h)
         return hits;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        hits.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3), db.ReadText(h, 4), db.ReadText(h, 5),
-                        Snippet(db.ReadText(h, 6), term)});
+        hits.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3), db.ReadText(h, 4), db.ReadText(h, 5), {}});
     db.CloseTable(h);
+    // The texts of the hits shown only: a text is many pages.
+    for (ContentHit& hit : hits) {
+        const int t = db.OpenTable(QStringLiteral("select wb from nrwb where id = ?"), {Number(hit.id)});
+        if (!t)
+            continue;
+        db.MoveFirst(t);
+        if (!db.IsEOF(t))
+            hit.snippet = Snippet(db.ReadText(t, 1), term);
+        db.CloseTable(t);
+    }
     return hits;
 }
 
