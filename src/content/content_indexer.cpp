@@ -60,9 +60,14 @@ QString ContentsForExtraction(DocumentDatabase& db, qint64 id, const QString& fo
         }
         return path;
     }
+    // A scratch copy for the extractor alone: not flushed to disk.
     const QString copy = folder + QStringLiteral("/contents-%1").arg(id);
+    QFile file(copy);
     ReadFault fault = ReadFault::Failed;
-    if (!ReadContents(db, id, copy, &fault)) {
+    const bool read = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && ReadContents(db, id, file, &fault);
+    file.close();
+    if (!read) {
+        file.remove();
         *why = fault == ReadFault::Damaged ? QStringLiteral("damaged: the contents differ from their digest")
                                            : QStringLiteral("cannot be read: %1").arg(db.LastError());
         return {};
@@ -87,20 +92,64 @@ int ContentIndexer::IndexSome(int count)
     return StoreExtractedTexts(db_, done) ? int(done.size()) : -1;
 }
 
+// A batch of queued files with the paths of their contents (a failure to
+// read them is its text already).
+struct ContentIndexer::Batch {
+    std::vector<ExtractedFile> files;
+    QStringList paths;      // of the files still to extract
+    std::vector<int> slot;  // the file of each path
+};
+
+ContentIndexer::Batch ContentIndexer::take(qint64 after)
+{
+    Batch batch;
+    for (const QueuedFile& file : NextQueuedFiles(db_, 32, after)) {
+        QString why;
+        const QString path = ContentsForExtraction(db_, file.id, folder_.path(), &why);
+        batch.files.push_back({file, {TextState::Failed, {}, why}});
+        if (!path.isEmpty()) {
+            batch.paths << path;
+            batch.slot.push_back(int(batch.files.size()) - 1);
+        }
+    }
+    return batch;
+}
+
 bool ContentIndexer::IndexAll(const std::function<void(qint64, qint64)>& progress)
 {
     if (QueueStaleTexts(db_) < 0)
         return false;
     const qint64 total = ArchiveFileCount(db_);
-    while (true) {
-        const int done = IndexSome(32);
-        if (done < 0)
+    // While the program extracts one batch the texts of the one before are
+    // stored: the two take turns on two cores.
+    Batch batch = take(0);
+    extractor_.Send(batch.paths);
+    while (!batch.files.empty()) {
+        std::vector<ExtractedText> texts = extractor_.Receive();
+        for (size_t i = 0; i < texts.size() && i < batch.slot.size(); ++i)
+            batch.files[size_t(batch.slot[i])].text = std::move(texts[i]);
+        Batch next = take(batch.files.back().file.id);
+        extractor_.Send(next.paths);
+        const bool stored = StoreExtractedTexts(db_, batch.files);
+        for (const QString& path : batch.paths) {
+            if (path.startsWith(folder_.path()))
+                QFile::remove(path);
+        }
+        if (!stored) {
+            extractor_.Receive();
             return false;
-        if (done == 0)
-            return true;
+        }
+        const qint64 left = QueuedFileCount(db_);
         if (progress)
-            progress(total - QueuedFileCount(db_), total);
+            progress(total - left, total);
+        if (next.files.empty() && left > 0) {
+            // Changed while in hand, or queued behind: another round.
+            next = take(0);
+            extractor_.Send(next.paths);
+        }
+        batch = std::move(next);
     }
+    return true;
 }
 
 BackgroundIndexer::BackgroundIndexer(DocumentDatabase& db, QObject* parent) : QObject(parent), db_(db)

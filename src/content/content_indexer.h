@@ -40,6 +40,9 @@ public:
     bool IndexAll(const std::function<void(qint64, qint64)>& progress = {});
 
 private:
+    struct Batch;
+    Batch take(qint64 after);
+
     DocumentDatabase& db_;
     ExtractorClient extractor_;
     QTemporaryDir folder_;

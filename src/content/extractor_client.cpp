@@ -93,11 +93,36 @@ void ExtractorClient::stop()
 
 ExtractedText ExtractorClient::Extract(const QString& path)
 {
+    Send({path});
+    return Receive().front();
+}
+
+void ExtractorClient::Send(const QStringList& paths)
+{
+    sent_ += paths;
     QString error;
     if (!start(&error))
-        return Failure(error);
+        return;  // Receive tries again, and tells it for each path
+    QByteArray lines;
+    for (const QString& path : paths)
+        lines += request(path);
+    process_->write(lines);
+    // QProcess writes from its buffer only while waiting: the program gets
+    // the paths now and extracts while the caller stores.
+    process_->waitForBytesWritten(1000);
+}
+
+QByteArray ExtractorClient::request(const QString& path)
+{
+    QByteArray line = path.toUtf8();
+    if (texts_.isValid())
+        line += '\t' + QFile::encodeName(texts_.filePath(QStringLiteral("text-%1").arg(nextText_++ % 64)));
+    return line + '\n';
+}
+
+bool ExtractorClient::answer(ExtractedText* result, bool* late)
+{
     QDeadlineTimer deadline(limits_.timeoutMs);
-    process_->write(path.toUtf8() + '\n');
     // Reads exactly n bytes (or a line when n < 0) before the deadline.
     auto read = [&](qint64 n, QByteArray* out) {
         while (true) {
@@ -116,34 +141,90 @@ ExtractedText ExtractorClient::Extract(const QString& path)
     };
     QByteArray header;
     bool ok = read(-1, &header);
-    const QList<QByteArray> parts = header.trimmed().split(' ');
+    // "<state> <reason bytes> <text bytes or @file>": the file's name may hold blanks.
+    const QByteArray line = header.chopped(header.endsWith('\n') ? 1 : 0);
+    const qsizetype first = line.indexOf(' ');
+    const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+    const QList<QByteArray> parts = second < 0 ? QList<QByteArray>()
+                                               : QList<QByteArray>{line.left(first), line.mid(first + 1, second - first - 1),
+                                                                   line.mid(second + 1)};
     ok = ok && parts.size() == 3;
     QByteArray reason, text;
     const int state = ok ? parts[0].toInt() : -1;
-    ok = ok && read(parts[1].toLongLong(), &reason) && read(parts[2].toLongLong(), &text);
+    const bool inFile = ok && parts[2].startsWith('@');
+    ok = ok && read(parts[1].toLongLong(), &reason) && (inFile || read(parts[2].toLongLong(), &text));
     if (!ok) {
-        const bool late = deadline.hasExpired() && process_->state() == QProcess::Running;
-        stop();
-        if (late)
-            return Failure(QStringLiteral("timed out after %1 s").arg(limits_.timeoutMs / 1000.0));
-        return Failure(QStringLiteral("the extractor stopped on this file (out of memory or damaged)"));
+        *late = deadline.hasExpired() && process_->state() == QProcess::Running;
+        return false;
     }
-    ExtractedText result;
-    result.state = state == 0 ? TextState::Text : state == 1 ? TextState::NoText : TextState::Failed;
-    result.reason = QString::fromUtf8(reason);
-    result.text = QString::fromUtf8(text);
-    return result;
+    if (inFile) {
+        QFile file(QFile::decodeName(parts[2].mid(1)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *result = Failure(QStringLiteral("the extracted text cannot be read: %1").arg(file.errorString()));
+            return true;
+        }
+        text = file.readAll();
+        file.close();
+        file.remove();
+    }
+    result->state = state == 0 ? TextState::Text : state == 1 ? TextState::NoText : TextState::Failed;
+    result->reason = QString::fromUtf8(reason);
+    result->text = QString::fromUtf8(text);
+    return true;
+}
+
+std::vector<ExtractedText> ExtractorClient::Receive()
+{
+    std::vector<ExtractedText> results;
+    while (!sent_.isEmpty()) {
+        if (!process_ || process_->state() != QProcess::Running) {
+            QString error;
+            if (!start(&error)) {
+                for (qsizetype i = 0; i < sent_.size(); ++i)
+                    results.push_back(Failure(error));
+                sent_.clear();
+                break;
+            }
+            // A new program: the files not answered are handed over again.
+            QByteArray lines;
+            for (const QString& path : sent_)
+                lines += request(path);
+            process_->write(lines);
+        }
+        ExtractedText result;
+        bool late = false;
+        if (answer(&result, &late)) {
+            results.push_back(std::move(result));
+        } else {
+            stop();
+            results.push_back(late ? Failure(QStringLiteral("timed out after %1 s").arg(limits_.timeoutMs / 1000.0))
+                                   : Failure(QStringLiteral("the extractor stopped on this file (out of memory or damaged)")));
+        }
+        sent_.removeFirst();
+    }
+    return results;
 }
 
 int ServeExtraction()
 {
     std::string line;
     while (std::getline(std::cin, line)) {
-        const ExtractedText result = ExtractText(QString::fromStdString(line));
+        const QByteArray request = QByteArray::fromStdString(line);
+        const qsizetype tab = request.indexOf('\t');
+        const QByteArray output = tab < 0 ? QByteArray() : request.mid(tab + 1);
+        const ExtractedText result = ExtractText(QFile::decodeName(tab < 0 ? request : request.left(tab)));
         const QByteArray reason = result.reason.toUtf8();
-        const QByteArray text = result.text.toUtf8();
-        const QByteArray header = QByteArray::number(int(result.state)) + ' ' + QByteArray::number(reason.size())
-                                  + ' ' + QByteArray::number(text.size()) + '\n';
+        QByteArray text = result.text.toUtf8();
+        QByteArray size = QByteArray::number(text.size());
+        if (!output.isEmpty()) {
+            QFile file(QFile::decodeName(output));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size()) {
+                size = '@' + output;
+                text.clear();
+            }
+        }
+        const QByteArray header =
+            QByteArray::number(int(result.state)) + ' ' + QByteArray::number(reason.size()) + ' ' + size + '\n';
         std::fwrite(header.constData(), 1, size_t(header.size()), stdout);
         std::fwrite(reason.constData(), 1, size_t(reason.size()), stdout);
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);

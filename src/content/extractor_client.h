@@ -5,15 +5,20 @@
 // runs over the time limit, or a program that stops, gets Failed with the
 // reason, and the next file starts a new program.
 //
-// The exchange: one path per line on its input; for each, a line
-// "<state> <reason bytes> <text bytes>" and then those UTF-8 bytes.
+// The exchange: one path per line on its input, or "<path>\t<text file>";
+// for each, a line "<state> <reason bytes> <text bytes>" and then those
+// UTF-8 bytes, the text's in the text file when one is named (so a large
+// text never waits in the pipe for the indexer to read it).
 
 #include "content/text_extract.h"
 
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -36,6 +41,14 @@ public:
 
     ExtractedText Extract(const QString& path);
 
+    // The same for several files, in two steps so the caller can work
+    // meanwhile: Send hands the paths over, Receive waits for their texts
+    // (in order; the time limit holds for each file from the end of the one
+    // before). A file that fails the program is Failed, and those after it
+    // are handed to a new program.
+    void Send(const QStringList& paths);
+    std::vector<ExtractedText> Receive();
+
     // The program's process id while one runs (0 otherwise); another thread
     // may read it to end a program that keeps the indexer waiting.
     qint64 RunningPid() const { return pid_.load(); }
@@ -43,9 +56,16 @@ public:
 private:
     bool start(QString* error);
     void stop();
+    // Reads the answer for one file handed over; false when the program
+    // stopped or ran over the time (*late says which).
+    bool answer(ExtractedText* text, bool* late);
 
     ExtractorLimits limits_;
     std::unique_ptr<QProcess> process_;
+    QStringList sent_;  // handed over, not yet answered
+    QTemporaryDir texts_;  // the text files of the answers
+    int nextText_ = 0;
+    QByteArray request(const QString& path);
     std::atomic<qint64> pid_{0};
 };
 

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,9 @@ struct Emitted {
     bool runEnd;  // the single character at the end of a run of two or more
 };
 
-// Cuts the text into tokens; sink(token, start, end, runEnd) returns an
-// SQLite result code, and the first failure stops the cut.
+// Cuts the text into tokens; sink(bytes, size, start, end, runEnd) returns
+// an SQLite result code, and the first failure stops the cut. A token's
+// bytes are the text's own where they can be (no copy for most).
 template <typename Sink>
 int Cut(const char* text, int size, Sink&& sink)
 {
@@ -141,14 +143,18 @@ int Cut(const char* text, int size, Sink&& sink)
     auto endRun = [&]() -> int {
         int rc = SQLITE_OK;
         if (runLength > 0)
-            rc = sink(std::string(text + lastStart, size_t(lastEnd - lastStart)), lastStart, lastEnd, runLength > 1);
+            rc = sink(text + lastStart, lastEnd - lastStart, lastStart, lastEnd, runLength > 1);
         runLength = 0;
         return rc;
     };
     auto endWord = [&]() -> int {
         int rc = SQLITE_OK;
-        if (wordStart >= 0)
-            rc = sink(word, wordStart, wordEnd, false);
+        if (wordStart >= 0) {
+            // An ASCII word already in lower case is its own token.
+            const bool same = int(word.size()) == wordEnd - wordStart
+                              && std::memcmp(word.data(), text + wordStart, word.size()) == 0;
+            rc = sink(same ? text + wordStart : word.data(), int(word.size()), wordStart, wordEnd, false);
+        }
         word.clear();
         wordStart = -1;
         return rc;
@@ -165,11 +171,14 @@ int Cut(const char* text, int size, Sink&& sink)
         if (kind == Cjk) {
             rc = endWord();
             if (rc == SQLITE_OK && runLength > 0) {
-                pair.assign(text + lastStart, size_t(at + length - lastStart));
-                // Bytes between the two are a line break the run goes over.
-                if (lastEnd != at)
-                    pair.erase(size_t(lastEnd - lastStart), size_t(at - lastEnd));
-                rc = sink(pair, lastStart, at + length, false);
+                if (lastEnd == at) {
+                    rc = sink(text + lastStart, at + length - lastStart, lastStart, at + length, false);
+                } else {
+                    // Bytes between the two are a line break the run goes over.
+                    pair.assign(text + lastStart, size_t(lastEnd - lastStart));
+                    pair.append(text + at, size_t(length));
+                    rc = sink(pair.data(), int(pair.size()), lastStart, at + length, false);
+                }
             }
             ++runLength;
             lastStart = at;
@@ -233,15 +242,15 @@ int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
     if (size <= 0 || !text)
         return SQLITE_OK;
     if ((flags & FTS5_TOKENIZE_QUERY) == 0) {
-        return Cut(text, size, [&](const std::string& t, int start, int end, bool) {
-            return token(context, 0, t.data(), int(t.size()), start, end);
+        return Cut(text, size, [&](const char* bytes, int n, int start, int end, bool) {
+            return token(context, 0, bytes, n, start, end);
         });
     }
     // A query's last run of two or more ends in its last pair: the single
     // character after it stands only where a run ends in the text.
     std::vector<Emitted> tokens;
-    Cut(text, size, [&](const std::string& t, int start, int end, bool runEnd) {
-        tokens.push_back({t, start, end, runEnd});
+    Cut(text, size, [&](const char* bytes, int n, int start, int end, bool runEnd) {
+        tokens.push_back({std::string(bytes, size_t(n)), start, end, runEnd});
         return SQLITE_OK;
     });
     if (!tokens.empty() && tokens.back().runEnd)
