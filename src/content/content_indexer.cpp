@@ -4,6 +4,8 @@
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -158,6 +160,33 @@ BackgroundIndexer::BackgroundIndexer(DocumentDatabase& db, QObject* parent) : QO
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &BackgroundIndexer::next);
+    // The program is idle when the operator neither types nor clicks.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool BackgroundIndexer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+        sinceInput_.start();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool BackgroundIndexer::operatorBusy()
+{
+    if (!sinceInput_.isValid() || sinceInput_.elapsed() >= kQuietMs)
+        return false;
+    timer_->start(int(kQuietMs - sinceInput_.elapsed()) + 1);
+    return true;
 }
 
 BackgroundIndexer::~BackgroundIndexer()
@@ -207,6 +236,14 @@ void BackgroundIndexer::next()
 {
     if (!running_ || busy_ || !db_.IsOpen())
         return;
+    if (operatorBusy())
+        return;
+    // A few files a transaction, so the disk is not flushed for each.
+    if ((pending_.size() >= 16 || (!pending_.empty() && sinceFlush_.elapsed() > 1000)) && !flush()) {
+        // The database is busy or gone: try again later.
+        timer_->start(2000);
+        return;
+    }
     const std::vector<QueuedFile> files = NextQueuedFiles(db_, 1, lastId_);
     if (files.empty()) {
         const bool stored = flush();
@@ -244,14 +281,6 @@ void BackgroundIndexer::extracted(const ExtractedText& text)
     if (pending_.empty())
         sinceFlush_.start();
     pending_.push_back({current_, text});
-    // A few files a transaction, so the disk is not flushed for each.
-    if (pending_.size() >= 16 || sinceFlush_.elapsed() > 1000) {
-        if (!flush()) {
-            // The database is busy or gone: try again later.
-            timer_->start(2000);
-            return;
-        }
-    }
     timer_->start(0);
 }
 
@@ -260,12 +289,21 @@ bool BackgroundIndexer::flush()
     if (pending_.empty())
         return true;
     const bool ok = StoreExtractedTexts(db_, pending_);
+    const qint64 stored = qint64(pending_.size());
     pending_.clear();
     lastId_ = 0;
     if (!ok)
         return false;
-    const qint64 total = ArchiveFileCount(db_);
-    emit progress(total - QueuedFileCount(db_), total);
+    // Counting 100,000 rows takes a while: the counts are read now and then,
+    // in between the files stored are counted here.
+    if (!sinceCount_.isValid() || sinceCount_.elapsed() > 3000 || queued_ <= stored) {
+        total_ = ArchiveFileCount(db_);
+        queued_ = QueuedFileCount(db_);
+        sinceCount_.start();
+    } else {
+        queued_ -= stored;
+    }
+    emit progress(total_ - queued_, total_);
     return true;
 }
 

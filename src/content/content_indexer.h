@@ -60,14 +60,24 @@ public:
     void Stop();
     bool Running() const { return running_; }
 
+    // How long after the operator's last key or click the indexer waits
+    // before it uses the database again.
+    static constexpr int kQuietMs = 500;
+
 signals:
-    // The files indexed out of all; emitted after each file.
+    // The files indexed out of all; emitted after each batch stored.
     void progress(qint64 done, qint64 total);
     // The queue is empty.
     void idle();
     void extractRequested(const QString& path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Whether the operator is busy: the database waits (true), the timer
+    // set to try again.
+    bool operatorBusy();
     void next();
     void extracted(const mx::ExtractedText& text);
     bool flush();
@@ -85,6 +95,10 @@ private:
     qint64 lastId_ = 0;                  // the last file taken from the queue
     std::vector<ExtractedFile> pending_;  // extracted, not yet stored
     QElapsedTimer sinceFlush_;
+    QElapsedTimer sinceInput_;  // the operator's last key or click
+    QElapsedTimer sinceCount_;  // the progress counted last
+    qint64 total_ = 0;
+    qint64 queued_ = 0;
 };
 
 }  // namespace mx
