@@ -1,8 +1,9 @@
 #include "search/ui/search_window.h"
 
+#include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "content/content_index_store.h"
 #include "db/content_match.h"
-#include "common/ui/session_checks.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 #include "search/distinct_value_model.h"
@@ -216,8 +217,15 @@ void SearchWindow::字段列表框_selected(int position)
     const bool content = columns_.at(position) == QLatin1String(kContentFieldColumn);
     const SearchFieldType type = content ? SearchFieldType::Text : SearchFieldTypeAt(position);
     QStringList values;
-    if (type == SearchFieldType::Text && !content)
-        ReadDistinctValues(db_, columns_.at(position), &values);
+    // Only values of files the operator's lists can show: his own without
+    // "全局参数", never those of a group still closed to him. The text of
+    // the files has no list of values.
+    if (type == SearchFieldType::Text && !content) {
+        const bool opensAll = PermissionCheck(QStringLiteral("权限管理"));
+        const QStringList closed = !opensAll && hooks_.closedGroupPaths ? hooks_.closedGroupPaths() : QStringList();
+        ReadDistinctValues(db_, columns_.at(position), &values,
+                           ValueListCondition(session().OperatorName, PermissionCheck(QStringLiteral("全局参数")), closed));
+    }
     values_->setValues(std::move(values));
     组合框1->setCurrentIndex(-1);
     组合框1->clearEditText();
