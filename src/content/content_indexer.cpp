@@ -191,7 +191,10 @@ bool BackgroundIndexer::operatorBusy()
 
 BackgroundIndexer::~BackgroundIndexer()
 {
-    Stop();
+    // The database may be gone already (its owner closes it first): the
+    // texts not yet stored stay queued and are extracted again next time.
+    running_ = false;
+    timer_->stop();
     if (!thread_)
         return;
     // A file in hand is not waited for: its program ends now.

@@ -54,8 +54,9 @@ public:
     explicit BackgroundIndexer(DocumentDatabase& db, QObject* parent = nullptr);
     ~BackgroundIndexer() override;
 
-    // Queues the texts of an older extractor and starts; Stop halts after
-    // the file in hand (before the database closes).
+    // Queues the texts of an older extractor and starts; Stop stores what
+    // is extracted and halts (before the database closes). Destroyed, it
+    // no longer touches the database.
     void Start();
     void Stop();
     bool Running() const { return running_; }
