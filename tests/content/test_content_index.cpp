@@ -206,6 +206,25 @@ private slots:
             db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
     }
 
+    // A term of several kinds is found where the text holds it as it is,
+    // not where a gap parts its pieces.
+    void mixedTermsAsWritten()
+    {
+        const qint64 joined = addRow(QStringLiteral("m1.txt"), QByteArray("编号No乙方 GB2312 编码"));
+        const qint64 parted = addRow(QStringLiteral("m2.txt"), QByteArray("编号No 乙方 GB 2312 编码，采购"));
+        indexAll();
+        QCOMPARE(found(QStringLiteral("No乙"), joined), 1);
+        QCOMPARE(found(QStringLiteral("No乙"), parted), 0);
+        QCOMPARE(found(QStringLiteral("gb2312"), joined), 1);
+        QCOMPARE(found(QStringLiteral("gb2312"), parted), 0);
+        QCOMPARE(found(QStringLiteral("编码，采购"), parted), 1);
+        QCOMPARE(found(QStringLiteral("编码 采购"), parted), 0);
+        QCOMPARE(found(QStringLiteral(" 乙方 "), parted), 1);  // blanks at the ends are no part of it
+        QCOMPARE(found(QStringLiteral("50%_"), parted), 0);
+        for (qint64 id : {joined, parted})
+            db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
+    }
+
     void olderExtractorIsRedone()
     {
         QCOMPARE(mx::QueueStaleTexts(db_->db, mx::kExtractorVersion + 1), mx::ArchiveFileCount(db_->db));
