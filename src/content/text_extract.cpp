@@ -173,6 +173,9 @@ QString RejoinLines(const QString& text)
     static const QRegularExpression hyphen(QStringLiteral("(\\p{L})-[ \\t]*\\r?\\n[ \\t]*(\\p{Ll})"));
     static const QRegularExpression trailing(QStringLiteral("[ \\t]+\\n"));
     QString out = text;
+    // PDF readers mark a hyphen they took off at a line's end with U+FFFE
+    // or U+0002, or keep it as a soft hyphen: the word is whole without.
+    out.remove(QChar(0xFFFE)).remove(QChar(0x0002)).remove(QChar(0x00AD));
     out.replace(hyphen, QStringLiteral("\\1\\2"));
     out.replace(trailing, QStringLiteral("\n"));
     return out;

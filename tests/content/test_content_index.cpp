@@ -78,6 +78,9 @@ private slots:
         made(QStringLiteral("en.pdf"),
              mxtest::WritePdf(files_.filePath(QStringLiteral("en.pdf")), mxtest::FixtureLines(), true));
         made(QStringLiteral("scan.pdf"), mxtest::WritePdf(files_.filePath(QStringLiteral("scan.pdf")), {}));
+        made(QStringLiteral("hyphen.pdf"),
+             mxtest::WritePdf(files_.filePath(QStringLiteral("hyphen.pdf")),
+                              {QStringLiteral("The project manage-"), QStringLiteral("ment office signs it.")}));
         made(QStringLiteral("a.docx"), mxtest::WriteDocx(files_.filePath(QStringLiteral("a.docx"))));
         made(QStringLiteral("a.xlsx"), mxtest::WriteXlsx(files_.filePath(QStringLiteral("a.xlsx"))));
         made(QStringLiteral("a.pptx"), mxtest::WritePptx(files_.filePath(QStringLiteral("a.pptx"))));
@@ -131,6 +134,16 @@ private slots:
         QVERIFY(picture);
         QCOMPARE(int(picture->state), int(mx::TextState::Failed));
         QVERIFY2(picture->reason.startsWith(QStringLiteral("unsupported type: image/png")), qPrintable(picture->reason));
+    }
+
+    // A word broken at a PDF line's end is found whole.
+    void hyphenatedWordRejoined()
+    {
+        const qint64 id = ids_.value(QStringLiteral("hyphen.pdf"));
+        QCOMPARE(found(QStringLiteral("management"), id), 1);
+        QCOMPARE(found(QStringLiteral("office"), id), 1);
+        QCOMPARE(mx::RejoinLines(QStringLiteral("co-\r\noperate well-known \nend")),
+                 QStringLiteral("cooperate well-known\nend"));
     }
 
     void snippetMarksTheTerm()
