@@ -91,6 +91,10 @@ private slots:
         addRow(QStringLiteral("utf16le.txt"), "\xFF\xFE" + mxtest::Encoded(text, "UTF-16LE"));
         addRow(QStringLiteral("utf16be-nobom.txt"), mxtest::Encoded(text, "UTF-16BE"));
         addRow(QStringLiteral("gb18030.txt"), mxtest::Encoded(text, "GB18030"));
+        // Chinese alone in UTF-16 without a mark has no zero bytes.
+        addRow(QStringLiteral("utf16le-zh.txt"),
+               mxtest::Encoded(QStringLiteral("违约金条款。\n档案管理处负责。"), "UTF-16LE"));
+        addRow(QStringLiteral("gb18030-zh.txt"), mxtest::Encoded(QStringLiteral("违约金条款。\n档案管理处负责。"), "GB18030"));
         addRow(QStringLiteral("page.html"),
                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>p{color:red}</style></head><body><p>"
                    + text.toHtmlEscaped().replace(QStringLiteral("签订"), QStringLiteral("签&#35746;")).toUtf8()
@@ -124,6 +128,20 @@ private slots:
         QCOMPARE(found(QStringLiteral("合同总额百分"), id), 0);
     }
 
+    void chineseAloneInEachEncoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-16 without a mark") << QStringLiteral("utf16le-zh.txt");
+        QTest::newRow("GB18030") << QStringLiteral("gb18030-zh.txt");
+    }
+    void chineseAloneInEachEncoding()
+    {
+        QFETCH(QString, name);
+        const auto stored = mx::ReadFileText(db_->db, ids_.value(name));
+        QVERIFY(stored);
+        QCOMPARE(stored->text, QStringLiteral("违约金条款。\n档案管理处负责。"));
+    }
+
     void recordsWhatHasNoText()
     {
         const auto scan = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("scan.pdf")));
@@ -151,13 +169,13 @@ private slots:
         qint64 total = 0;
         const auto hits = mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("甲"), false, {}, 3,
                                                  &total);
-        QCOMPARE(total, qint64(14));
+        QCOMPARE(total, qint64(16));
         QCOMPARE(int(hits.size()), 3);
         QVERIFY2(hits.front().snippet.contains(QStringLiteral("【违约金】")), qPrintable(hits.front().snippet));
         // Another operator without the right to see all finds nothing;
         // a group left out is left out.
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), false, {}).size()), 0);
-        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 14);
+        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 16);
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true,
                                             {QStringLiteral("组")})
                          .size()),
