@@ -1,5 +1,6 @@
 #include "admin/archive_verify.h"
 
+#include "content/content_index_store.h"
 #include "db/document_database.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
@@ -140,6 +141,28 @@ void listOrphans(const QSet<QString>& named, ArchiveReport* report)
     }
 }
 
+// The text of every file in the content index, of the extractor's version,
+// and no text of a row that is gone; files still queued are no fault.
+void checkContentIndex(DocumentDatabase& db, ArchiveReport* report)
+{
+    if (!HasContentIndex(db))
+        return;
+    const auto check = CheckContentIndex(db);
+    if (!check) {
+        fault(report, "内容索引无法读取", "the content index cannot be read", db.LastError());
+        return;
+    }
+    const QString mend = QStringLiteral("（mx_tool index 可修复 / mx_tool index mends it）");
+    if (check->missing > 0)
+        fault(report, "内容索引缺少文件", "files missing from the content index",
+              QString::number(check->missing) + mend);
+    if (check->stale > 0)
+        fault(report, "内容索引的文本已过时", "stale texts in the content index", QString::number(check->stale) + mend);
+    if (check->orphans > 0)
+        fault(report, "内容索引有已删除文件的文本", "texts of deleted files in the content index",
+              QString::number(check->orphans) + mend);
+}
+
 }  // namespace
 
 ArchiveReport VerifyArchive(const QString& programFolder)
@@ -209,6 +232,7 @@ ArchiveReport VerifyArchive(const QString& programFolder)
             }
         }
     }
+    checkContentIndex(db, &report);
     db.RollbackTrans();
     db.CloseDatabase();
     listOrphans(named, &report);

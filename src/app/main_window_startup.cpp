@@ -1,4 +1,5 @@
 // MainWindow's created event: the start-up sequence.
+#include "app/content_indexing.h"
 #include "app/main_window.h"
 
 #include "admin/data_folder.h"
@@ -206,6 +207,8 @@ bool MainWindow::Start()
     透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
     时钟1_tick();
     时钟1->start();
+    // 18. The text of files queued for the content index, in the background.
+    StartContentIndexing(this, *s.db, workspace_);
     lockGuard.started = true;
     s.DataLock = dataLock_.Held() ? &dataLock_ : nullptr;
     if (!onServer)

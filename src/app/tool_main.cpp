@@ -7,10 +7,13 @@
 //                                     3 target not empty
 //   mx_tool backup|restore|import|export|list ...  (see the usage text)
 //                                     exit 0 done, 1 failed, 2 usage, 3 refused
+//   mx_tool index <program folder> [--rebuild] [--wait]
+//                                     exit 0 done, 1 failed, 2 usage
 #include "admin/archive_migrate.h"
 #include "admin/archive_verify.h"
 #include "cli/tool_options.h"
 #include "cli/tool_verbs.h"
+#include "content/index_command.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,6 +37,7 @@ const char* const kSynopsis =
     "              mx_tool export  --operator NAME [--subfolders] [--group-password] FOLDER GROUP DIR\n"
     "              mx_tool list    --operator NAME [--group G] [--filter TEXT] [--format tsv|json]\n"
     "                              [--group-password] FOLDER\n"
+    "              mx_tool index <程序文件夹 / program folder> [--rebuild] [--wait]\n"
     "\n";
 
 const char* const kVerify =
@@ -107,6 +111,15 @@ const char* const kExport =
     "        Writes the files of GROUP and of its sub-groups into DIR, with --subfolders in\n"
     "        one folder per group path. Needs the right 批量导出.\n"
     "\n";
+const char* const kIndex =
+    "index   更新内容索引：缺少或过时的文件排入队列，已删除文件的文本移除；--rebuild 全部重新排队；\n"
+    "        --wait 在此提取并索引，队列为空后结束（否则由程序在后台完成）。\n"
+    "        Brings the content index up to date: files with a missing or stale text are\n"
+    "        queued, the texts of deleted files dropped; --rebuild queues every file;\n"
+    "        --wait extracts and indexes here and ends when the queue is empty (else the\n"
+    "        program does it in the background).\n"
+    "        退出码 / exit status: 0 完成 done, 1 失败 failed, 2 用法错误 usage error\n"
+    "\n";
 const char* const kList =
     "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字），\n"
     "        --format tsv（默认，第一行为列名）或 json；合计输出到标准错误。\n"
@@ -138,14 +151,14 @@ void printUsage(FILE* stream, const QString& verb)
     const QMap<QString, const char*> texts = {
         {QStringLiteral("verify"), kVerify},   {QStringLiteral("migrate"), kMigrate}, {QStringLiteral("backup"), kBackup},
         {QStringLiteral("restore"), kRestore}, {QStringLiteral("import"), kImport},   {QStringLiteral("export"), kExport},
-        {QStringLiteral("list"), kList}};
+        {QStringLiteral("list"), kList},       {QStringLiteral("index"), kIndex}};
     if (texts.contains(verb)) {
         std::fputs(texts.value(verb), stream);
-        if (verb != QLatin1String("verify") && verb != QLatin1String("migrate"))
+        if (verb != QLatin1String("verify") && verb != QLatin1String("migrate") && verb != QLatin1String("index"))
             std::fputs(kActing, stream);
         return;
     }
-    for (const char* text : {kVerify, kMigrate, kBackup, kRestore, kImport, kExport, kList, kActing})
+    for (const char* text : {kVerify, kMigrate, kIndex, kBackup, kRestore, kImport, kExport, kList, kActing})
         std::fputs(text, stream);
 }
 
@@ -229,12 +242,23 @@ int migrate(const QString& folder, const QString& address, bool passwordOnStdin,
     }
 }
 
+// mx_tool index: the content index brought up to date (content/index_command.h).
+int index(const QStringList& args)
+{
+    return mx::RunIndexCommand(args, {[](const QString& line) { print(stdout, line); },
+                                      [](const QString& line) { print(stderr, line); }});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const mx::cli::ToolCommand command = mx::cli::ParseToolCommand(QCoreApplication::arguments().mid(1), shapeOf);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    // The content index has options of its own.
+    if (args.value(0) == QLatin1String("index"))
+        return index(args.mid(1));
+    const mx::cli::ToolCommand command = mx::cli::ParseToolCommand(args, shapeOf);
     currentVerb = shapeOf(command.verb) ? command.verb : QString();
     if (command.help && command.error.isEmpty()) {
         printUsage(stdout, currentVerb);

@@ -81,6 +81,9 @@ public:
 
     // One query; null with *error set when it is refused.
     virtual std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) = 0;
+    // One query with its "?" marks bound in order to the parameters.
+    virtual std::unique_ptr<BackendResultSet> Query(const QString& sql, const std::vector<SqlParam>& params,
+                                                    QString* error) = 0;
     virtual bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) = 0;
 
     virtual bool Begin(TransactionKind kind, QString* error) = 0;

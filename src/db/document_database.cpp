@@ -283,10 +283,15 @@ BackendResultSet* DocumentDatabase::find(int handle) const
 
 int DocumentDatabase::OpenTable(const QString& sql)
 {
+    return OpenTable(sql, {});
+}
+
+int DocumentDatabase::OpenTable(const QString& sql, const std::vector<SqlParam>& params)
+{
     if (!ready())
         return 0;
     QString error;
-    std::unique_ptr<BackendResultSet> set = backend_->Query(sql, &error);
+    std::unique_ptr<BackendResultSet> set = backend_->Query(sql, params, &error);
     if (!set) {
         failed(error);
         return 0;

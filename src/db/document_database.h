@@ -42,6 +42,8 @@ public:
 
     // Runs one SELECT and returns its handle, 0 on failure (or empty text).
     int OpenTable(const QString& sql);
+    // The same with the parameters bound in order to the query's "?" marks.
+    int OpenTable(const QString& sql, const std::vector<SqlParam>& params);
     void MoveFirst(int handle);
     void MoveNext(int handle);
     void MoveLast(int handle);

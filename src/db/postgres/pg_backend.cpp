@@ -361,38 +361,22 @@ bool PostgresBackend::hasId(const QString& table)
     return found;
 }
 
-std::unique_ptr<BackendResultSet> PostgresBackend::Query(const QString& sql, QString* error)
-{
-    if (!conn_) {
-        *error = QStringLiteral("the database is not open");
-        return nullptr;
-    }
-    if (sql.trimmed().isEmpty()) {
-        *error = QStringLiteral("empty statement");
-        return nullptr;
-    }
-    const std::vector<PgStep> steps = TranslateStatement(sql, {}, contentsApart_, [this](const QString& table) { return hasId(table); });
-    if (steps.size() != 1 || !IsQuery(steps.front().sql)) {
-        *error = QStringLiteral("a result set is opened with a query only");
-        return nullptr;
-    }
-    // One statement only: the protocol with parameters refuses a second.
-    PGresult* r = execParams(steps.front().sql.toUtf8(), 0, nullptr, nullptr, nullptr, nullptr);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        *error = r ? ErrorOf(r) : ErrorOf(conn_);
-        PQclear(r);
-        return nullptr;
-    }
-    return MakeResultSet(r);
-}
+namespace {
 
-bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error)
-{
+// The parameters of a step in libpq's form.
+struct PgValues {
     std::vector<QByteArray> data;
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
     std::vector<Oid> types;
+};
+
+bool ToPgValues(const PgStep& step, const std::vector<SqlParam>& params, PgValues* out, QString* error)
+{
+    std::vector<QByteArray>& data = out->data;
+    std::vector<Oid>& types = out->types;
+    std::vector<int>& formats = out->formats;
     data.reserve(step.params.size());
     for (const int which : step.params) {
         if (which < 0 || which >= int(params.size())) {
@@ -420,11 +404,60 @@ bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& p
         }
     }
     for (const QByteArray& d : data) {
-        values.push_back(d.constData());
-        lengths.push_back(int(d.size()));
+        out->values.push_back(d.constData());
+        out->lengths.push_back(int(d.size()));
     }
-    PGresult* r = execParams(step.sql.toUtf8(), int(values.size()), types.data(), values.data(), lengths.data(),
-                             formats.data());
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<BackendResultSet> PostgresBackend::Query(const QString& sql, QString* error)
+{
+    return Query(sql, {}, error);
+}
+
+std::unique_ptr<BackendResultSet> PostgresBackend::Query(const QString& sql, const std::vector<SqlParam>& params,
+                                                         QString* error)
+{
+    if (!conn_) {
+        *error = QStringLiteral("the database is not open");
+        return nullptr;
+    }
+    if (sql.trimmed().isEmpty()) {
+        *error = QStringLiteral("empty statement");
+        return nullptr;
+    }
+    std::vector<ParamKind> kinds;
+    for (const SqlParam& p : params)
+        kinds.push_back(std::holds_alternative<QByteArray>(p) ? ParamKind::Bytes : ParamKind::Text);
+    const std::vector<PgStep> steps =
+        TranslateStatement(sql, kinds, contentsApart_, [this](const QString& table) { return hasId(table); });
+    if (steps.size() != 1 || !IsQuery(steps.front().sql)) {
+        *error = QStringLiteral("a result set is opened with a query only");
+        return nullptr;
+    }
+    PgValues v;
+    if (!ToPgValues(steps.front(), params, &v, error))
+        return nullptr;
+    // One statement only: the protocol with parameters refuses a second.
+    PGresult* r = execParams(steps.front().sql.toUtf8(), int(v.values.size()), v.types.data(), v.values.data(),
+                             v.lengths.data(), v.formats.data());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        *error = r ? ErrorOf(r) : ErrorOf(conn_);
+        PQclear(r);
+        return nullptr;
+    }
+    return MakeResultSet(r);
+}
+
+bool PostgresBackend::runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error)
+{
+    PgValues v;
+    if (!ToPgValues(step, params, &v, error))
+        return false;
+    PGresult* r = execParams(step.sql.toUtf8(), int(v.values.size()), v.types.data(), v.values.data(),
+                             v.lengths.data(), v.formats.data());
     const bool ok = Succeeded(r);
     changedRows_ = ok ? QByteArray(PQcmdTuples(r)).toLongLong() : 0;
     if (!ok) {

@@ -47,6 +47,8 @@ public:
     void Close() override;
 
     std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) override;
+    std::unique_ptr<BackendResultSet> Query(const QString& sql, const std::vector<SqlParam>& params,
+                                            QString* error) override;
     bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
 
     bool Begin(TransactionKind kind, QString* error) override;

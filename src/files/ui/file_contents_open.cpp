@@ -119,6 +119,7 @@ bool OpenCurrentFile(Workspace& workspace)
     }
     const FileFields& f = stored.fields;
     panel->ShowFields(f);
+    panel->ShowContentText(id);
     ShownFile& shown = ShownFileState();
     shown = ShownFile{};
     shown.id = id;
