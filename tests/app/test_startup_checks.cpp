@@ -68,9 +68,16 @@ private Q_SLOTS:
         fillRows(folder);
         auto window = mxtest::StartMainWindow(folder);
         QVERIFY(window);
-        const QString before = window->StatusPart(3);
+        // The status bar's last part may show other background work (the
+        // content index); nothing there or in the log speaks of the check.
         QTest::qWait(1500);
-        QCOMPARE(window->StatusPart(3), before);
+        QVERIFY(!window->StatusPart(3).contains(QStringLiteral("数据库检查")));
+        DocumentDatabase& db = window->database();
+        const int h = db.OpenTable(QStringLiteral("select count(*) from rz where nr like '数据库检查%'"));
+        QVERIFY(h);
+        db.MoveFirst(h);
+        QCOMPARE(db.ReadInt(h, 1), qint64(0));
+        db.CloseTable(h);
     }
 };
 
