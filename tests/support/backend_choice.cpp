@@ -99,6 +99,11 @@ ServerDatabase::ServerDatabase()
 ServerDatabase::~ServerDatabase()
 {
     ServerCommand(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+    // The roles of its archive are the cluster's: they go with it.
+    ServerCommand(QStringLiteral("do $d$ declare r text; begin for r in select rolname from pg_roles"
+                                 " where rolname = 'mx_%1' or rolname like 'mx\\_%1\\_%' order by length(rolname) desc"
+                                 " loop execute format('drop role %I', r); end loop; end $d$")
+                      .arg(name_));
 }
 
 }  // namespace mxtest
