@@ -1,6 +1,8 @@
 #include "admin/archive_verify.h"
 
 #include "db/document_database.h"
+#include "db/postgres/pg_access.h"
+#include "db/postgres/pg_roles.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -145,6 +147,18 @@ void listOrphans(const QSet<QString>& named, ArchiveReport* report)
     }
 }
 
+// An archive on a server whose operators are roles: the roles, the
+// policies and the server-written log in place, every file's contents the
+// archive role's.
+void checkServerGuard(DocumentDatabase& db, ArchiveReport* report)
+{
+    PGconn* conn = PostgresHandle(db);
+    if (!conn || !postgres::HasArchiveRoles(conn))
+        return;
+    for (const QString& line : postgres::ArchiveRoleFaults(conn))
+        report->faults << line;
+}
+
 }  // namespace
 
 ArchiveReport VerifyArchive(const QString& programFolder)
@@ -177,6 +191,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     }
     if (!onServer)
         checkIntegrity(db, &report);
+    else
+        checkServerGuard(db, &report);
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();
