@@ -310,6 +310,8 @@ private slots:
         const QByteArray bytesA(70000, 'a'), bytesB("李四的文件");
         QVERIFY2(a.ExecuteSql(QStringLiteral("insert into wj(mc,fz,wj) values ('甲','合同',?)"), {bytesA}), qPrintable(a.LastError()));
         const qint64 idA = a.LastInsertId();
+        // As the program stores: the contents streamed in before the commit.
+        QVERIFY(b.BeginTrans());
         QVERIFY2(b.ExecuteSql(QStringLiteral("insert into wj(mc,fz,wj) values ('乙','合同',?)"), {ZeroBlob{bytesB.size()}}),
                  qPrintable(b.LastError()));
         const qint64 idB = b.LastInsertId();
@@ -317,6 +319,7 @@ private slots:
         QBuffer source(&copy);
         source.open(QIODevice::ReadOnly);
         QVERIFY2(b.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), idB, source), qPrintable(b.LastError()));
+        QVERIFY(b.CommitTrans());
         QBuffer readB, readA;
         readB.open(QIODevice::WriteOnly);
         QVERIFY2(a.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), idB, readB), qPrintable(a.LastError()));

@@ -68,19 +68,33 @@ QStringList PolicyStatements()
     const QString definer = QStringLiteral(" security definer set search_path = pg_catalog, {S}, pg_temp");
     QStringList s;
     // The operator of the session: the number of its role, when the session
-    // signed in as an operator's role of this archive (else null).
+    // signed in as an operator's role of this archive (else null). In
+    // PL/pgSQL, whose plans last the session: the policies call these in
+    // every statement.
     s << QStringLiteral(
-             "create or replace function mx_operator_id() returns bigint language sql stable%1 as $f$"
-             " select case when left(session_user::text, length(current_user::text) + 3) = current_user::text || '_op'"
-             " and substr(session_user::text, length(current_user::text) + 4) ~ '^[0-9]{1,18}$'"
-             " then substr(session_user::text, length(current_user::text) + 4)::bigint end $f$")
+             "create or replace function mx_operator_id() returns bigint language plpgsql stable%1 as $f$"
+             " declare s text := session_user; a text := current_user || '_op';"
+             " begin"
+             "  if left(s, length(a)) = a and substr(s, length(a) + 1) ~ '^[0-9]{1,18}$' then"
+             "   return substr(s, length(a) + 1)::bigint;"
+             "  end if;"
+             "  return null;"
+             " end $f$")
              .arg(definer);
     // Whether the session's operator is enabled and holds one of the rights.
     s << QStringLiteral(
-             "create or replace function mx_holds(wanted text[]) returns boolean language sql stable%1 as $f$"
-             " select coalesce((select zt = '可用' and (strpos(qx, '权限管理|') > 0"
-             " or exists (select from unnest(wanted) w where strpos(qx, w || '|') > 0))"
-             " from czygl where id = mx_operator_id()), false) $f$")
+             "create or replace function mx_holds(wanted text[]) returns boolean language plpgsql stable%1 as $f$"
+             " declare s text := session_user; a text := current_user || '_op'; q text;"
+             " begin"
+             "  if left(s, length(a)) <> a or substr(s, length(a) + 1) !~ '^[0-9]{1,18}$' then return false; end if;"
+             "  select qx into q from czygl where id = substr(s, length(a) + 1)::bigint and zt = '可用';"
+             "  if q is null then return false; end if;"
+             "  if strpos(q, '权限管理|') > 0 then return true; end if;"
+             "  for i in 1 .. coalesce(array_length(wanted, 1), 0) loop"
+             "   if strpos(q, wanted[i] || '|') > 0 then return true; end if;"
+             "  end loop;"
+             "  return false;"
+             " end $f$")
              .arg(definer);
     s << QStringLiteral("create or replace function mx_operator_name() returns text language sql stable%1 as $f$"
                         " select yhm from czygl where id = mx_operator_id() $f$")
@@ -109,8 +123,6 @@ QStringList PolicyStatements()
              "  q := coalesce(q, '');"
              "  execute format(case when q ~ '(权限管理|打开文件|文件另存|浏览图片|播放媒体|批量导出)\\|'"
              "   then 'grant %I to %I' else 'revoke %I from %I' end, current_user || '_read', r);"
-             "  execute format(case when q ~ '(权限管理|增加|修改|批量导入|批量修改)\\|'"
-             "   then 'grant %I to %I' else 'revoke %I from %I' end, current_user || '_write', r);"
              " end $f$")
              .arg(definer);
     s << QStringLiteral(
@@ -149,20 +161,16 @@ QStringList PolicyStatements()
              "  execute format('alter role %I password %L', current_user || '_op' || op, verifier);"
              " end $f$")
              .arg(definer);
-    // Every file's large object belongs to the archive role, read by the
-    // reading role and written by the writing one.
+    // Every file's large object belongs to the archive role and is read by
+    // the reading role. Its maker keeps it until the commit (the contents
+    // are streamed in meanwhile): the claim is a deferred trigger.
     s << QStringLiteral(
              "create or replace function mx_claim_object(o oid) returns void language plpgsql%1 as $f$"
              " begin"
              "  if exists (select from pg_largeobject_metadata m where m.oid = o"
-             "   and m.lomowner <> (select oid from pg_roles where rolname = current_user)"
-             "   and pg_has_role(current_user, m.lomowner, 'USAGE')) then"
+             "   and m.lomowner <> current_user::text::regrole and pg_has_role(current_user, m.lomowner, 'USAGE')) then"
              "   execute format('alter large object %s owner to %I', o, current_user);"
-             "  end if;"
-             "  if exists (select from pg_largeobject_metadata m where m.oid = o"
-             "   and m.lomowner = (select oid from pg_roles where rolname = current_user)) then"
              "   execute format('grant select on large object %s to %I', o, current_user || '_read');"
-             "   execute format('grant select, update on large object %s to %I', o, current_user || '_write');"
              "  end if;"
              " end $f$")
              .arg(definer);
@@ -170,15 +178,16 @@ QStringList PolicyStatements()
     // through the archive role (which holds the operators' roles).
     s << QStringLiteral(
         "create or replace function mx_wjnr_claim() returns trigger language plpgsql as $f$"
-        " declare a text := (select tableowner from pg_tables where schemaname = current_schema() and tablename = 'wjnr');"
+        " declare a text;"
         " begin"
-        "  if new.wj is null or (tg_op = 'UPDATE' and new.wj is not distinct from old.wj) then return new; end if;"
-        "  if current_setting('is_superuser') = 'on' then"
+        "  if new.wj is null then return null; end if;"
+        "  if current_setting('is_superuser') <> 'on' then perform mx_claim_object(new.wj); return null; end if;"
+        "  a := (select tableowner from pg_tables where schemaname = current_schema() and tablename = 'wjnr');"
+        "  if exists (select from pg_largeobject_metadata m where m.oid = new.wj and m.lomowner <> a::regrole) then"
         "   execute format('alter large object %s owner to %I', new.wj, a);"
         "   execute format('grant select on large object %s to %I', new.wj, a || '_read');"
-        "   execute format('grant select, update on large object %s to %I', new.wj, a || '_write');"
-        "  else perform mx_claim_object(new.wj); end if;"
-        "  return new;"
+        "  end if;"
+        "  return null;"
         " end $f$");
     // Only the view count changes without the rights that change a file.
     s << QStringLiteral(
@@ -227,8 +236,8 @@ QStringList PolicyStatements()
       << QStringLiteral("create trigger rz_removal_logged after delete on rz referencing old table as gone"
                         " for each statement execute function mx_rz_removal_logged()")
       << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
-      << QStringLiteral("create trigger wjnr_claim before insert or update of wj on wjnr for each row"
-                        " execute function mx_wjnr_claim()")
+      << QStringLiteral("create constraint trigger wjnr_claim after insert or update of wj on wjnr"
+                        " deferrable initially deferred for each row execute function mx_wjnr_claim()")
       << QStringLiteral("drop trigger if exists wj_guard on wj")
       << QStringLiteral("create trigger wj_guard before update on wj for each row execute function mx_wj_guard()")
       << QStringLiteral("drop trigger if exists czygl_guard on czygl")

@@ -42,7 +42,7 @@ const std::vector<PolicyName>& TriggerNames();
 QStringList DefinerFunctions();
 
 // The statements that make the functions, policies, grants and triggers.
-// In them {A} {clerk} {read} {write} {gate} are the roles' quoted names,
+// In them {A} {clerk} {read} {gate} are the roles' quoted names,
 // {a} the archive role's name as a literal, {S} the schema's quoted name.
 QStringList PolicyStatements();
 

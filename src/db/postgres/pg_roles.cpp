@@ -100,7 +100,6 @@ QString Filled(QString sql, PGconn* conn, const QString& archive, const QString&
 {
     sql.replace(QLatin1String("{clerk}"), Identifier(conn, archive + QStringLiteral("_clerk")));
     sql.replace(QLatin1String("{read}"), Identifier(conn, archive + QStringLiteral("_read")));
-    sql.replace(QLatin1String("{write}"), Identifier(conn, archive + QStringLiteral("_write")));
     sql.replace(QLatin1String("{gate}"), Identifier(conn, GateRole(archive)));
     sql.replace(QLatin1String("{A}"), Identifier(conn, archive));
     sql.replace(QLatin1String("{a}"), Literal(conn, archive));
@@ -122,7 +121,7 @@ bool Install(PGconn* conn, QString* error)
     const QString a = Identifier(conn, archive);
     if (!MakeRole(conn, archive, "nologin createrole", error))
         return false;
-    for (const char* suffix : {"_clerk", "_read", "_write"}) {
+    for (const char* suffix : {"_clerk", "_read"}) {
         if (!MakeRole(conn, archive + QLatin1String(suffix), "nologin", error))
             return false;
     }
@@ -152,7 +151,6 @@ bool Install(PGconn* conn, QString* error)
         " for o in select distinct w.wj from wjnr w join pg_largeobject_metadata m on m.oid = w.wj loop"
         "  execute format('alter large object %s owner to %I', o, %1);"
         "  execute format('grant select on large object %s to %I', o, %1 || '_read');"
-        "  execute format('grant select, update on large object %s to %I', o, %1 || '_write');"
         " end loop; end $d$");
     if (!Exec(conn, owners.arg(Literal(conn, archive)), error))
         return false;
@@ -223,7 +221,7 @@ QStringList ArchiveRoleFaults(PGconn* conn)
     QStringList faults;
     const QByteArray archive = Value(conn, QStringLiteral("select tableowner from pg_tables where"
                                                           " schemaname = current_schema() and tablename = 'wj'"));
-    for (const char* suffix : {"_clerk", "_read", "_write", "_gate"}) {
+    for (const char* suffix : {"_clerk", "_read", "_gate"}) {
         if (Value(conn, QStringLiteral("select count(*) from pg_roles where rolname = $1"), {archive + suffix}) != "1")
             faults << QStringLiteral("角色 %1 不存在 / role %1 is missing").arg(QString::fromUtf8(archive + suffix));
     }

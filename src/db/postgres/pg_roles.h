@@ -7,8 +7,8 @@
 //   <archive>_clerk    what every operator may do, narrowed by row-level
 //                      policies that read the operator's rights in czygl
 //   <archive>_read     may read the files' large objects (the rights that
-//                      open a file's bytes)
-//   <archive>_write    may write them (the rights that add or change files)
+//                      open a file's bytes); an object is written by its
+//                      maker, in the transaction that makes it
 //   <archive>_gate     the connection before the sign-in: the names of the
 //                      operators who may sign in, the settings the start-up
 //                      reads, the count of failed attempts; nothing else
