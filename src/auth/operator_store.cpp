@@ -30,10 +30,11 @@ QString quoted(const QString& value)
 
 QStringList ReadActiveOperatorNames(DocumentDatabase& db)
 {
+    // On a server the gate reads the names, never the passwords.
+    if (SignsInOnServer(db))
+        return EnabledOperatorNames(db);
     QStringList names;
-    // The gate of a server archive reads the names, never the passwords.
-    const int h = db.OpenTable(SignsInOnServer(db) ? QStringLiteral("select yhm from czygl where zt='可用'")
-                                                   : QStringLiteral("select yhm,mm from czygl where zt='可用'"));
+    const int h = db.OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用'"));
     if (!h)
         return names;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))

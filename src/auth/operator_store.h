@@ -17,8 +17,8 @@ class DocumentDatabase;
 
 // "select yhm,mm from czygl where zt='可用'": the names of the operators who
 // may sign in, in the order the rows are stored. Empty when the statement
-// fails. On a server whose operators are roles (db/server_sign_in.h) only
-// yhm is read.
+// fails. On a server whose operators are roles (db/server_sign_in.h) the
+// archive's gate reads the names.
 QStringList ReadActiveOperatorNames(DocumentDatabase& db);
 
 // What the sign-in checks of one operator.

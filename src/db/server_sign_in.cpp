@@ -4,23 +4,49 @@
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_roles.h"
 
+#include <QList>
+
 #include <memory>
+#include <utility>
 
 namespace mx {
 
 namespace {
 
-// The id of the enabled operator of that name, as the gate sees it; 0 when
-// there is none.
-qint64 EnabledOperatorId(PGconn* conn, const QString& name)
+struct ConnFree {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using Conn = std::unique_ptr<PGconn, ConnFree>;
+
+// A connection as the archive's gate, which sees every enabled operator's
+// name (an operator's own session sees its own row only); null when the
+// server refuses it.
+Conn GateOf(const QString& address)
+{
+    const QString archive = postgres::ArchiveRoleOf(address);
+    const QByteArray db = postgres::AddressAs(address, postgres::GateRole(archive)).toUtf8();
+    const QByteArray secret = postgres::GatePassword(archive).toUtf8();
+    const char* keys[] = {"dbname", "password", "client_encoding", "connect_timeout", nullptr};
+    const char* values[] = {db.constData(), secret.constData(), "UTF8", "10", nullptr};
+    Conn conn(PQconnectdbParams(keys, values, 1));
+    return PQstatus(conn.get()) == CONNECTION_OK ? std::move(conn) : nullptr;
+}
+
+// The ids and names of the enabled operators (of one name, when given), in
+// the order of their rows.
+QList<std::pair<qint64, QString>> EnabledOperators(PGconn* conn, const QString& name = QString())
 {
     const QByteArray utf8 = name.toUtf8();
     const char* values[] = {utf8.constData()};
-    PGresult* r = PQexecParams(conn, "select id from czygl where yhm=$1 and zt='可用' order by id limit 1", 1, nullptr,
-                               values, nullptr, nullptr, 0);
-    const qint64 id = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 0;
+    PGresult* r = PQexecParams(conn, "select id, yhm from czygl where zt='可用' and ($1 = '' or yhm = $1) order by id", 1,
+                               nullptr, values, nullptr, nullptr, 0);
+    QList<std::pair<qint64, QString>> out;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            out.append({QByteArray(PQgetvalue(r, i, 0)).toLongLong(), QString::fromUtf8(PQgetvalue(r, i, 1))});
+    }
     PQclear(r);
-    return id;
+    return out;
 }
 
 // Whether the role can sign in with the password: 1 yes, 0 refused, -1
@@ -66,12 +92,13 @@ bool OpenServerGate(DocumentDatabase& db, const QString& address)
 
 ServerSignIn SignInOnServer(DocumentDatabase& db, const QString& name, const QString& password)
 {
-    PGconn* conn = PostgresHandle(db);
-    if (!conn)
+    const Conn gate = GateOf(db.Path());
+    if (!gate)
         return ServerSignIn::Failed;
-    const qint64 id = EnabledOperatorId(conn, name);
-    if (id <= 0)
+    const QList<std::pair<qint64, QString>> found = EnabledOperators(gate.get(), name);
+    if (found.isEmpty() || name.isEmpty())
         return ServerSignIn::Refused;
+    const qint64 id = found.first().first;
     const QString archive = postgres::ArchiveRoleOf(db.Path());
     const QString address = postgres::AddressAs(db.Path(), postgres::OperatorRole(archive, id));
     const QString secret = postgres::RolePassword(password);
@@ -85,6 +112,16 @@ ServerSignIn SignInOnServer(DocumentDatabase& db, const QString& name, const QSt
         break;
     }
     return db.NewOpenDatabase(address, secret) == 1 ? ServerSignIn::SignedIn : ServerSignIn::Failed;
+}
+
+QStringList EnabledOperatorNames(DocumentDatabase& db)
+{
+    QStringList names;
+    if (const Conn gate = GateOf(db.Path())) {
+        for (const auto& [id, name] : EnabledOperators(gate.get()))
+            names.append(name);
+    }
+    return names;
 }
 
 bool SetServerPassword(DocumentDatabase& db, const QString& name, const QString& password)

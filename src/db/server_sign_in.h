@@ -7,6 +7,7 @@
 // holds no password.
 
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
@@ -26,6 +27,10 @@ enum class ServerSignIn {
     Failed,    // the server could not be reached; db as it was
 };
 ServerSignIn SignInOnServer(DocumentDatabase& db, const QString& name, const QString& password);
+
+// The names of the enabled operators, in the order of their rows, as the
+// gate sees them (from any session of the archive).
+QStringList EnabledOperatorNames(DocumentDatabase& db);
 
 // Gives the operator's role the password, when the archive's operators are
 // roles of the server; true at once otherwise.

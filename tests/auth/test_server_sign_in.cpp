@@ -133,6 +133,18 @@ private Q_SLOTS:
         QCOMPARE(SignInOnServer(db_, QStringLiteral("张三"), QStringLiteral("zs-2")), ServerSignIn::SignedIn);
     }
 
+    // Signing in again from an operator's session (which sees its own row
+    // only) offers every enabled name and changes the session's role.
+    void signInAgainAsAnotherOperator()
+    {
+        QCOMPARE(SignInOnServer(db_, QStringLiteral("张三"), QStringLiteral("zs-2")), ServerSignIn::SignedIn);
+        LoginWindow w;
+        QCOMPARE(names(w), (QStringList{QStringLiteral("Admin"), QStringLiteral("张三")}));
+        signIn(w, QStringLiteral("Admin"), QStringLiteral("管理口令"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(session().OperatorName, QStringLiteral("Admin"));
+    }
+
     void adminSignsInWithAllRights()
     {
         LoginWindow w;
