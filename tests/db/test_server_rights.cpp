@@ -4,13 +4,15 @@
 // and edit the log, change another operator's password; the forbidden fail
 // on the server, the allowed work. The log is written by the server; two
 // operators store, open and delete each other's files; a dump restored into
-// another database passes the checks. Needs the server of the test run.
+// another database passes the checks and mx_tool verify's. Needs the server of the test run.
 #include "backend_choice.h"
 
+#include "admin/archive_verify.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/postgres/pg_roles.h"
 #include "db/schema.h"
+#include "platform/ini_file.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -125,7 +127,7 @@ private slots:
                      1);
         }
         // A file and a log entry stored before the roles came.
-        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz) values ('合同','合同')")), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz,dxsz) values ('合同','合同',12)")), 1);
         fileId_ = valueOf(super_.get(), QStringLiteral("select max(id) from wj")).toLongLong();
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjnr(id,wj) values (%1, lo_from_bytea(0, 'secret bytes'))")
                                           .arg(fileId_)),
@@ -308,11 +310,12 @@ private slots:
                                    RolePassword(passwordOf(QStringLiteral("李四")))),
                  1);
         const QByteArray bytesA(70000, 'a'), bytesB("李四的文件");
-        QVERIFY2(a.ExecuteSql(QStringLiteral("insert into wj(mc,fz,wj) values ('甲','合同',?)"), {bytesA}), qPrintable(a.LastError()));
+        QVERIFY2(a.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz,wj) values ('甲','合同',70000,?)"), {bytesA}), qPrintable(a.LastError()));
         const qint64 idA = a.LastInsertId();
         // As the program stores: the contents streamed in before the commit.
         QVERIFY(b.BeginTrans());
-        QVERIFY2(b.ExecuteSql(QStringLiteral("insert into wj(mc,fz,wj) values ('乙','合同',?)"), {ZeroBlob{bytesB.size()}}),
+        QVERIFY2(b.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz,wj) values ('乙','合同',?,?)"),
+                              {QString::number(bytesB.size()), ZeroBlob{bytesB.size()}}),
                  qPrintable(b.LastError()));
         const qint64 idB = b.LastInsertId();
         QByteArray copy = bytesB;
@@ -340,6 +343,14 @@ private slots:
             QCOMPARE(QProcess::execute(QStringLiteral("pg_restore"), {QStringLiteral("-d"), restored.name(), dump}), 0);
             const Conn copyConn = connectTo(restored.address());
             QCOMPARE(ArchiveRoleFaults(copyConn.get()), QStringList());
+            // mx_tool verify's check of a program folder on the copy.
+            QTemporaryDir folder;
+            const QString config = folder.filePath(QStringLiteral("Config.ini"));
+            platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("db"), restored.address());
+            platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), qEnvironmentVariable("PGPASSWORD"));
+            const ArchiveReport report = VerifyArchive(folder.path());
+            QVERIFY2(report.sound(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+            QCOMPARE(report.inRow, 3);
             QCOMPARE(valueOf(copyConn.get(), QStringLiteral("select convert_from(lo_get(wj),'UTF8') from wjnr where id=%1").arg(idB)),
                      QString::fromUtf8(bytesB));
         }
