@@ -77,9 +77,9 @@ struct ServerArchive {
         PQclear(PQexec(conn, QStringLiteral("drop database if exists %1 with (force)").arg(name).toUtf8().constData()));
         // The roles of a guarded archive are the cluster's: they go with it.
         PQclear(PQexec(conn, QStringLiteral("do $d$ declare r text; begin for r in select rolname from pg_roles"
-                                            " where rolname = 'mx_%1' or rolname like 'mx\\_%1\\_%' order by length(rolname) desc"
+                                            " where rolname = 'mx_%1' or rolname like 'mx\\_%2\\_%' order by length(rolname) desc"
                                             " loop execute format('drop role %I', r); end loop; end $d$")
-                                 .arg(name)
+                                 .arg(name, QString(name).replace(QLatin1String("_"), QLatin1String("\\_")))
                                  .toUtf8()
                                  .constData()));
         PQfinish(conn);

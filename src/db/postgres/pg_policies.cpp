@@ -309,7 +309,8 @@ QStringList PolicyStatements()
       << QStringLiteral("create policy rz_remove on rz for delete to {clerk} using (%1)").arg(log);
 
     // The ids, the schema and the functions.
-    s << QStringLiteral("grant usage on schema {S} to {clerk}, {gate}")
+    s << QStringLiteral("revoke create on schema {S} from public")
+      << QStringLiteral("grant usage on schema {S} to {clerk}, {gate}")
       << QStringLiteral("grant usage, select on all sequences in schema {S} to {clerk}")
       << QStringLiteral("revoke all on all functions in schema {S} from public")
       << QStringLiteral("grant execute on all functions in schema {S} to {clerk}")
