@@ -272,6 +272,17 @@ private slots:
         QCOMPARE(parts[1], QStringLiteral("李四"));
         QCOMPARE(parts[2], roleOf(QStringLiteral("李四")));
         QCOMPARE(parts[3], QStringLiteral("true"));
+        // Through the program's statements (an insert returns its id), by an
+        // operator who may not read the log.
+        DocumentDatabase reader;
+        QCOMPARE(reader.NewOpenDatabase(AddressAs(server_->address(), roleOf(QStringLiteral("张三"))),
+                                        RolePassword(passwordOf(QStringLiteral("张三")))),
+                 1);
+        QVERIFY2(reader.ExecuteSql(QStringLiteral("insert into rz(sj,czy,nr) values ('2000-01-01 00:00:00','x','打开文件')")),
+                 qPrintable(reader.LastError()));
+        QVERIFY(reader.LastInsertId() > 0);
+        QCOMPARE(valueOf(super_.get(), QStringLiteral("select czy from rz where id=%1").arg(reader.LastInsertId())),
+                 QStringLiteral("张三"));
         // Deleting log rows writes an entry of its own.
         const Conn logger = signIn(QStringLiteral("日志员"));
         QCOMPARE(rowsOf(logger.get(), QStringLiteral("delete from rz where nr='改过的'")), 1);

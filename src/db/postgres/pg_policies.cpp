@@ -100,7 +100,7 @@ QStringList PolicyStatements()
                         " select yhm from czygl where id = mx_operator_id() $f$")
              .arg(definer);
     // The role of operator op follows its row: made on the first call,
-    // login while enabled, reading and writing the contents by its rights,
+    // login while enabled, reading the contents by its rights,
     // dropped with the row.
     s << QStringLiteral(
              "create or replace function mx_sync_operator_role(op bigint) returns void language plpgsql%1 as $f$"
