@@ -140,6 +140,13 @@ private slots:
         QVERIFY2(InstallArchiveRoles(super_.get(), &error), qPrintable(error));
         QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
         QVERIFY(HasArchiveRoles(super_.get()));
+        // A table made later without a guard, and a policy gone, are faults.
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("create table hsz (id bigserial primary key)")), 0);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("drop policy rz_remove on rz")), 0);
+        QCOMPARE(ArchiveRoleFaults(super_.get()).size(), 2);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("drop table hsz")), 0);
+        QVERIFY2(InstallArchiveRoles(super_.get(), &error), qPrintable(error));
+        QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
         archive_ = ArchiveRoleOf(server_->address());
         QCOMPARE(valueOf(super_.get(), QStringLiteral("select tableowner from pg_tables where tablename='wj'")), archive_);
         for (const char* name : {"Admin", "张三", "李四", "王五", "赵六", "日志员"}) {

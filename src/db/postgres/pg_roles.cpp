@@ -236,6 +236,16 @@ QStringList ArchiveRoleFaults(PGconn* conn)
             faults << QStringLiteral("表 %1 的属主或行级安全不符 / table %1: owner or row security is not as made (%2)")
                           .arg(QLatin1String(t.name), QString::fromUtf8(row));
     }
+    // A table the list leaves out is no operator's (GuardedTables()).
+    QByteArray listed;
+    for (const GuardedTable& t : GuardedTables())
+        listed += (listed.isEmpty() ? "" : ",") + QByteArray(t.name);
+    const QByteArray unlisted = Value(conn, QStringLiteral("select string_agg(tablename, ',' order by tablename) from pg_tables"
+                                                           " where schemaname = current_schema()"
+                                                           " and tablename <> all (string_to_array($1, ','))"),
+                                      {listed});
+    if (!unlisted.isEmpty())
+        faults << QStringLiteral("表 %1 不在受保护的表中 / table(s) %1 have no guard").arg(QString::fromUtf8(unlisted));
     for (const PolicyName& p : PolicyNames()) {
         if (Value(conn, QStringLiteral("select count(*) from pg_policies where schemaname = current_schema()"
                                        " and tablename = $1 and policyname = $2"),
