@@ -2,11 +2,14 @@
 // The archive of the PostgreSQL benchmarks: a new database on the server of
 // the run (the PG* variables; bench/run starts a throwaway server with
 // pg_virtualenv when none is set), prepared, dropped again at the end, and
-// the bare libpq connection the baselines use.
+// the bare libpq connection the baselines use (the run's superuser). The
+// program's side may run guarded, as an operator's role under the
+// server's policies.
 
 #include "bench_archive.h"
 
 #include "db/postgres/pg_access.h"
+#include "db/postgres/pg_roles.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -72,7 +75,39 @@ struct ServerArchive {
     {
         PGconn* conn = PgConnect();
         PQclear(PQexec(conn, QStringLiteral("drop database if exists %1 with (force)").arg(name).toUtf8().constData()));
+        // The roles of a guarded archive are the cluster's: they go with it.
+        PQclear(PQexec(conn, QStringLiteral("do $d$ declare r text; begin for r in select rolname from pg_roles"
+                                            " where rolname = 'mx_%1' or rolname like 'mx\\_%2\\_%' order by length(rolname) desc"
+                                            " loop execute format('drop role %I', r); end loop; end $d$")
+                                 .arg(name, QString(name).replace(QLatin1String("_"), QLatin1String("\\_")))
+                                 .toUtf8()
+                                 .constData()));
         PQfinish(conn);
+    }
+    // The server's guard on (the roles, the policies, the server-written
+    // log) and a clerk holding the rights, as the workstations sign in.
+    void guard(const QString& rights) const
+    {
+        PGconn* conn = PgConnect(address);
+        QString error;
+        if (!postgres::InstallArchiveRoles(conn, &error))
+            Fail("roles", error);
+        PQclear(PgRun(conn, QStringLiteral("insert into czygl(yhm,zt,qx) values ('录入员','可用','%1')").arg(rights).toUtf8().constData()));
+        if (!postgres::SetOperatorPassword(conn, QStringLiteral("录入员"), QStringLiteral("clerk-pw"), &error))
+            Fail("password", error);
+        PQfinish(conn);
+    }
+    // Opens db as the clerk of guard().
+    void openAsClerk(DocumentDatabase& db) const
+    {
+        PGconn* conn = PgConnect(address);
+        PGresult* r = PgRun(conn, "select id from czygl where yhm='录入员'");
+        const qint64 id = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        PQclear(r);
+        PQfinish(conn);
+        const QString role = postgres::OperatorRole(postgres::ArchiveRoleOf(address), id);
+        if (db.NewOpenDatabase(postgres::AddressAs(address, role), postgres::RolePassword(QStringLiteral("clerk-pw"))) != 1)
+            Fail("open as clerk", db.LastError());
     }
     static QString password() { return qEnvironmentVariable("PGPASSWORD"); }
     void open(DocumentDatabase& db) const

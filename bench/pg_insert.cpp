@@ -1,8 +1,9 @@
 // Inserting files one transaction each on PostgreSQL: 2,000 rows with
 // 10 KB contents through DocumentDatabase (the Jet statement, translated
-// into the row and its large object) against the same statements on bare
-// libpq (the row, then its contents from the same parameter), in the same
-// run, each into a fresh archive on the same server.
+// into the row and its large object), as a clerk's role under the server's
+// policies, against the same statements on bare libpq as the superuser
+// (the row, then its contents from the same parameter), in the same run,
+// each into a fresh archive on the same server.
 
 #include "pg_bench.h"
 
@@ -28,8 +29,9 @@ QString InsertText(int i)
 double Ours(const QByteArray& contents)
 {
     ServerArchive archive;
+    archive.guard(QStringLiteral("增加|打开文件|"));
     mx::DocumentDatabase db;
-    archive.open(db);
+    archive.openAsClerk(db);
     const double seconds = TimeSeconds([&] {
         for (int i = 1; i <= kRows; ++i) {
             if (!db.BeginTrans() || !db.ExecuteSql(InsertText(i), {contents}) || !db.CommitTrans())

@@ -1,6 +1,7 @@
 // The file list's full load (LoadFileList mode 0) of the root list of
-// 100,000 wj rows on PostgreSQL, with the 8 columns shown by default, until
-// every row is in the list, against the bare query on libpq (the same
+// 100,000 wj rows on PostgreSQL, with the 8 columns shown by default, as a
+// clerk's role under the server's policies, until every row is in the
+// list, against the bare query on libpq as the superuser (the same
 // statement as the server gets it) with every cell's text copied out.
 
 #include "bench_files.h"
@@ -64,8 +65,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ServerArchive archive;
     Fill(archive);
+    archive.guard(QStringLiteral("打开文件|"));
     mx::DocumentDatabase db;
-    archive.open(db);
+    archive.openAsClerk(db);
 
     mx::Workspace workspace;
     mx::FileListPane list(workspace);

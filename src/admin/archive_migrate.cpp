@@ -2,6 +2,7 @@
 
 #include "db/document_database.h"
 #include "db/postgres/pg_access.h"
+#include "db/postgres/pg_roles.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -382,6 +383,13 @@ private:
     QStringList made_;
 };
 
+// The server's guard over the migrated archive: a role per operator (its
+// password is given in 操作员管理), the policies, the server-written log.
+bool guardOnServer(DocumentDatabase& target, QString* error)
+{
+    return postgres::InstallArchiveRoles(PostgresHandle(target), error);
+}
+
 MigrateReport fail(MigrateReport::Outcome outcome, const QString& message)
 {
     MigrateReport r;
@@ -464,6 +472,9 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
         migration.removeCopies();
         return fail(MigrateReport::TargetFault, text("服务器无法提交", "the server could not commit", target.LastError()));
     }
+    if (!guardOnServer(target, &error))
+        return fail(MigrateReport::TargetFault,
+                    text("数据已迁移，但服务器上的角色与权限策略无法建立", "migrated, but the roles and policies cannot be made", error));
     report.message = text("迁移完成，记录数与每个文件的校验值一致",
                           "migrated; the row counts and every file's digest match",
                           QStringLiteral("%1 file(s), %2 outside copy(ies) ").arg(report.files).arg(report.outside)

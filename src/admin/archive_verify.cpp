@@ -2,6 +2,8 @@
 
 #include "content/content_index_store.h"
 #include "db/document_database.h"
+#include "db/postgres/pg_access.h"
+#include "db/postgres/pg_roles.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -163,6 +165,18 @@ void checkContentIndex(DocumentDatabase& db, ArchiveReport* report)
               QString::number(check->orphans) + mend);
 }
 
+// An archive on a server whose operators are roles: the roles, the
+// policies and the server-written log in place, every file's contents the
+// archive role's.
+void checkServerGuard(DocumentDatabase& db, ArchiveReport* report)
+{
+    PGconn* conn = PostgresHandle(db);
+    if (!conn || !postgres::HasArchiveRoles(conn))
+        return;
+    for (const QString& line : postgres::ArchiveRoleFaults(conn))
+        report->faults << line;
+}
+
 }  // namespace
 
 ArchiveReport VerifyArchive(const QString& programFolder)
@@ -195,6 +209,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     }
     if (!onServer)
         checkIntegrity(db, &report);
+    else
+        checkServerGuard(db, &report);
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();

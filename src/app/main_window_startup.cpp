@@ -11,6 +11,7 @@
 #include "common/session.h"
 #include "common/size_text.h"
 #include "db/document_database.h"
+#include "db/server_sign_in.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
 #include "files/ui/file_list_pane.h"
@@ -140,12 +141,15 @@ bool MainWindow::Start()
     const QStringList tightened = onServer ? QStringList() : platform::TightenDataModes(path);
     // 3. The skin.
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
-    // 4. The connection. The password is a setting of Config.ini.
+    // 4. The connection. The password is a setting of Config.ini; a server
+    // archive whose operators are roles of the server needs none: the
+    // start-up connects as its gate and the sign-in as the operator.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
     // A Config.ini that holds a password is kept to its owner (one written
     // by hand may be open to every local user).
     const bool configTightened = TightenConfigHoldingPassword(password, path);
-    if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
+    const bool throughGate = onServer && password.isEmpty() && OpenServerGate(*外部数据库1, s.DatabasePath);
+    if (!throughGate && 外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
         // The cause (the server down, a wrong password, ...) on screen and in the log.
         const QString why = 外部数据库1->LastError();
         qWarning().noquote() << "[Start] the database cannot be opened:" << why;
@@ -162,7 +166,8 @@ bool MainWindow::Start()
     // Outside copies an add, change or delete left half done when the
     // program was stopped are finished or undone as the rows say (said in
     // the log once the operator has signed in).
-    const OutsideRecovery recovered = RecoverOutsideCopies(*s.db);
+    // (The gate sees no file: then once the operator has signed in.)
+    OutsideRecovery recovered = throughGate ? OutsideRecovery() : RecoverOutsideCopies(*s.db);
     // 5. to 7. Interface settings and numbering values.
     readSettings(this);
     // 8. The sign-in.
@@ -173,6 +178,8 @@ bool MainWindow::Start()
     }
     if (configTightened)
         LogWriter(QStringLiteral("收紧配置文件权限：") + platform::ConfigPath());
+    if (throughGate)
+        recovered = RecoverOutsideCopies(*s.db);
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())

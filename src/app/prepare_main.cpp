@@ -6,15 +6,20 @@
 //
 // With a server address (postgresql://host[:port]/archive, in Config.ini's
 // db or given with --db) the tables are made in that database on the server,
-// which must exist and be empty; dbpwd is then the role's password.
+// which must exist and be empty; dbpwd is then the role's password. The
+// archive gets a server role per operator and the server's policies
+// (db/postgres/pg_roles.h); dbpwd is then cleared from Config.ini.
 // The password of the operator "Admin" comes from MX_ADMIN_PASSWORD, else it
 // is asked for on the terminal, else one is generated and printed once.
 // MX_DB_PASSWORD, when set, replaces the database password of Config.ini;
 // set and empty, it means no password: on a server libpq then takes the
 // role's password from ~/.pgpass or PGPASSWORD. Without it a server address
 // given with --db never takes the shipped password of a local file.
+#include "db/document_database.h"
 #include "db/password_hash.h"
+#include "db/postgres/pg_access.h"
 #include "db/postgres/pg_backend.h"
+#include "db/postgres/pg_roles.h"
 #include "db/schema.h"
 #include "platform/desktop_entry.h"
 #include "platform/ini_file.h"
@@ -75,7 +80,8 @@ const char kUsage[] =
     "选项:\n"
     "  -h, --help      显示本说明\n"
     "  --db 地址       数据库放在 PostgreSQL 服务器上（postgresql://主机[:端口]/库名，\n"
-    "                  库须已建立且为空），写入 Config.ini 的 db；dbpwd 为该角色的口令\n"
+    "                  库须已建立且为空），写入 Config.ini 的 db；建成后各操作员以自己的\n"
+    "                  服务器角色登录，Config.ini 的 dbpwd 随即清除\n"
     "  --              其后的参数都是文件夹名\n"
     "\n"
     "环境变量:\n"
@@ -124,6 +130,25 @@ void storePathKey(const QString& section, const QString& key)
     const QString wanted = mx::platform::StoredPath(mx::platform::ResolvedPath(stored));
     if (stored != wanted)
         mx::platform::WriteConfig(section, key, wanted);
+}
+
+// A new archive on a server gets the server's guard: the roles, the
+// policies and the server-written log, and Admin's role takes Admin's
+// password. The workstations then sign in as their operators, and
+// Config.ini keeps no database password.
+bool guardServerArchive(const QString& address, const QString& password, const QString& admin, QString* error)
+{
+    mx::DocumentDatabase db;
+    if (db.NewOpenDatabase(address, password) != 1) {
+        *error = db.LastError();
+        return false;
+    }
+    PGconn* conn = mx::PostgresHandle(db);
+    if (!mx::postgres::InstallArchiveRoles(conn, error)
+        || !mx::postgres::SetOperatorPassword(conn, QStringLiteral("Admin"), admin, error))
+        return false;
+    mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString());
+    return true;
 }
 
 }  // namespace
@@ -220,6 +245,10 @@ int main(int argc, char* argv[])
     }
     if (!onServer)
         mx::platform::TightenDataModes(dbPath);
+    if (onServer && !guardServerArchive(dbPath, dbPassword, admin, &error)) {
+        out << "服务器上的角色与权限策略无法建立: " << error << Qt::endl;
+        return 1;
+    }
     out << "已建立数据库: " << shownPath << Qt::endl;
     if (onServer) {
         const QString warning = mx::postgres::PostgresBackend::TrigramWarning(dbPath, dbPassword);

@@ -3,6 +3,7 @@
 #include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
+#include "db/server_sign_in.h"
 
 namespace mx {
 
@@ -29,6 +30,9 @@ QString quoted(const QString& value)
 
 QStringList ReadActiveOperatorNames(DocumentDatabase& db)
 {
+    // On a server the gate reads the names, never the passwords.
+    if (SignsInOnServer(db))
+        return EnabledOperatorNames(db);
     QStringList names;
     const int h = db.OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用'"));
     if (!h)
@@ -123,7 +127,7 @@ bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QS
     const QString sql = QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (") + quoted(record.yhm)
                         + QLatin1Char(',') + quoted(mm) + QLatin1Char(',') + quoted(qrmm) + QLatin1Char(',')
                         + quoted(record.zt) + QLatin1Char(',') + quoted(record.ms) + QStringLiteral(",?)");
-    return db.ExecuteSql(sql, {record.qx});
+    return db.ExecuteSql(sql, {record.qx}) && SetServerPassword(db, record.yhm, password);
 }
 
 bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& record, bool keepPasswords,
@@ -142,7 +146,7 @@ bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& recor
     }
     sql += QStringLiteral(",zt=") + quoted(record.zt) + QStringLiteral(",ms=") + quoted(record.ms)
            + QStringLiteral(",qx=? ") + where;
-    return db.ExecuteSql(sql, {record.qx});
+    return db.ExecuteSql(sql, {record.qx}) && (keepPasswords || SetServerPassword(db, record.yhm, password));
 }
 
 bool DeleteOperator(DocumentDatabase& db, const QString& name)
@@ -159,7 +163,8 @@ bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QSt
         return false;
     const QString stored = quoted(hash);
     return db.ExecuteSql(QStringLiteral("update czygl set mm=") + stored + QStringLiteral(",qrmm=") + stored
-                         + QStringLiteral(" where yhm=") + quoted(name));
+                         + QStringLiteral(" where yhm=") + quoted(name))
+           && SetServerPassword(db, name, password);
 }
 
 }  // namespace mx

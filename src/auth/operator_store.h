@@ -3,7 +3,8 @@
 // No widgets: the sign-in and the operator windows call these and show the
 // messages themselves. Passwords are written in their stored (Argon2id) form
 // only; a password that cannot be hashed fails the write (an empty mm would
-// read as an empty clear-text password).
+// read as an empty clear-text password). On a server whose operators are
+// roles, a password written is also given to the operator's role.
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,9 @@ namespace mx {
 class DocumentDatabase;
 
 // "select yhm,mm from czygl where zt='可用'": the names of the operators who
-// may sign in, in the order the rows are stored. Empty when the statement fails.
+// may sign in, in the order the rows are stored. Empty when the statement
+// fails. On a server whose operators are roles (db/server_sign_in.h) the
+// archive's gate reads the names.
 QStringList ReadActiveOperatorNames(DocumentDatabase& db);
 
 // What the sign-in checks of one operator.

@@ -2,6 +2,7 @@
 #include "app/getting_started_window.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
+#include "db/server_sign_in.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "program_folder.h"
@@ -187,6 +188,13 @@ private Q_SLOTS:
         QVERIFY(PasswordMatches(m.captured(1), opened.ReadText(h, 1)));
         opened.CloseTable(h);
         opened.CloseDatabase();
+        // The operators sign in as their own roles: Config.ini keeps no
+        // database password, and Admin's role takes Admin's password.
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("dbpwd")), QString());
+        DocumentDatabase workstation;
+        QVERIFY(OpenServerGate(workstation, server.address()));
+        QCOMPARE(SignInOnServer(workstation, QStringLiteral("Admin"), m.captured(1)), ServerSignIn::SignedIn);
+        workstation.CloseDatabase();
         qputenv("MX_DB_PASSWORD", mxtest::DbPassword().toUtf8());
         run = prepare({dir.path()});
         qunsetenv("MX_DB_PASSWORD");

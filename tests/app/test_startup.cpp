@@ -2,13 +2,17 @@
 #include "app/main_window.h"
 #include "common/session.h"
 #include "db/document_database.h"
+#include "db/postgres/pg_access.h"
+#include "db/postgres/pg_roles.h"
 #include "db/schema.h"
+#include "db/server_sign_in.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "backend_choice.h"
 #include "program_folder.h"
 
 #include <QComboBox>
@@ -198,6 +202,35 @@ private Q_SLOTS:
         db.MoveFirst(h);
         QCOMPARE(db.ReadInt(h, 1), password ? 1 : 0);
         db.CloseTable(h);
+    }
+
+    // A server archive whose operators are roles, with no password in
+    // Config.ini: the start-up goes through the gate, the sign-in makes the
+    // session the operator's role, the panes load as that operator, and the
+    // sign-in's log entry is the server's.
+    void serverArchiveStartsAsTheOperatorsRole()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("runs on the postgres backend");
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc,fz,lx,dxsz) values ('0000000001','报告','','pdf',0)")));
+        QString error;
+        QVERIFY2(postgres::InstallArchiveRoles(PostgresHandle(folder.db()), &error), qPrintable(error));
+        QVERIFY(SetServerPassword(folder.db(), QStringLiteral("Admin"), QString::fromUtf8(mxtest::kAdminPassword)));
+        folder.db().CloseDatabase();
+        platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString());
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        QCOMPARE(session().OperatorName, QStringLiteral("Admin"));
+        QVERIFY(session().AllRights);
+        const QString role = postgres::SessionRole(PostgresHandle(*session().db));
+        QVERIFY2(role.startsWith(postgres::ArchiveRoleOf(folder.dbPath()) + QStringLiteral("_op")), qPrintable(role));
+        const int h = session().db->OpenTable(QStringLiteral("select count(*) from wj"));
+        QVERIFY(h);
+        session().db->MoveFirst(h);
+        QCOMPARE(session().db->ReadInt(h, 1), 1);
+        session().db->CloseTable(h);
     }
 
     // Copies a kill left half stored are finished or removed before the

@@ -100,6 +100,11 @@ ServerDatabase::ServerDatabase()
 ServerDatabase::~ServerDatabase()
 {
     ServerCommand(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+    // The roles of its archive are the cluster's: they go with it.
+    ServerCommand(QStringLiteral("do $d$ declare r text; begin for r in select rolname from pg_roles"
+                                 " where rolname = 'mx_%1' or rolname like 'mx\\_%2\\_%' order by length(rolname) desc"
+                                 " loop execute format('drop role %I', r); end loop; end $d$")
+                      .arg(name_, QString(name_).replace(QLatin1String("_"), QLatin1String("\\_"))));
 }
 
 }  // namespace mxtest

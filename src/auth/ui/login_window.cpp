@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
+#include "db/server_sign_in.h"
 #include "platform/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
@@ -182,8 +183,24 @@ void LoginWindow::登录按钮_clicked()
         return;
     }
     const QString typed = 密码编辑框->text();
-    const std::optional<OperatorSignIn> found = ReadOperatorSignIn(db, name);
-    if (!found || !PasswordMatches(typed, found->storedPassword)) {
+    std::optional<OperatorSignIn> found;
+    bool matches = false;
+    if (SignsInOnServer(db)) {
+        // The server checks the password: the session becomes the operator's.
+        const ServerSignIn signedIn = SignInOnServer(db, name, typed);
+        if (signedIn == ServerSignIn::Failed) {
+            platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
+            return;
+        }
+        if (signedIn == ServerSignIn::SignedIn) {
+            found = ReadOperatorSignIn(db, name);
+            matches = found.has_value();
+        }
+    } else {
+        found = ReadOperatorSignIn(db, name);
+        matches = found && PasswordMatches(typed, found->storedPassword);
+    }
+    if (!matches) {
         const FailedAttempt failed = RecordFailedAttempt(db, who, PasswordClockMs());
         platform::MessageBox(WrongPasswordText(failed.failed, failed.delaySeconds), QStringLiteral("提示"),
                              platform::Icon::Error);
