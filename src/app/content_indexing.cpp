@@ -29,11 +29,21 @@ void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& works
                                  ? workspace.statusParts[kProgressPart]->text()
                                  : QString();
     Workspace* ws = &workspace;
-    QObject::connect(indexer, &BackgroundIndexer::progress, indexer, [ws](qint64 done, qint64 total) {
-        ws->SetStatusPart(kProgressPart, IndexProgressText(done, total));
+    // The part also tells of a damaged page or a lost connection: the
+    // progress takes it only from the slogan or from its own earlier text,
+    // and gives it back only when it still shows the progress.
+    auto showsProgress = [ws, idleText] {
+        const QString shown = ws->StatusPart(kProgressPart);
+        return shown == idleText || shown.startsWith(IndexProgressText(0, 0).section(QLatin1Char(' '), 0, 1));
+    };
+    QObject::connect(indexer, &BackgroundIndexer::progress, indexer, [ws, showsProgress](qint64 done, qint64 total) {
+        if (showsProgress())
+            ws->SetStatusPart(kProgressPart, IndexProgressText(done, total));
     });
-    QObject::connect(indexer, &BackgroundIndexer::idle, indexer,
-                     [ws, idleText] { ws->SetStatusPart(kProgressPart, idleText); });
+    QObject::connect(indexer, &BackgroundIndexer::idle, indexer, [ws, idleText, showsProgress] {
+        if (showsProgress())
+            ws->SetStatusPart(kProgressPart, idleText);
+    });
     indexer->Start();
 }
 
