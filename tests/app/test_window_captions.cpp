@@ -45,8 +45,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace mx;
 
@@ -101,8 +103,13 @@ private Q_SLOTS:
         QTest::newRow("DeleteLogWindow") << Make([](MainWindow& w) { return std::make_unique<DeleteLogWindow>(Db(), &w); });
         QTest::newRow("GlobalParametersWindow")
             << Make([](MainWindow& w) { return std::make_unique<GlobalParametersWindow>(&w.workspace(), &w); });
+        // A copy that lasts until it is stopped (or 10 s): one that ends at
+        // once closes its window before a loaded machine has shown it.
         QTest::newRow("CopyProgressWindow") << Make([](MainWindow&) {
-            return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>&) {});
+            return std::make_unique<CopyProgressWindow>([](CopyObserver&, const std::atomic<bool>& stop) {
+                for (int i = 0; i < 1000 && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            });
         });
         QTest::newRow("SearchWindow") << Make([](MainWindow& w) {
             return std::make_unique<SearchWindow>(*session().db, SearchHooksFor(w.workspace()), &w);
