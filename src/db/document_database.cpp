@@ -283,6 +283,22 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
     return backend_->Execute(sql, params, &error) || fail(error);
 }
 
+bool DocumentDatabase::MoveContents(qint64 from, qint64 to)
+{
+    if (!open() || (!InTransaction() && !sameFile()))
+        return false;
+    QString error;
+    return backend_->MoveContents(from, to, &error) || fail(error);
+}
+
+bool DocumentDatabase::DropContents(qint64 id)
+{
+    if (!open() || (!InTransaction() && !sameFile()))
+        return false;
+    QString error;
+    return backend_->DropContents(id, &error) || fail(error);
+}
+
 bool DocumentDatabase::BeginTrans()
 {
     if (InTransaction())

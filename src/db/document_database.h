@@ -93,6 +93,12 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
+    // The contents and digest kept under key from moved to key to, and
+    // removed (DatabaseBackend::MoveContents); for the recycle bin and the
+    // versions (db/recycle_tables.h).
+    bool MoveContents(qint64 from, qint64 to);
+    bool DropContents(qint64 id);
+
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.
     QStringList ChangedGroups();

@@ -99,13 +99,21 @@ bool PostgresBackend::Open(const QString& address, const QString& password, QStr
     contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
     confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 1)) == "t";
     PQclear(r);
+    if (contentsApart_ && !readingOnly_ && !addRecycle(error)) {
+        Close();
+        return false;
+    }
     // The other workstations' changes of wj are told (wj_notify).
     return !contentsApart_ || exec("LISTEN mx_wj", error) || (Close(), false);
 }
 
 bool PostgresBackend::OpenForReading(const QString& address, const QString& password, QString* error)
 {
-    if (!Open(address, password, error))
+    // Opened for reading, an archive made before the recycle bin stays as it is.
+    readingOnly_ = true;
+    const bool opened = Open(address, password, error);
+    readingOnly_ = false;
+    if (!opened)
         return false;
     if (exec("SET default_transaction_read_only = on", error))
         return true;

@@ -125,6 +125,7 @@ bool PostgresBackend::CreateTables(QString* error)
     for (const char* sql : kTables)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
+    statements += RecycleDefinitions();
     for (const char* sql : kNotify)
         statements.append(QString::fromUtf8(sql));
     for (const QString& sql : statements) {

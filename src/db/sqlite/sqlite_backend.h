@@ -67,6 +67,8 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    bool MoveContents(qint64 from, qint64 to, QString* error) override;
+    bool DropContents(qint64 id, QString* error) override;
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
@@ -91,6 +93,7 @@ private:
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
     bool adoptLayout(QString* error);
+    bool adoptContentsLayout(QString* error);
     // Adds the tables a file prepared by an older version lacks.
     void addLaterTables();
 
