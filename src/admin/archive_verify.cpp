@@ -7,6 +7,8 @@
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "recycle/bin_store.h"
+#include "recycle/version_store.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,11 +26,14 @@ void fault(ArchiveReport* report, const char* zh, const char* en, const QString&
                           + detail);
 }
 
+// A file's row, a binned one or a version: id is the key of its contents
+// and digest (-id of the version for a version).
 struct Row {
     qint64 id = 0;
     QString bh, name, lj;
     qint64 dxsz = 0;
-    QString label() const { return QStringLiteral("%1 %2 (id %3)").arg(bh, name).arg(id); }
+    QString tag;  // " [回收站 / in the bin]", " [版本 n / version n]", or empty
+    QString label() const { return QStringLiteral("%1 %2%3 (id %4)").arg(bh, name, tag).arg(id); }
 };
 
 bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
@@ -47,6 +52,25 @@ bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
     }
     db.CloseTable(h);
     return true;
+}
+
+// The binned files and the versions, checked as the files are; an archive
+// without the recycle bin has none.
+void readRecycledRows(DocumentDatabase& db, std::vector<Row>* rows)
+{
+    if (!HasRecycleBin(db))
+        return;
+    std::vector<BinnedFile> binned;
+    ReadBin(db, &binned);
+    for (const BinnedFile& f : binned)
+        rows->push_back({f.id, f.bh, f.FileName(), f.lj, f.dxsz, QStringLiteral(" [回收站 / in the bin]")});
+    std::vector<FileVersion> versions;
+    ReadAllVersions(db, &versions);
+    for (const FileVersion& v : versions) {
+        // The version's copy as it is found now, so the check below finds it as it is.
+        rows->push_back({-v.id, v.fields.bh, StoredFileName(v.fields.mc, v.fields.lx), ResolveVersionCopy(v), v.dxsz,
+                         QStringLiteral(" [%1 / version %2]").arg(v.Name()).arg(v.number)});
+    }
 }
 
 void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
@@ -95,7 +119,7 @@ void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
 void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, ArchiveReport* report)
 {
     ++report->outside;
-    const QString path = ResolveOutsidePath(row.lj, row.bh);
+    const QString path = row.id < 0 ? row.lj : ResolveOutsidePath(row.lj, row.bh);
     if (!FileThere(path)) {
         fault(report, "外部文件缺失", "the outside copy is missing", row.label() + QStringLiteral(": ") + path);
         return;
@@ -138,6 +162,9 @@ void listOrphans(const QSet<QString>& named, ArchiveReport* report)
 {
     for (const QString& path : unnamedFiles(QStringLiteral("Lf"), named))
         fault(report, "外部文件无对应记录", "an outside copy that no row names", path);
+    for (const QString& path : unnamedFiles(QStringLiteral("Lf.versions"), named))
+        fault(report, "历史版本文件无对应记录（程序下次启动时处理）",
+              "a version copy that no version names (the program sorts it out at its next start)", path);
     for (const char* area : {"Lf.staged", "Lf.aside"}) {
         for (const QString& path : unnamedFiles(QString::fromLatin1(area), named))
             fault(report, "未完成操作的遗留文件（程序下次启动时处理）",
@@ -186,6 +213,7 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         db.RollbackTrans();
         return report;
     }
+    readRecycledRows(db, &rows);
     QSet<QString> named;
     for (const Row& row : rows) {
         if (row.lj.isEmpty())

@@ -3,8 +3,9 @@
 // Config.ini read as the program reads it, the database opened for reading
 // only (no write lock, nothing changed, no layout brought up to date), its
 // integrity check, every row's contents present (in the row, or as its
-// outside copy of the stored size) and equal to their digest, and the files
-// of Data/Lf/ that no row names. Each fault is one line of text.
+// outside copy of the stored size) and equal to their digest, the same for
+// the files in the recycle bin and every earlier version, and the files of
+// Data/Lf/ (and Lf.versions/) that no row names. Each fault is one line of text.
 
 #include <QString>
 #include <QStringList>

@@ -23,6 +23,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/skin.h"
 #include "platform/ui/ui_helpers.h"
+#include "recycle/bin_store.h"
+#include "recycle/recycle_settings.h"
+#include "recycle/version_store.h"
 
 #include <QAction>
 #include <QDir>
@@ -126,6 +129,7 @@ bool MainWindow::Start()
     // program was stopped are finished or undone as the rows say (said in
     // the log once the operator has signed in).
     const OutsideRecovery recovered = RecoverOutsideCopies(*s.db);
+    const QStringList versionLeftovers = RecoverVersionCopies(*s.db);
     // 5. to 7. Interface settings and numbering values.
     readSettings(this);
     // 8. The sign-in.
@@ -138,6 +142,12 @@ bool MainWindow::Start()
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())
         LogWriter(recovered.LogText());
+    if (!versionLeftovers.isEmpty())
+        LogWriter(QStringLiteral("整理历史版本文件，删除残留：") + versionLeftovers.join(QStringLiteral("，")));
+    // The files kept in the recycle bin longer than the set days go.
+    for (const BinnedFile& f : PurgeExpired(*s.db, ReadRecycleSettings(*s.db).binDays, QDateTime::currentDateTime()))
+        LogWriter(QStringLiteral("彻底删除文件：") + f.bh + QStringLiteral("，") + f.FileName()
+                  + QStringLiteral("（超过保留天数）"));
     // 9. to 15. The panes.
     文件超级列表框->SetListLook();
     s.TreeLastItem = 树型框1->LoadGroupTree(QStringLiteral("wjfz"));

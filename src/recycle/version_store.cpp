@@ -107,6 +107,11 @@ bool ReadVersions(DocumentDatabase& db, qint64 fileId, std::vector<FileVersion>*
                         versions);
 }
 
+bool ReadAllVersions(DocumentDatabase& db, std::vector<FileVersion>* versions)
+{
+    return readVersions(db, QStringLiteral("order by id"), versions);
+}
+
 bool ReadVersion(DocumentDatabase& db, qint64 versionId, FileVersion* version)
 {
     std::vector<FileVersion> found;

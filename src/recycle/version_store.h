@@ -41,6 +41,8 @@ QString ResolveVersionCopy(const FileVersion& version);
 // The versions of a file, the newest first. False when they cannot be read.
 bool ReadVersions(DocumentDatabase& db, qint64 fileId, std::vector<FileVersion>* versions);
 bool ReadVersion(DocumentDatabase& db, qint64 versionId, FileVersion* version);
+// Every version of every file, by id.
+bool ReadAllVersions(DocumentDatabase& db, std::vector<FileVersion>* versions);
 
 // The version's bytes streamed into target and checked against its digest.
 bool ReadVersionContents(DocumentDatabase& db, const FileVersion& version, QIODevice& target);
