@@ -6,7 +6,9 @@
 
 #include "common/date_text.h"
 #include "recycle/ui/file_versions_window.h"
+#include "recycle/recycle_settings.h"
 #include "recycle/ui/recycle_bin_window.h"
+#include "recycle/ui/recycle_settings_row.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -196,6 +198,27 @@ private Q_SLOTS:
         });
         desk.panel()->versionsButton()->click();
         QTRY_VERIFY(seen);
+    }
+
+    // The row of the global parameters: shown with the stored values,
+    // stored only when both are whole numbers in range.
+    void theSettingsRowStoresBoth()
+    {
+        Desk desk;
+        RecycleSettingsRow row;
+        auto* days = row.findChild<QLineEdit*>(QStringLiteral("回收站天数编辑框"));
+        auto* versions = row.findChild<QLineEdit*>(QStringLiteral("历史版本数编辑框"));
+        QCOMPARE(days->text(), QStringLiteral("30"));
+        QCOMPARE(versions->text(), QStringLiteral("10"));
+        days->setText(QStringLiteral("-1"));
+        click(&row, "回收站保存按钮");
+        QCOMPARE(ReadRecycleSettings(desk.db()).binDays, 30);
+        days->setText(QStringLiteral("0"));
+        versions->setText(QStringLiteral("1"));
+        click(&row, "回收站保存按钮");
+        QCOMPARE(ReadRecycleSettings(desk.db()).binDays, 0);
+        QCOMPARE(ReadRecycleSettings(desk.db()).versionLimit, 1);
+        QCOMPARE(desk.logs().last(), QStringLiteral("回收站与历史版本设置：保留 0 天，1 个历史版本"));
     }
 };
 
