@@ -271,6 +271,27 @@ bool MeasureVersions(DocumentDatabase& db, qint64* count, qint64* bytes)
 QStringList RecoverVersionCopies(DocumentDatabase& db)
 {
     QStringList removed;
+    // Versions of a file that is neither in the list nor in the bin (a kill
+    // between deleting a file at once and dropping its versions) go first.
+    std::vector<FileVersion> orphans;
+    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"),
+                     &orphans)
+        && !orphans.empty() && db.BeginTrans()) {
+        QStringList copies;
+        bool ok = true;
+        for (const FileVersion& v : orphans) {
+            ok = ok && db.ExecuteSql(QStringLiteral("delete from wjbb where id=") + QString::number(v.id))
+                 && db.DropContents(-v.id);
+            if (!v.lj.isEmpty())
+                copies.append(ResolveVersionCopy(v));
+        }
+        if (ok && db.CommitTrans()) {
+            RemoveVersionCopies(copies);
+            removed += copies;
+        } else {
+            db.RollbackTrans();
+        }
+    }
     const QString area = OutsideBase() + QLatin1Char('/') + kArea;
     const QStringList numbers = QDir(area).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& bh : numbers) {

@@ -73,8 +73,11 @@ void RemoveVersionCopies(const QStringList& copies);
 // The space the versions take: their count and bytes.
 bool MeasureVersions(DocumentDatabase& db, qint64* count, qint64* bytes);
 
-// Removes the copies in Lf.versions/ that no version names (left by a kill
-// before a change committed, or after a drop committed). The paths removed.
+// The recovery of the versions: drops the versions of files that are
+// neither in the list nor in the bin (a kill after a file was deleted at
+// once), and removes the copies in Lf.versions/ that no version names
+// (left by a kill before a change committed, or after a drop committed).
+// The paths removed.
 QStringList RecoverVersionCopies(DocumentDatabase& db);
 
 }  // namespace mx
