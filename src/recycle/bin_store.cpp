@@ -16,7 +16,7 @@ namespace mx {
 
 namespace {
 
-const QString kBinColumns = QStringLiteral("id,bh,mc,lx,fz,dx,dxsz,lj,hsr,hssj");
+const QString kBinColumns = QStringLiteral("id,bh,mc,lx,fz,dx,dxsz,lj,hsr,hssj,scr");
 
 BinnedFile readBinned(DocumentDatabase& db, int h)
 {
@@ -31,6 +31,7 @@ BinnedFile readBinned(DocumentDatabase& db, int h)
     f.lj = db.ReadText(h, 8);
     f.hsr = db.ReadText(h, 9);
     f.hssj = db.ReadText(h, 10);
+    f.scr = db.ReadText(h, 11);
     return f;
 }
 
@@ -230,6 +231,11 @@ bool HiddenByGroups(const QString& fz, const QStringList& hiddenGroups)
             return true;
     }
     return false;
+}
+
+bool BinShows(const BinViewer& viewer, const BinnedFile& file)
+{
+    return (viewer.seesAll || file.scr == viewer.operatorName) && !HiddenByGroups(file.fz, viewer.hiddenGroups);
 }
 
 bool MeasureBin(DocumentDatabase& db, qint64* count, qint64* bytes)

@@ -18,6 +18,7 @@ struct BinnedFile {
     qint64 id = 0;
     QString bh, mc, lx, fz, dx, lj;
     qint64 dxsz = 0;
+    QString scr;        // who stored it
     QString hsr, hssj;  // who deleted it, and when
     QString FileName() const;  // mc + "." + lx (mc alone without a type)
 };
@@ -53,6 +54,16 @@ std::vector<BinnedFile> PurgeExpired(DocumentDatabase& db, int days, const QDate
 // Whether a file of group fz is hidden by one of the groups (a protected
 // group not opened: the group itself and every group below it).
 bool HiddenByGroups(const QString& fz, const QStringList& hiddenGroups);
+
+// Who looks at the bin, with the limits of the list: an operator without
+// 全局参数 sees only the files stored by himself, and nobody sees the files
+// of a protected group that is not opened.
+struct BinViewer {
+    QString operatorName;
+    bool seesAll = true;
+    QStringList hiddenGroups;
+};
+bool BinShows(const BinViewer& viewer, const BinnedFile& file);
 
 // The space the bin takes: its count and bytes.
 bool MeasureBin(DocumentDatabase& db, qint64* count, qint64* bytes);

@@ -148,20 +148,29 @@ private Q_SLOTS:
         QCOMPARE(a.contents(id), QByteArray("contract"));
     }
 
-    void hiddenGroupsHideTheirFiles_data()
+    void theBinShowsWhatTheListWould_data()
     {
         QTest::addColumn<QString>("fz");
-        QTest::addColumn<bool>("hidden");
-        QTest::newRow("the group") << QStringLiteral("机密") << true;
-        QTest::newRow("below it") << QStringLiteral("机密/2020") << true;
-        QTest::newRow("same beginning") << QStringLiteral("机密件") << false;
-        QTest::newRow("the root") << QString() << false;
+        QTest::addColumn<QString>("scr");
+        QTest::addColumn<bool>("seesAll");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a closed group") << QStringLiteral("机密") << QStringLiteral("张三") << true << false;
+        QTest::newRow("below it") << QStringLiteral("机密/2020") << QStringLiteral("张三") << true << false;
+        QTest::newRow("same beginning") << QStringLiteral("机密件") << QStringLiteral("李四") << true << true;
+        QTest::newRow("the root") << QString() << QStringLiteral("李四") << true << true;
+        QTest::newRow("own file, limited") << QStringLiteral("人事") << QStringLiteral("张三") << false << true;
+        QTest::newRow("another's file, limited") << QStringLiteral("人事") << QStringLiteral("李四") << false << false;
     }
-    void hiddenGroupsHideTheirFiles()
+    void theBinShowsWhatTheListWould()
     {
         QFETCH(QString, fz);
-        QFETCH(bool, hidden);
-        QCOMPARE(HiddenByGroups(fz, {QStringLiteral("机密")}), hidden);
+        QFETCH(QString, scr);
+        QFETCH(bool, seesAll);
+        QFETCH(bool, shown);
+        BinnedFile f;
+        f.fz = fz;
+        f.scr = scr;
+        QCOMPARE(BinShows({QStringLiteral("张三"), seesAll, {QStringLiteral("机密")}}, f), shown);
     }
 
     void settingsDefaultAndStore()

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 1);
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from hsz")), 2);
         // A window made for the same bin hides nothing once 档案 is open.
-        RecycleBinWindow open(desk.db(), {});
+        RecycleBinWindow open(desk.db(), BinViewer{});
         QCOMPARE(open.findChild<QTreeWidget*>(QStringLiteral("回收站列表框"))->topLevelItemCount(), 2);
 
         Desk clerk(QStringLiteral("张三"), QStringLiteral("增加|修改|"), false);
@@ -148,6 +148,24 @@ private Q_SLOTS:
         clerk.window->menuAction(QStringLiteral("设置"), QStringLiteral("回收站"))->trigger();
         QTRY_COMPARE(modals, QStringList{QStringLiteral("NoPermissionWindow")});
         QCOMPARE(clerk.folder.count(QStringLiteral("select count(*) from hsz")), 1);
+    }
+
+    // With 删除 but without 全局参数 an operator sees only his own files, as in the list.
+    void aLimitedOperatorSeesHisOwnFiles()
+    {
+        Desk clerk(QStringLiteral("张三"), QStringLiteral("删除|"), false);
+        int id = 0;
+        for (const char* scr : {"张三", "Admin"}) {
+            ++id;
+            QVERIFY(clerk.folder.exec(QStringLiteral("insert into hsz(id,bh,mc,lx,fz,scr,hsr,hssj) values "
+                                                     "(%1,'%1','f','txt','人事','%2','张三','%3')")
+                                          .arg(id)
+                                          .arg(QString::fromUtf8(scr), NowStamp())));
+        }
+        inWindow<RecycleBinWindow>(clerk, "设置", "回收站", [&](RecycleBinWindow* w) {
+            auto* list = w->findChild<QTreeWidget*>(QStringLiteral("回收站列表框"));
+            QCOMPARE(column(list, 0), QStringList{QStringLiteral("1")});
+        });
     }
 
     void versionsOpenSaveAndRestore()

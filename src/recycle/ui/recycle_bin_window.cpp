@@ -37,8 +37,8 @@ QString logName(const BinnedFile& f)
 
 }  // namespace
 
-RecycleBinWindow::RecycleBinWindow(DocumentDatabase& db, const QStringList& hiddenGroups, QWidget* parent)
-    : QDialog(parent), db_(db), hidden_(hiddenGroups)
+RecycleBinWindow::RecycleBinWindow(DocumentDatabase& db, const BinViewer& viewer, QWidget* parent)
+    : QDialog(parent), db_(db), viewer_(viewer)
 {
     setObjectName(QStringLiteral("RecycleBinWindow"));
     setWindowTitle(QStringLiteral("回收站"));
@@ -88,7 +88,7 @@ void RecycleBinWindow::fill()
     qint64 bytes = 0;
     int shown = 0;
     for (const BinnedFile& f : files) {
-        if (HiddenByGroups(f.fz, hidden_))
+        if (!BinShows(viewer_, f))
             continue;
         auto* item = new QTreeWidgetItem(回收站列表框, {f.bh, f.FileName(), f.fz, f.dx, f.hsr, f.hssj});
         item->setData(0, Qt::UserRole, f.id);
@@ -123,7 +123,7 @@ void RecycleBinWindow::还原按钮_clicked()
     for (const qint64 id : ids) {
         BinnedFile f;
         // Checked again: the file may have gone, or its group been closed, meanwhile.
-        if (!ReadBinned(db_, id, &f) || HiddenByGroups(f.fz, hidden_))
+        if (!ReadBinned(db_, id, &f) || !BinShows(viewer_, f))
             continue;
         bool root = false;
         if (RestoreFromBin(db_, id, &f, &root) != BinResult::Done) {
@@ -159,7 +159,7 @@ void RecycleBinWindow::彻底删除按钮_clicked()
     bool failed = false;
     for (const qint64 id : ids) {
         BinnedFile f;
-        if (!ReadBinned(db_, id, &f) || HiddenByGroups(f.fz, hidden_))
+        if (!ReadBinned(db_, id, &f) || !BinShows(viewer_, f))
             continue;
         const BinResult result = PurgeFromBin(db_, id, &f);
         if (result == BinResult::Failed) {
@@ -174,15 +174,17 @@ void RecycleBinWindow::彻底删除按钮_clicked()
         MessageBox(QStringLiteral("彻底删除失败!"), QStringLiteral("提示"), Icon::Error);
 }
 
-QStringList ClosedGroupsOf(const Workspace& workspace)
+BinViewer SessionBinViewer(const Workspace& workspace)
 {
-    QStringList paths;
+    BinViewer viewer;
+    viewer.operatorName = session().OperatorName;
+    viewer.seesAll = PermissionCheck(QStringLiteral("全局参数"));
     const GroupTreePane* tree = workspace.groupTree;
     for (int i = 1; tree && i < tree->Count(); ++i) {
         if (IsClosedGroup(tree, i))
-            paths.append(NodePath(tree, i));
+            viewer.hiddenGroups.append(NodePath(tree, i));
     }
-    return paths;
+    return viewer;
 }
 
 void OpenRecycleBin(Workspace& workspace)
@@ -196,7 +198,7 @@ void OpenRecycleBin(Workspace& workspace)
     }
     for (const BinnedFile& f : PurgeExpired(*s.db, ReadRecycleSettings(*s.db).binDays, QDateTime::currentDateTime()))
         LogWriter(QStringLiteral("彻底删除文件：") + logName(f) + QStringLiteral("（超过保留天数）"));
-    RecycleBinWindow window(*s.db, ClosedGroupsOf(workspace), workspace.window);
+    RecycleBinWindow window(*s.db, SessionBinViewer(workspace), workspace.window);
     window.exec();
     if (!window.restoredAny())
         return;

@@ -6,6 +6,8 @@
 // asks for the permission to delete and first purges what has stayed
 // longer than the set days.
 
+#include "recycle/bin_store.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -21,8 +23,8 @@ struct Workspace;
 class RecycleBinWindow : public QDialog {
     Q_OBJECT
 public:
-    // hiddenGroups: the protected groups not opened (their files are not shown).
-    RecycleBinWindow(DocumentDatabase& db, const QStringList& hiddenGroups, QWidget* parent = nullptr);
+    // The files the viewer may see are shown (BinShows).
+    RecycleBinWindow(DocumentDatabase& db, const BinViewer& viewer, QWidget* parent = nullptr);
 
     void 还原按钮_clicked();
     void 彻底删除按钮_clicked();
@@ -34,7 +36,7 @@ private:
     QList<qint64> chosenIds() const;
 
     DocumentDatabase& db_;
-    QStringList hidden_;
+    BinViewer viewer_;
     bool restored_ = false;
     QTreeWidget* 回收站列表框 = nullptr;
     QLabel* 合计标签 = nullptr;
@@ -43,8 +45,9 @@ private:
     QPushButton* 关闭按钮 = nullptr;
 };
 
-// The protected groups of the main tree that are not opened.
-QStringList ClosedGroupsOf(const Workspace& workspace);
+// The signed-in operator with the protected groups of the main tree that
+// are not opened.
+BinViewer SessionBinViewer(const Workspace& workspace);
 
 // The 回收站 entries: the permission to delete, the purge of the files kept
 // longer than the set days, the window, and the list read again after a
