@@ -20,7 +20,7 @@ using namespace mx::bench;
 namespace {
 
 constexpr int kFiles = 40;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 class Prompts : public mx::ContentPrompts {
 public:
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
         kRounds, [&] { return changeAll(with, &roundWith, true); }, [&] { return changeAll(without, &roundWithout, false); });
     qint64 versions = 0;
     qint64 bytes = 0;
-    if (!mx::MeasureVersions(with.db, &versions, &bytes) || versions != qint64(kFiles) * (kRounds + 1))
+    if (!mx::MeasureVersions(with.db, &versions, &bytes) || versions != qint64(kFiles) * std::min(kRounds + 1, 10))
         Fail("versions", QStringLiteral("%1 versions kept").arg(versions));
     PrintLine("change_with_version", ours.median() / base.median(),
               {Int("files", kFiles), Num("mb_per_round", double(total) / 1048576, 2),

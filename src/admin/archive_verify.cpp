@@ -33,6 +33,7 @@ struct Row {
     QString bh, name, lj;
     qint64 dxsz = 0;
     QString tag;  // " [回收站 / in the bin]", " [版本 n / version n]", or empty
+    QString digest;  // a version's own digest (a file's is in wjzy)
     QString label() const { return QStringLiteral("%1 %2%3 (id %4)").arg(bh, name, tag).arg(id); }
 };
 
@@ -69,7 +70,7 @@ void readRecycledRows(DocumentDatabase& db, std::vector<Row>* rows)
     for (const FileVersion& v : versions) {
         // The version's copy as it is found now, so the check below finds it as it is.
         rows->push_back({-v.id, v.fields.bh, StoredFileName(v.fields.mc, v.fields.lx), ResolveVersionCopy(v), v.dxsz,
-                         QStringLiteral(" [%1 / version %2]").arg(v.Name()).arg(v.number)});
+                         QStringLiteral(" [%1 / version %2]").arg(v.Name()).arg(v.number), v.zy});
     }
 }
 
@@ -92,7 +93,7 @@ void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
 void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, const QString& where,
                    ArchiveReport* report)
 {
-    const std::optional<QString> stored = StoredDigest(db, row.id);
+    const std::optional<QString> stored = row.id < 0 ? std::optional<QString>(row.digest) : StoredDigest(db, row.id);
     if (!stored)
         ++report->withoutDigest;
     else if (*stored != digest)

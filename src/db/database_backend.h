@@ -99,9 +99,10 @@ public:
     virtual bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
                           QString* error) = 0;
 
-    // The contents and digest kept under key from move to key to (which
-    // holds none): a version of a file keeps its contents so without a
-    // copy (db/recycle_tables.h). DropContents removes those of a key.
+    // The contents kept under key from move to key to (which holds none): a
+    // version of a file keeps its contents so (db/recycle_tables.h), its
+    // digest in its own row. DropContents removes the contents and digest
+    // of a key.
     virtual bool MoveContents(qint64 from, qint64 to, QString* error)
     {
         Q_UNUSED(from);

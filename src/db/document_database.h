@@ -93,8 +93,8 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
-    // The contents and digest kept under key from moved to key to, and
-    // removed (DatabaseBackend::MoveContents); for the recycle bin and the
+    // The contents kept under key from moved to key to, and the contents
+    // and digest of a key removed (DatabaseBackend::MoveContents); for the
     // versions (db/recycle_tables.h).
     bool MoveContents(qint64 from, qint64 to);
     bool DropContents(qint64 id);

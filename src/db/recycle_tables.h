@@ -10,8 +10,8 @@
 //         the file's id, bbh the version's number among the file's), lj its
 //         outside copy (Lf.versions/, recycle/version_paths.h) or empty, zy
 //         its digest, who made the change that replaced it and when (bbr,
-//         bbsj). Its contents and digest are kept under the key -id
-//         (DocumentDatabase::MoveContents).
+//         bbsj). Its contents are kept under the key -id in the contents
+//         table (DocumentDatabase::MoveContents), its digest in zy.
 
 #include <QStringList>
 

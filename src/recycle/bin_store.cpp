@@ -73,10 +73,19 @@ QString BinnedFile::FileName() const
 
 bool HasRecycleBin(DocumentDatabase& db)
 {
+    // Asked before every delete and change: a connection found with the
+    // bin keeps it (its tables are made at open and never dropped).
+    static thread_local const DocumentDatabase* known = nullptr;
+    static thread_local QString knownPath;
+    if (known == &db && knownPath == db.Path() && db.IsOpen())
+        return true;
     const int h = db.OpenTable(QStringLiteral("select count(*) from hsz where id=0"));
-    if (h)
-        db.CloseTable(h);
-    return h != 0;
+    if (!h)
+        return false;
+    db.CloseTable(h);
+    known = &db;
+    knownPath = db.Path();
+    return true;
 }
 
 BinResult MoveToBin(DocumentDatabase& db, qint64 id, const QString& operatorName, const QString& stamp,

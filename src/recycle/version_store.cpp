@@ -161,29 +161,36 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
                  FileVersion* kept)
 {
     *kept = FileVersion();
-    StoredRow row;
-    bool missing = false;
-    if (!ReadFileRow(db, fileId, &row, &missing))
-        return missing;
+    // The row's copy, its digest and the file's last version number, in one read.
+    QString lj, bh;
+    std::optional<QString> recorded;
+    qint64 number = 0;
+    const QString n = QString::number(fileId);
+    {
+        FirstRow row(db, QStringLiteral("select lj,bh,(select zy from wjzy where id=") + n
+                             + QStringLiteral("),(select count(*) from wjzy where id=") + n
+                             + QStringLiteral("),(select max(bbh) from wjbb where wjid=") + n
+                             + QStringLiteral(") from wj where id=") + n);
+        if (!row.there())
+            return row.handle != 0;  // gone: nothing to keep
+        lj = db.ReadText(row.handle, 1);
+        bh = db.ReadText(row.handle, 2);
+        if (db.ReadInt(row.handle, 4) > 0)
+            recorded = db.ReadText(row.handle, 3);
+        number = db.ReadInt(row.handle, 5) + 1;
+    }
     QString outside;
-    if (!row.lj.isEmpty()) {
-        outside = ResolveOutsidePath(row.lj, row.fields.bh);
+    if (!lj.isEmpty()) {
+        outside = ResolveOutsidePath(lj, bh);
         // A missing outside copy leaves nothing to keep.
         if (!FileThere(outside))
             return true;
     }
-    QString digest = StoredDigest(db, fileId).value_or(QString());
+    QString digest = recorded.value_or(QString());
     if (digest.isEmpty())
         digest = outside.isEmpty() ? DigestOfStoredContents(db, fileId) : FileDigest(outside);
     if (digest.isEmpty())
         return false;
-    qint64 number = 0;
-    {
-        FirstRow last(db, QStringLiteral("select max(bbh) from wjbb where wjid=") + QString::number(fileId));
-        if (!last.there())
-            return false;
-        number = db.ReadInt(last.handle, 1) + 1;
-    }
     const QString columns = RecycledFileColumns();
     if (!db.ExecuteSql(QStringLiteral("insert into wjbb(wjid,bbh,") + columns + QStringLiteral(",zy,bbr,bbsj) select id,")
                            + QString::number(number) + QLatin1Char(',') + columns
@@ -191,28 +198,53 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
                        {digest, operatorName, stamp}))
         return false;
     const qint64 id = db.LastInsertId();
-    if (id <= 0 || !db.MoveContents(fileId, -id) || !StoreDigest(db, -id, digest))
+    // The bytes move to the version's key; their digest is the version's zy.
+    if (id <= 0 || !db.MoveContents(fileId, -id))
         return false;
+    QString place;
     if (!outside.isEmpty()) {
-        const QString place = VersionCopyPath(row.fields.bh, id, FileNameOfPath(outside));
+        place = VersionCopyPath(bh, id, FileNameOfPath(outside));
         if (place.isEmpty() || !platform::MakeSureDirectoryPathExists(place) || !linkOrCopy(outside, place)
             || !db.ExecuteSql(QStringLiteral("update wjbb set lj=? where id=") + QString::number(id), {place}))
             return false;
     }
-    return ReadVersion(db, id, kept);
+    kept->id = id;
+    kept->fileId = fileId;
+    kept->number = int(number);
+    kept->fields.bh = bh;
+    kept->lj = place;
+    kept->zy = digest;
+    kept->bbr = operatorName;
+    kept->bbsj = stamp;
+    return true;
 }
 
 bool SettleVersions(DocumentDatabase& db, qint64 fileId, const FileVersion& kept, int limit, bool* dropped,
                     QStringList* copies)
 {
     *dropped = false;
-    std::vector<FileVersion> versions;
-    if (!ReadVersions(db, fileId, &versions))
+    // Only what deciding needs: the versions' keys, copies and digests.
+    struct Kept {
+        qint64 id;
+        QString lj, zy;
+    };
+    std::vector<Kept> versions;
+    const QString n = QString::number(fileId);
+    // With the digest of the contents just stored.
+    const int h = db.OpenTable(QStringLiteral("select id,lj,zy,(select zy from wjzy where id=") + n
+                               + QStringLiteral(") from wjbb where wjid=") + n + QStringLiteral(" order by bbh desc"));
+    if (!h)
         return false;
-    const std::optional<QString> now = StoredDigest(db, fileId);
+    std::optional<QString> now;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        versions.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3)});
+        if (!now)
+            now = db.ReadText(h, 4);
+    }
+    db.CloseTable(h);
     size_t keep = size_t(qMax(limit, 0));
     for (size_t k = 0; k < versions.size(); ++k) {
-        const FileVersion& v = versions[k];
+        const Kept& v = versions[k];
         bool goes = k >= keep;
         if (v.id == kept.id && now && *now == v.zy) {
             goes = true;
@@ -224,7 +256,7 @@ bool SettleVersions(DocumentDatabase& db, qint64 fileId, const FileVersion& kept
         if (!db.ExecuteSql(QStringLiteral("delete from wjbb where id=") + QString::number(v.id)) || !db.DropContents(-v.id))
             return false;
         if (!v.lj.isEmpty())
-            copies->append(ResolveVersionCopy(v));
+            copies->append(v.lj);
     }
     return true;
 }
@@ -301,9 +333,10 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
             const qint64 id = entry.toLongLong(&ok);
             if (!ok)
                 continue;
-            FirstRow row(db, QStringLiteral("select count(*) from wjbb where id=") + QString::number(id));
-            if (!row.there() || db.ReadInt(row.handle, 1) != 0)
-                continue;  // named, or unknown: left as it is
+            // Named by a version of this number, or unknown: left as it is.
+            FirstRow row(db, QStringLiteral("select count(*),max(bh) from wjbb where id=") + QString::number(id));
+            if (!row.there() || (db.ReadInt(row.handle, 1) != 0 && db.ReadText(row.handle, 2) == bh))
+                continue;
             QDir(folder + QLatin1Char('/') + entry).removeRecursively();
             removed << folder + QLatin1Char('/') + entry;
         }

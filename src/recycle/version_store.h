@@ -2,7 +2,7 @@
 // The earlier versions of the files (table wjbb, db/recycle_tables.h): kept
 // by a change of a file's contents inside its transaction, listed, read
 // back and dropped. A version's bytes stay under the key -id in the
-// contents table (moved there from the row, no copy); a version of an
+// contents table (moved there from the row), its digest in its row; a version of an
 // outside copy keeps that copy as OutsideBase()/Lf.versions/<bh>/<id>/<name>
 // (a hard link to the replaced copy, or a copy where links are refused).
 
@@ -52,7 +52,7 @@ bool SaveVersionContents(DocumentDatabase& db, const FileVersion& version, const
 
 // In the caller's transaction, before the contents of row fileId are
 // replaced: the row as it is becomes version n + 1 of the file (its bytes
-// and digest moved to the version's key, its outside copy linked to the
+// moved to the version's key, its outside copy linked to the
 // version's place). *kept receives it (id 0: nothing kept, when the row is
 // gone or its outside copy is missing). False when it cannot be kept.
 bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorName, const QString& stamp,

@@ -4,6 +4,7 @@
 // current contents while the current ones become a version.
 #include "recycle_fixture.h"
 
+#include "admin/archive_verify.h"
 #include "recycle/bin_store.h"
 
 #include <QDir>
@@ -148,6 +149,34 @@ private Q_SLOTS:
         QCOMPARE(removed.size(), 1);
         QVERIFY(!QFileInfo::exists(stray));
         QCOMPARE(a.versionBytes(v), QByteArray("one"));
+    }
+
+    // verify reads every binned file and every version against its digest.
+    void verifyChecksTheBinAndTheVersions()
+    {
+        Archive a;
+        a.limitMB = 0;
+        const qint64 outside = a.add(QStringLiteral("a.bin"), "one");
+        QCOMPARE(a.change(outside, "two", 10), UpdateResult::Stored);
+        a.limitMB = 10;
+        const qint64 inRow = a.add(QStringLiteral("b.txt"), "in the row");
+        QCOMPARE(a.change(inRow, "changed", 10), UpdateResult::Stored);
+        QCOMPARE(int(DeleteFileKeepingBin(a.db(), inRow, QStringLiteral("Admin"), recycletest::kStamp, 30).result),
+                 int(DeletedFile::Result::Deleted));
+        const QString root = a.folder.path();
+        ArchiveReport report = VerifyArchive(root);
+        QVERIFY2(report.sound(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+        QCOMPARE(report.inRow + report.outside, 4);
+        // A version's copy damaged is found, named by its version.
+        const QString copy = ResolveVersionCopy(a.versions(outside)[0]);
+        QFile::remove(copy);
+        QFile damaged(copy);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("ONE");
+        damaged.close();
+        report = VerifyArchive(root);
+        QCOMPARE(report.faults.size(), 1);
+        QVERIFY2(report.faults[0].contains(QStringLiteral("版本 1")), qPrintable(report.faults[0]));
     }
 };
 

@@ -82,10 +82,7 @@ bool PostgresBackend::MoveContents(qint64 from, qint64 to, QString* error)
     const QByteArray b = QByteArray::number(to);
     const char* values[] = {a.constData(), b.constData()};
     return Done(execParams("update wjnr set id=$2::bigint where id=$1::bigint", 2, nullptr, values, nullptr, nullptr),
-                conn_, error)
-           && Done(execParams("update wjzy set id=$2::bigint where id=$1::bigint", 2, nullptr, values, nullptr,
-                              nullptr),
-                   conn_, error);
+                conn_, error);
 }
 
 bool PostgresBackend::DropContents(qint64 id, QString* error)

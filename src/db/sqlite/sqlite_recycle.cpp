@@ -38,7 +38,7 @@ bool RunWithIds(sqlite3* db, const char* sql, std::initializer_list<qint64> ids,
 
 QStringList RecycleDefinitions()
 {
-    QStringList statements = RecycleTables("integer", "integer primary key autoincrement");
+    QStringList statements = RecycleTables("integer", "integer primary key");
     // A row moved into the bin keeps its contents and digest.
     statements << QStringLiteral("drop trigger if exists wjnr_follow_delete")
                << QStringLiteral("create trigger wjnr_follow_delete after delete on wj"
@@ -70,8 +70,7 @@ bool SqliteBackend::MoveContents(qint64 from, qint64 to, QString* error)
         *error = QStringLiteral("this file keeps no contents apart");
         return false;
     }
-    return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error)
-           && RunWithIds(db_, "update wjzy set id=?2 where id=?1", {from, to}, error);
+    return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error);
 }
 
 bool SqliteBackend::DropContents(qint64 id, QString* error)
