@@ -5,6 +5,7 @@
 #include "admin/skin_files.h"
 #include "admin/startup_settings.h"
 #include "admin/ui/field_titles.h"
+#include "app/keyboard_shortcuts.h"
 #include "auth/ui/login_window.h"
 #include "common/session.h"
 #include "common/size_text.h"
@@ -173,7 +174,7 @@ bool MainWindow::Start()
                                    {"退出透明标签", "退出系统"}};
     for (const auto& t : tips) {
         if (auto* label = findChild<platform::ClickLabel*>(QString::fromUtf8(t[0])))
-            label->setToolTip(QString::fromUtf8(t[1]));
+            label->setToolTip(TipWithKey(QString::fromUtf8(t[1]), QString::fromUtf8(t[0])));
     }
     透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
     时钟1_tick();

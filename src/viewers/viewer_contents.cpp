@@ -6,9 +6,11 @@
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "platform/file_copy.h"
 #include "platform/paths.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -154,6 +156,24 @@ QString MediaCachePath(const QString& operatorName, const MediaRow& row)
         return {};
     return base + operatorName + QStringLiteral("/Mt/") + QString::number(row.id) + QLatin1Char('/')
            + SafeFileName(StoredFileName(row.mc, row.lx));
+}
+
+QString MediaCopyForOtherProgram(const QString& operatorName, const QString& path)
+{
+    const QString base = platform::TempFolder();
+    if (base.isEmpty() || !IsSafePathPart(operatorName))
+        return {};
+    if (QDir::cleanPath(path).startsWith(QDir::cleanPath(base) + QLatin1Char('/')))
+        return path;
+    const QString name = FileNameOfPath(path);
+    if (!IsSafePathPart(name))
+        return {};
+    const QString copy = base + operatorName + QStringLiteral("/Mt/0/") + name;
+    if (!platform::MakeSureDirectoryPathExists(copy) || !platform::CopyFileWithProgress(path, copy)) {
+        QFile::remove(copy);
+        return {};
+    }
+    return copy;
 }
 
 PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const MediaRow& row)

@@ -119,18 +119,18 @@ private slots:
         Workstations w;
         QVERIFY(w.open(Files()));
         w.s.main.tree->SetSelected(1);
-        QCOMPARE(w.list()->rowCountNow(), 3);  // 合同 and 合同书 (a prefix)
+        QCOMPARE(w.list()->rowCountNow(), 2);  // 合同 alone: 合同书 is a sibling
         w.makeCurrent(QStringLiteral("其他"));
         w.tick();  // this workstation's own files are no news
-        QCOMPARE(w.list()->rowCountNow(), 3);
+        QCOMPARE(w.list()->rowCountNow(), 2);
         QVERIFY(w.otherAdds(QStringLiteral("c"), QStringLiteral("合同/2020")));
         w.tick();
-        QCOMPARE(w.list()->rowCountNow(), 4);
+        QCOMPARE(w.list()->rowCountNow(), 3);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
-        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：4份  共：40BYTE"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
         QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
         w.tick();
-        QCOMPARE(w.list()->rowCountNow(), 3);
+        QCOMPARE(w.list()->rowCountNow(), 2);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
     }
 
@@ -244,9 +244,9 @@ private slots:
             QVERIFY(w.otherAdds(QStringLiteral("n%1").arg(i), i % 2 ? QStringLiteral("合同") : QStringLiteral("合同/2020/一月")));
         w.tick();
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(w.list()->rowCountNow(), 23);
+        QCOMPARE(w.list()->rowCountNow(), 22);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
-        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：23份  共：230BYTE"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：22份  共：220BYTE"));
         w.tick();
         QCOMPARE(resets.count(), 1);
     }
@@ -289,7 +289,7 @@ private slots:
             panel->Cancel();
         w.tick();  // told before: shown now
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(w.list()->rowCountNow(), 4);
+        QCOMPARE(w.list()->rowCountNow(), 3);
     }
 
     void theRefreshWaitsForTheListToLoad()

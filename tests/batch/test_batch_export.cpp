@@ -40,9 +40,9 @@ std::vector<Group> exportGroups()
 struct ExportScreen : GroupScreen {
     QString target;
 
-    bool start(int node)
+    bool start(int node, const QString& name = QStringLiteral("Admin"), const QString& rights = QString())
     {
-        if (!open(QStringLiteral("Admin"), QString(), true, exportGroups()))
+        if (!open(name, rights, rights.isEmpty(), exportGroups()))
             return false;
         mxtest::InstallHooks();
         tree->SetSelected(node);
@@ -50,7 +50,8 @@ struct ExportScreen : GroupScreen {
         return QDir().mkpath(target);
     }
     // A file with its contents in the row.
-    qint64 stored(const QString& mc, const QString& lx, const QString& fz, const QByteArray& bytes)
+    qint64 stored(const QString& mc, const QString& lx, const QString& fz, const QByteArray& bytes,
+                  const QString& owner = QStringLiteral("Admin"))
     {
         const QString src = folder.writeSource(mc + QStringLiteral(".src"), bytes);
         FileFields f;
@@ -61,7 +62,7 @@ struct ExportScreen : GroupScreen {
         StoredContents c;
         c.sourcePath = src;
         qint64 id = 0;
-        if (InsertFile(folder.db(), f, c, NextFileNumberText(folder.db()), QStringLiteral("Admin"),
+        if (InsertFile(folder.db(), f, c, NextFileNumberText(folder.db()), owner,
                        QStringLiteral("2026-01-01 00:00:00"), &id)
             != InsertResult::Stored)
             return 0;
@@ -124,6 +125,28 @@ private slots:
         QVERIFY2(summary.startsWith(QStringLiteral("当前列表显示的 2 个文件已成功导出到 ")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("1 个文件属于未打开的加密分组")), qPrintable(summary));
         QCOMPARE(s.folder.count(QStringLiteral("select count(*) from rz where nr like '批量导出：%'")), qint64(2));
+    }
+
+    // An operator without "全局参数" sees only his own files in the list:
+    // the export takes those and no others.
+    void onlyWhatTheListShows_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("own files") << QStringLiteral("批量导出|") << QStringList{"张的.txt"};
+        QTest::newRow("every owner") << QStringLiteral("批量导出|全局参数|") << QStringList{"别人的.txt", "张的.txt"};
+    }
+    void onlyWhatTheListShows()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QStringList, files);
+        ExportScreen s;
+        QVERIFY(s.start(1, QStringLiteral("张三"), rights));
+        QVERIFY(s.stored(QStringLiteral("张的"), QStringLiteral("txt"), QStringLiteral("档案"), "mine", QStringLiteral("张三")));
+        QVERIFY(s.stored(QStringLiteral("别人的"), QStringLiteral("txt"), QStringLiteral("档案/A"), "theirs"));
+        const QString summary = s.run(false);
+        QCOMPARE(s.written().keys(), files);
+        QVERIFY2(summary.startsWith(QStringLiteral("当前列表显示的 %1 个文件").arg(files.size())), qPrintable(summary));
     }
 
     // Rows whose group or name would lead out of the export folder are

@@ -146,6 +146,7 @@ private Q_SLOTS:
         desk.save();
         QCOMPARE(desk.storedBytes(id), edited);
         QCOMPARE(field(desk, "dxsz", id), QStringLiteral("150"));
+        QCOMPARE(field(desk, "dx", id), QStringLiteral("150BYTE"));
     }
 
     void newSourceReplacesTheContents()

@@ -281,8 +281,10 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("a sub-group holds a file") << 1 << QStringList{QStringLiteral("合同/2020/一月")} << true << none;
         QTest::newRow("the group holds a file") << 4 << QStringList{QStringLiteral("合同书")} << true << none;
-        QTest::newRow("a group of the same beginning holds a file")
-            << 1 << QStringList{QStringLiteral("合同书/附件")} << true << none;
+        QTest::newRow("only a sibling of the same beginning holds a file")
+            << 1 << QStringList{QStringLiteral("合同书/附件")} << false
+            << QStringList{QStringLiteral("文件服务器<"), QStringLiteral("合同书<文件服务器"), QStringLiteral("人事<文件服务器"),
+                           QStringLiteral("O'Brien<人事"), QStringLiteral("档案<文件服务器")};
         QTest::newRow("all sub-groups empty")
             << 1 << QStringList{QStringLiteral("人事"), QStringLiteral("档案")} << false
             << QStringList{QStringLiteral("文件服务器<"), QStringLiteral("合同书<文件服务器"), QStringLiteral("人事<文件服务器"),

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,7 @@ ProgramFolder::ProgramFolder(bool prepare)
         server_ = std::make_unique<ServerDatabase>();
     mx::platform::SetProgramFolder(root);
     mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
+    mx::Thumbnails::SetFolder(root + QStringLiteral("/thumbnails"));
     QDir().mkpath(root + QStringLiteral("/Data/Lf"));
     QDir().mkpath(root + QStringLiteral("/Hf"));
     const QString config = mx::platform::ConfigPath();

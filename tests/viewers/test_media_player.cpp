@@ -344,18 +344,33 @@ private Q_SLOTS:
         QVERIFY(p->timeLabel()->text().isEmpty());
     }
 
+    // The system's player is given a working copy, never a stored outside copy.
+    void systemPlayerForWhatCannotOpen_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("in the row") << false;
+        QTest::newRow("kept outside") << true;
+    }
     void systemPlayerForWhatCannotOpen()
     {
+        QFETCH(bool, outside);
         PlayerScreen s;
         QVERIFY(s.start());
-        const qint64 bad = s.addStored(QStringLiteral("坏"), QStringLiteral("mp3"), QByteArray("no sound here").repeated(50),
-                                       QStringLiteral("合同"));
+        const QByteArray bytes = QByteArray("no sound here").repeated(50);
+        const qint64 bad = outside ? s.addOutside(QStringLiteral("坏"), QStringLiteral("mp3"), bytes, QStringLiteral("合同"))
+                                   : s.addStored(QStringLiteral("坏"), QStringLiteral("mp3"), bytes, QStringLiteral("合同"));
         Hook::queueAnswer(platform::AnswerYes);
         MediaPlayerWindow* p = s.addFromFileMenu(bad);
         QVERIFY(p);
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?")});
         QCOMPARE(Hook::shown().first().title, QStringLiteral("提示 "));
-        QCOMPARE(platform::ShellHook::opened(), QStringList{p->entryPath(0)});
+        QCOMPARE(platform::ShellHook::opened().size(), 1);
+        const QString handed = platform::ShellHook::opened().first();
+        QVERIFY2(handed.startsWith(platform::TempFolder()), qPrintable(handed));
+        QCOMPARE(handed == p->entryPath(0), !outside);
+        QFile copy(handed);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
         QVERIFY(!p->button(0)->isChecked());
         QVERIFY(p->button(1)->isChecked());
         QVERIFY(!p->titleTimer()->isActive());

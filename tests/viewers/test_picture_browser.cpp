@@ -246,8 +246,10 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const qint64 other = s.addStored(QStringLiteral("书影"), QStringLiteral("png"), mxtest::PictureBytes("PNG", 45, 30),
                                          QStringLiteral("合同书"));
-        // The group 合同 lists the files of 合同书 too (its path begins so).
+        // The group 合同 selected, the list showing the files of 合同 and 合同书
+        // (as a search for the paths beginning with 合同 does).
         s.tree->SetSelected(1);
+        s.showGroup(QStringLiteral("合同"));
         QCOMPARE(s.list->rowCountNow(), 4);
         QStringList firstRow;
         for (int c = 0; c < 3; ++c)

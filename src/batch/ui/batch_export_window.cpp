@@ -86,18 +86,6 @@ private:
 
 }  // namespace
 
-QStringList ClosedGroupPaths(const GroupTreePane* tree)
-{
-    QStringList paths;
-    if (!tree)
-        return paths;
-    for (int node = 1; node < tree->Count(); ++node) {
-        if (IsClosedGroup(tree, node))
-            paths << NodePath(tree, node);
-    }
-    return paths;
-}
-
 BatchExportWindow::BatchExportWindow(Workspace& workspace, const QString& groupPath, const QStringList& closedGroups,
                                      const QString& exportFolder, QWidget* parent)
     : BatchRunWindow("BatchExportWindow", QStringLiteral("批量导出文件"), QStringLiteral("正在批量导出文件"),
@@ -118,7 +106,10 @@ void BatchExportWindow::run()
     progress()->setValue(0);
     std::vector<ExportRow> rows;
     int closed = 0;
-    if (!ReadExportRows(*s.db, groupPath_, closedGroups_, &rows, &closed)) {
+    // What the operator's list can show, and no more: his own files only
+    // without "全局参数".
+    const QString owner = PermissionCheck(QStringLiteral("全局参数")) ? QString() : s.OperatorName;
+    if (!ReadExportRows(*s.db, groupPath_, closedGroups_, &rows, &closed, owner)) {
         MessageBox(QStringLiteral("导出文件失败! 错误代码: 01"), QStringLiteral("失败"), Icon::Error);
         return;
     }

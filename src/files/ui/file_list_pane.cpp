@@ -7,14 +7,20 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
+#include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 
@@ -69,6 +75,82 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FileListPane::HeaderClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListPane::rowDoubleClicked);
+    // Rows are dragged out; files of the desktop are dropped in.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+bool FileListPane::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString thumbnail =
+            index.isValid() ? Thumbnails::instance().CachedFileForRow(rowId(index.row())) : QString();
+        if (!thumbnail.isEmpty()) {
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<img src=\"") + QUrl::fromLocalFile(thumbnail).toString()
+                                   + QStringLiteral("\"><br>") + cellText(index.row(), 0).toHtmlEscaped(),
+                               viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void FileListPane::startDrag(Qt::DropActions)
+{
+    const WorkspaceHooks& hooks = workspace_.hooks;
+    QList<qint64> ids;
+    for (int row : selectedRowList())
+        ids.append(rowId(row));
+    if (ids.isEmpty() || !hooks.dragRows)
+        return;
+    QMimeData* data = hooks.dragRows(ids);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+namespace {
+
+// Only files of the desktop: the list's own rows have nowhere to go here.
+void TakeFilesOnly(QDropEvent* event, const QWidget* list)
+{
+    if (event->source() != list && !platform::LocalPathsOf(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace
+
+void FileListPane::dragEnterEvent(QDragEnterEvent* event)
+{
+    TakeFilesOnly(event, this);
+}
+
+void FileListPane::dragMoveEvent(QDragMoveEvent* event)
+{
+    TakeFilesOnly(event, this);
+}
+
+void FileListPane::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = event->source() == this ? QStringList() : platform::LocalPathsOf(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT pathsDropped(paths);
 }
 
 void FileListPane::SetListLook()
@@ -156,6 +238,20 @@ void FileListPane::keyPressEvent(QKeyEvent* event)
         SelectAllRows();
         event->accept();
         return;
+    }
+    // The keys the entries of the menu "文件" show (Enter 打开, Del 删除文件),
+    // taken only by the list that has the focus.
+    if (QMenu* menu = workspace_.menu(QStringLiteral("文件"))) {
+        const QKeySequence pressed(event->keyCombination());
+        for (QAction* entry : menu->actions()) {
+            if (!entry->shortcuts().contains(pressed))
+                continue;
+            PrepareFileMenu();
+            if (entry->isEnabled())
+                entry->trigger();
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

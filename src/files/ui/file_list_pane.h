@@ -15,6 +15,9 @@ namespace mx {
 class FileListModel;
 struct Workspace;
 
+// The drag format of the list's rows: their wj ids, one per line.
+inline constexpr char kListRowsFormat[] = "application/x-moxia-file-rows";
+
 // What the rows of the list came from: the statement of the last full load
 // (mode 0) and the header-click order laid over it since.
 struct ShownList {
@@ -67,11 +70,20 @@ Q_SIGNALS:
     void fileOpenRequested(int row);
     // The current row changed (-1: none).
     void currentRowChanged(int row);
+    // Files or folders of the desktop were dropped on the list.
+    void pathsDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A picture's row shows its thumbnail in the tooltip.
+    bool viewportEvent(QEvent* event) override;
+    // The selected rows dragged out (the workspace's hook makes their data).
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void rowDoubleClicked(const QModelIndex& index);

@@ -5,6 +5,7 @@
 
 #include "common/date_text.h"
 #include "common/session.h"
+#include "common/size_text.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
@@ -203,9 +204,14 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     const std::optional<ChangedContents> placed = PlaceChangedContents(f.bh, f.mc, f.lx);
     if (!placed)
         return;
+    // The size text follows the contents stored (a working copy edited
+    // where it was launched has a size of its own).
+    FileFields changed = f;
+    if (!placed->contents.keepStored)
+        changed.dx = SizeText(placed->contents.size);
     const SeenRow seen = ShownFileState().seen;
     std::optional<platform::WaitCursor> wait(std::in_place);
-    const UpdateResult result = StoreChangedFile(id, f, *placed, nowStamp());
+    const UpdateResult result = StoreChangedFile(id, changed, *placed, nowStamp());
     if (result != UpdateResult::Stored) {
         wait.reset();
         if (result == UpdateResult::Failed)
@@ -214,6 +220,7 @@ void RecordPanel::saveChangedFile(const FileFields& f)
             tellChangedElsewhere(result, seen.taken() ? seen.row.fields : f, true);
         return;
     }
+    大小编辑框->setText(changed.dx);
     FileListPane* list = workspace_.fileList;
     makeRowCurrent(list, id);
     LoadFileList(list, QStringLiteral("wj"), QString(), 2);

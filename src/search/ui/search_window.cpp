@@ -1,5 +1,6 @@
 #include "search/ui/search_window.h"
 
+#include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
@@ -210,8 +211,14 @@ void SearchWindow::字段列表框_selected(int position)
     // date field (ID and the times differ in every row) leaves it empty.
     const SearchFieldType type = SearchFieldTypeAt(position);
     QStringList values;
-    if (type == SearchFieldType::Text)
-        ReadDistinctValues(db_, columns_.at(position), &values);
+    // Only values of files the operator's lists can show: his own without
+    // "全局参数", never those of a group still closed to him.
+    if (type == SearchFieldType::Text) {
+        const bool opensAll = PermissionCheck(QStringLiteral("权限管理"));
+        const QStringList closed = !opensAll && hooks_.closedGroupPaths ? hooks_.closedGroupPaths() : QStringList();
+        ReadDistinctValues(db_, columns_.at(position), &values,
+                           ValueListCondition(session().OperatorName, PermissionCheck(QStringLiteral("全局参数")), closed));
+    }
     values_->setValues(std::move(values));
     组合框1->setCurrentIndex(-1);
     组合框1->clearEditText();

@@ -1,6 +1,7 @@
 // The player's units, its toolbar, its timers and playback.
 #include "viewers/ui/media_player_window.h"
 
+#include "common/session.h"
 #include "common/ui/workspace.h"
 #include "files/file_contents_paths.h"
 #include "groups/ui/group_picker_window.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/media_device.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
+#include "viewers/viewer_contents.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -289,8 +291,11 @@ void MediaPlayerWindow::playEntry(int skipped)
         视频窗口->hide();
         if (platform::MessageBox(QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?"), QStringLiteral("提示 "),
                                  platform::Icon::Question, platform::Buttons::YesNo)
-            == platform::AnswerYes)
-            platform::OpenWithAssociatedProgram(path);
+            == platform::AnswerYes) {
+            const QString handed = MediaCopyForOtherProgram(session().OperatorName, path);
+            if (!handed.isEmpty())
+                platform::OpenWithAssociatedProgram(handed);
+        }
         return;
     }
     滑块条1->setMaximum(int(媒体播放1->Length() / 1000));

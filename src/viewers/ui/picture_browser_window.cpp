@@ -74,7 +74,10 @@ PictureBrowserWindow::PictureBrowserWindow(Workspace& workspace)
 
 PictureBrowserWindow::~PictureBrowserWindow()
 {
-    // The picture list goes first, while this window is still whole.
+    // The picture list goes first, while this window is still whole; its
+    // rows are no source any more once it is being taken apart.
+    for (const QMetaObject::Connection& c : std::as_const(sourceConnections_))
+        disconnect(c);
     if (list_) {
         disconnect(list_, nullptr, this, nullptr);
         delete list_;
