@@ -224,4 +224,15 @@ bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, con
                          + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
 }
 
+QString ReadFileType(DocumentDatabase& db, qint64 id)
+{
+    const int h = db.OpenTable(QStringLiteral("select lx from wj where id=") + QString::number(id));
+    if (!h)
+        return {};
+    db.MoveFirst(h);
+    const QString lx = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
+    db.CloseTable(h);
+    return lx;
+}
+
 }  // namespace mx

@@ -82,6 +82,10 @@ std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& co
 // " 文件总数：" + count + "份  共：" + size text.
 QString FileCountsText(const FileCounts& counts);
 
+// "select lx from wj where id=" + id: the type of the row's file, for its
+// icon; empty when there is no such row.
+QString ReadFileType(DocumentDatabase& db, qint64 id);
+
 // "update lbsz set lk=" + width + " where  bm='" + table + "' and btm='" + title + "'".
 bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, const QString& title);
 

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QApplication>
 #include <QtTest>
 
 using namespace mx;
@@ -119,6 +120,27 @@ private Q_SLOTS:
         QCOMPARE(d.unit<QComboBox>("状态组合框")->currentText(), QStringLiteral("停用"));
         QCOMPARE(d.rightItem(QStringLiteral("增加"))->checkState(), Qt::Checked);
         QCOMPARE(d.rightItem(QStringLiteral("删除"))->checkState(), Qt::Unchecked);
+    }
+
+    // The form is worked by the keyboard: Tab goes down its boxes, leaves
+    // 描述 and reaches the rights; Space ticks one.
+    void theFormByKeyboard()
+    {
+        Desk d;
+        OperatorAdminWindow& w = d.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        d.press(1);  // 增加
+        QTest::qWait(0);
+        QWidget* name = d.unit<QWidget>("用户名编辑框");
+        name->setFocus();
+        QStringList seen;
+        for (int i = 0; i < 6; ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, (QStringList{"用户名编辑框", "密码编辑框", "确认密码编辑框", "状态组合框", "描述编辑框", "选择列表框1"}));
+        QCOMPARE(d.unit<QPlainTextEdit>("描述编辑框")->toPlainText(), QString());
     }
 
     void addingStoresHashedPasswordsAndRightsInListOrder()

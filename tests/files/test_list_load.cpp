@@ -4,6 +4,7 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "list_fixture.h"
+#include "platform/ui/shell.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -362,6 +363,13 @@ private Q_SLOTS:
         LoadFileList(list, QStringLiteral("wj"), QString(), 0);
         QVERIFY(!list->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
         QVERIFY(!list->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        // Each row shows the icon of its type, whether or not the type is a shown column.
+        QVERIFY(folder.exec(QStringLiteral("update wj set lx='pdf' where id=2")));
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        auto iconOf = [list](int row) { return list->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(); };
+        QCOMPARE(iconOf(0), platform::TypeIcon(QStringLiteral("txt")).pixmap(16, 16).toImage());
+        QCOMPARE(iconOf(1), platform::TypeIcon(QStringLiteral("pdf")).pixmap(16, 16).toImage());
+        QVERIFY(iconOf(0) != iconOf(1));
         // Shift and Ctrl selections are the view's own.
         list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

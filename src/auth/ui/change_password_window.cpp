@@ -26,7 +26,7 @@ ChangePasswordWindow::ChangePasswordWindow(DocumentDatabase& db, const QString& 
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromUtf8(name));
         if (password)
-            box->setEchoMode(QLineEdit::Password);
+            platform::ShowPasswordAsStars(box);
         platform::SetCaption(label, box);
         const int r = form->rowCount();
         form->addWidget(label, r, 0);

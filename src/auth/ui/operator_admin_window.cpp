@@ -116,7 +116,7 @@ void OperatorAdminWindow::buildEditingArea()
         box->setObjectName(QString::fromUtf8(name));
         box->setGeometry(86, top, 180, 22);
         if (password)
-            box->setEchoMode(QLineEdit::Password);
+            platform::ShowPasswordAsStars(box);
         return box;
     };
     用户名编辑框 = lineBox("用户名编辑框", 16, false);

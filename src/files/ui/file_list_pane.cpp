@@ -56,6 +56,8 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setObjectName(QStringLiteral("文件超级列表框"));
     setAccessibleName(QStringLiteral("文件列表"));
     model_ = new FileListModel(this);
+    // Each row shows the icon of its file's type.
+    model_->setTypeSource([](qint64 id) { return session().db ? ReadFileType(*session().db, id) : QString(); });
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,7 +66,7 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setWordWrap(false);
     setAlternatingRowColors(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setIconSize(QSize(14, 15));
+    setIconSize(QSize(16, 16));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
@@ -165,6 +167,13 @@ void FileListPane::paintEvent(QPaintEvent* event)
 {
     if (!background_.isNull()) {
         QPainter p(viewport());
+        // Under a dark skin the pale tile shows faintly on the list's own
+        // colour, so the skin's light text stays readable.
+        const QColor base = viewport()->palette().color(QPalette::Base);
+        if (base.lightness() < 96) {
+            p.fillRect(viewport()->rect(), base);
+            p.setOpacity(0.06);
+        }
         p.drawTiledPixmap(viewport()->rect(), background_);
     }
     QTableView::paintEvent(event);
