@@ -87,9 +87,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         Fail("temporary folder", dir.errorString());
-    mx::platform::SetProgramFolder(dir.path());
-    mx::platform::SetTempFolder(dir.path() + QStringLiteral("/mxtemp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/Data/Lf"));
+    UseProgramFolder(dir.path());
     Archive with;
     Archive without;
     PrepareAndOpen(with.db, dir.filePath(QStringLiteral("with.dat")));

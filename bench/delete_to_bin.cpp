@@ -33,9 +33,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         Fail("temporary folder", dir.errorString());
-    mx::platform::SetProgramFolder(dir.path());
-    mx::platform::SetTempFolder(dir.path() + QStringLiteral("/mxtemp/"));
-    QDir().mkpath(dir.path() + QStringLiteral("/Data/Lf"));
+    UseProgramFolder(dir.path());
     mx::DocumentDatabase binned;
     mx::DocumentDatabase immediate;
     PrepareAndOpen(binned, dir.filePath(QStringLiteral("binned.dat")));

@@ -83,7 +83,10 @@ void RecordPanel::buildUnits()
         const QRect number = 编号编辑框->geometry();
         const int width = 历史版本按钮->fontMetrics().horizontalAdvance(历史版本按钮->text()) + 16;
         编号编辑框->setGeometry(number.adjusted(0, 0, -width - 2, 0));
-        历史版本按钮->setGeometry(number.right() - width + 1, number.top(), width, number.height());
+        // The size of its row, as the rows' other buttons.
+        历史版本按钮->setStyleSheet(QStringLiteral("padding: 0px; min-height: 0px; min-width: 0px;"));
+        历史版本按钮->setFixedSize(width, kBoxHeight);
+        历史版本按钮->move(number.right() - width + 1, number.top());
     }
     connect(历史版本按钮, &QPushButton::clicked, this, [this] { Q_EMIT versionsRequested(ShownFileState().id); });
     名称编辑框 = place(QStringLiteral("标签2"), QStringLiteral("文件名称:"), QStringLiteral("名称编辑框"),

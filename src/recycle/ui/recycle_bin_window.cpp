@@ -101,23 +101,23 @@ void RecycleBinWindow::fill()
     合计标签->setText(QStringLiteral("共 %1 个文件，%2").arg(shown).arg(SizeText(bytes)));
 }
 
-QList<qint64> RecycleBinWindow::chosenIds() const
+QList<qint64> RecycleBinWindow::chosenIds()
 {
     QList<qint64> ids;
+    if (!RequirePermission(QStringLiteral("删除"), this))
+        return ids;
     for (QTreeWidgetItem* item : 回收站列表框->selectedItems())
         ids.append(item->data(0, Qt::UserRole).toLongLong());
+    if (ids.isEmpty())
+        MessageBox(QStringLiteral("没有选中记录!"), QStringLiteral("提示"), Icon::Information);
     return ids;
 }
 
 void RecycleBinWindow::还原按钮_clicked()
 {
-    if (!RequirePermission(QStringLiteral("删除"), this))
-        return;
     const QList<qint64> ids = chosenIds();
-    if (ids.isEmpty()) {
-        MessageBox(QStringLiteral("没有选中记录!"), QStringLiteral("提示"), Icon::Information);
+    if (ids.isEmpty())
         return;
-    }
     QStringList toRoot;
     bool failed = false;
     for (const qint64 id : ids) {
@@ -145,13 +145,9 @@ void RecycleBinWindow::还原按钮_clicked()
 
 void RecycleBinWindow::彻底删除按钮_clicked()
 {
-    if (!RequirePermission(QStringLiteral("删除"), this))
-        return;
     const QList<qint64> ids = chosenIds();
-    if (ids.isEmpty()) {
-        MessageBox(QStringLiteral("没有选中记录!"), QStringLiteral("提示"), Icon::Information);
+    if (ids.isEmpty())
         return;
-    }
     if (MessageBox(QStringLiteral("确定彻底删除选择的 %1 个文件吗 ? 彻底删除后无法恢复。").arg(ids.size()),
                    QStringLiteral("彻底删除"), Icon::Question, Buttons::YesNo)
         != platform::AnswerYes)

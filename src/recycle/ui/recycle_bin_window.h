@@ -33,7 +33,8 @@ public:
 
 private:
     void fill();
-    QList<qint64> chosenIds() const;
+    // The selected files, after the permission to delete (none after a message).
+    QList<qint64> chosenIds();
 
     DocumentDatabase& db_;
     BinViewer viewer_;
