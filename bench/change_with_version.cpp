@@ -1,11 +1,13 @@
 // Changing the contents of stored files as the record panel's 修改 + 保存
-// does, keeping the replaced contents as a version (up to 10 per file),
+// does (the contents placed and stored, the change logged), keeping the
+// replaced contents as a version (up to 10 per file),
 // against the same change without versions in a twin archive, in the same
 // run. The files are of an office's sizes (a median of 60 KB, a few of
 // several MB); each round changes every file once, the rounds alternate.
 
 #include "bench_archive.h"
 
+#include "common/log_writer.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -77,6 +79,8 @@ void Change(mx::DocumentDatabase& db, qint64 id, const QString& source, bool ver
                  : mx::StoreChangedContents(db, id, f, *placed, QStringLiteral("Admin"), stamp, &seen);
     if (result != mx::UpdateResult::Stored)
         Fail("change", db.LastError());
+    if (!mx::WriteLog(db, QStringLiteral("Admin"), QStringLiteral("修改文件：") + f.bh + QStringLiteral("，") + f.mc))
+        Fail("log", db.LastError());
 }
 
 }  // namespace
