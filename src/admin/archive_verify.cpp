@@ -55,12 +55,9 @@ bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
     return true;
 }
 
-// The binned files and the versions, checked as the files are; an archive
-// without the recycle bin has none.
+// The binned files and the versions, checked as the files are.
 void readRecycledRows(DocumentDatabase& db, std::vector<Row>* rows)
 {
-    if (!HasRecycleBin(db))
-        return;
     std::vector<BinnedFile> binned;
     ReadBin(db, &binned);
     for (const BinnedFile& f : binned)
@@ -205,6 +202,9 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     }
     if (!onServer)
         checkIntegrity(db, &report);
+    // An archive not yet given the recycle bin has none (asked outside the
+    // transaction: a refused statement would end it on a server).
+    const bool recycled = HasRecycleBin(db);
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();
@@ -214,7 +214,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         db.RollbackTrans();
         return report;
     }
-    readRecycledRows(db, &rows);
+    if (recycled)
+        readRecycledRows(db, &rows);
     QSet<QString> named;
     for (const Row& row : rows) {
         if (row.lj.isEmpty())
