@@ -1,5 +1,6 @@
 #include "admin/archive_verify.h"
 
+#include "content/content_index_store.h"
 #include "db/document_database.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
@@ -26,46 +27,17 @@ void fault(ArchiveReport* report, const char* zh, const char* en, const QString&
                           + detail);
 }
 
-// A file's row, a binned one or a version: id is the key of its contents
-// and digest (-id of the version for a version).
-struct Row {
-    qint64 id = 0;
-    QString bh, name, lj;
-    qint64 dxsz = 0;
-    QString tag;  // " [回收站 / in the bin]", " [版本 n / version n]", or empty
-    QString digest;  // a version's own digest (a file's is in wjzy)
-    QString label() const { return QStringLiteral("%1 %2%3 (id %4)").arg(bh, name, tag).arg(id); }
-};
-
-bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
-{
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
-    if (!h)
-        return false;
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        Row r;
-        r.id = db.ReadInt(h, 1);
-        r.bh = db.ReadText(h, 2);
-        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
-        r.dxsz = db.ReadInt(h, 5);
-        r.lj = db.ReadText(h, 6);
-        rows->push_back(std::move(r));
-    }
-    db.CloseTable(h);
-    return true;
-}
-
 // The binned files and the versions, checked as the files are.
-void readRecycledRows(DocumentDatabase& db, std::vector<Row>* rows)
+void readRecycledRows(DocumentDatabase& db, std::vector<CheckedRow>* rows)
 {
     std::vector<BinnedFile> binned;
     ReadBin(db, &binned);
     for (const BinnedFile& f : binned)
-        rows->push_back({f.id, f.bh, f.FileName(), f.lj, f.dxsz, QStringLiteral(" [回收站 / in the bin]")});
+        rows->push_back({f.id, f.bh, f.FileName(), f.lj, f.dxsz, QStringLiteral(" [回收站 / in the bin]"), {}});
     std::vector<FileVersion> versions;
     ReadAllVersions(db, &versions);
     for (const FileVersion& v : versions) {
-        // The version's copy as it is found now, so the check below finds it as it is.
+        // The version's copy as it is found now.
         rows->push_back({-v.id, v.fields.bh, StoredFileName(v.fields.mc, v.fields.lx), ResolveVersionCopy(v), v.dxsz,
                          QStringLiteral(" [%1 / version %2]").arg(v.Name()).arg(v.number), v.zy});
     }
@@ -87,7 +59,7 @@ void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
 }
 
 // The digest found against the row's; a row without one is counted.
-void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, const QString& where,
+void compareDigest(DocumentDatabase& db, const CheckedRow& row, const QString& digest, const QString& where,
                    ArchiveReport* report)
 {
     const std::optional<QString> stored = row.id < 0 ? std::optional<QString>(row.digest) : StoredDigest(db, row.id);
@@ -97,7 +69,27 @@ void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, 
         fault(report, "内容与校验值不符", "the contents differ from their digest", row.label() + where);
 }
 
-void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
+}  // namespace
+
+bool ReadStoredRows(DocumentDatabase& db, std::vector<CheckedRow>* rows)
+{
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
+    if (!h)
+        return false;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        CheckedRow r;
+        r.id = db.ReadInt(h, 1);
+        r.bh = db.ReadText(h, 2);
+        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
+        r.dxsz = db.ReadInt(h, 5);
+        r.lj = db.ReadText(h, 6);
+        rows->push_back(std::move(r));
+    }
+    db.CloseTable(h);
+    return true;
+}
+
+void CheckContentsInRow(DocumentDatabase& db, const CheckedRow& row, ArchiveReport* report)
 {
     ++report->inRow;
     qint64 size = 0;
@@ -114,15 +106,13 @@ void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
     compareDigest(db, row, digest, QString(), report);
 }
 
-void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, ArchiveReport* report)
+void CheckOutsideCopyAt(DocumentDatabase& db, const CheckedRow& row, const QString& path, ArchiveReport* report)
 {
     ++report->outside;
-    const QString path = row.id < 0 ? row.lj : ResolveOutsidePath(row.lj, row.bh);
     if (!FileThere(path)) {
         fault(report, "外部文件缺失", "the outside copy is missing", row.label() + QStringLiteral(": ") + path);
         return;
     }
-    named->insert(QFileInfo(path).canonicalFilePath());
     const qint64 size = platform::FileSize64(path);
     if (size != row.dxsz) {
         fault(report, "外部文件大小不符", "the outside copy has the wrong size",
@@ -136,6 +126,8 @@ void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, Ar
     }
     compareDigest(db, row, digest, QStringLiteral(": ") + path, report);
 }
+
+namespace {
 
 // The files below a folder beside the outside copies (Data/, or the
 // shared folder of a server archive) that no row names, sorted.
@@ -168,6 +160,28 @@ void listOrphans(const QSet<QString>& named, ArchiveReport* report)
             fault(report, "未完成操作的遗留文件（程序下次启动时处理）",
                   "a leftover of cut-off work (the program sorts it out at its next start)", path);
     }
+}
+
+// The text of every file in the content index, of the extractor's version,
+// and no text of a row that is gone; files still queued are no fault.
+void checkContentIndex(DocumentDatabase& db, ArchiveReport* report)
+{
+    if (!HasContentIndex(db))
+        return;
+    const auto check = CheckContentIndex(db);
+    if (!check) {
+        fault(report, "内容索引无法读取", "the content index cannot be read", db.LastError());
+        return;
+    }
+    const QString mend = QStringLiteral("（mx_tool index 可修复 / mx_tool index mends it）");
+    if (check->missing > 0)
+        fault(report, "内容索引缺少文件", "files missing from the content index",
+              QString::number(check->missing) + mend);
+    if (check->stale > 0)
+        fault(report, "内容索引的文本已过时", "stale texts in the content index", QString::number(check->stale) + mend);
+    if (check->orphans > 0)
+        fault(report, "内容索引有已删除文件的文本", "texts of deleted files in the content index",
+              QString::number(check->orphans) + mend);
 }
 
 }  // namespace
@@ -208,8 +222,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();
-    std::vector<Row> rows;
-    if (!readRows(db, &rows)) {
+    std::vector<CheckedRow> rows;
+    if (!ReadStoredRows(db, &rows)) {
         fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
         db.RollbackTrans();
         return report;
@@ -217,12 +231,34 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     if (recycled)
         readRecycledRows(db, &rows);
     QSet<QString> named;
-    for (const Row& row : rows) {
-        if (row.lj.isEmpty())
-            checkInRow(db, row, &report);
-        else
-            checkOutside(db, row, &named, &report);
+    // On a server a statement that fails ends the transaction for every
+    // later one: each row is checked after a savepoint that a fault rolls
+    // back to, so one unreadable file is one fault.
+    const bool savepoints = db.OnServer();
+    for (const CheckedRow& row : rows) {
+        if (savepoints && !db.ExecuteSql(QStringLiteral("savepoint mx_verify_row"))) {
+            fault(&report, "文件记录无法读取", "the file rows cannot be read", row.label() + QStringLiteral(": ") + db.LastError());
+            break;
+        }
+        const qsizetype faults = report.faults.size();
+        if (row.lj.isEmpty()) {
+            CheckContentsInRow(db, row, &report);
+        } else {
+            const QString path = row.id < 0 ? row.lj : ResolveOutsidePath(row.lj, row.bh);
+            if (FileThere(path))
+                named.insert(QFileInfo(path).canonicalFilePath());
+            CheckOutsideCopyAt(db, row, path, &report);
+        }
+        if (savepoints) {
+            const QString sql = report.faults.size() == faults ? QStringLiteral("release savepoint mx_verify_row")
+                                                               : QStringLiteral("rollback to savepoint mx_verify_row");
+            if (!db.ExecuteSql(sql)) {
+                fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
+                break;
+            }
+        }
     }
+    checkContentIndex(db, &report);
     db.RollbackTrans();
     db.CloseDatabase();
     listOrphans(named, &report);

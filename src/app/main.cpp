@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     {
         mx::MainWindow window;
         if (!window.Start())
-            return 0;
+            return window.StartRefused() ? 1 : 0;
         window.showMaximized();
         code = QApplication::exec();
     }

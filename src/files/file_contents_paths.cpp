@@ -265,12 +265,12 @@ bool IsLargeSize(qint64 n, qint64 limitMB)
 
 qint64 FileSizeOf(const QString& path)
 {
-    if (path.isEmpty())
+    // Never by opening the file: closing a descriptor of the open database
+    // (picked as a source) would end the connection's locks.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
+    return info.size();
 }
 
 bool FileThere(const QString& path)

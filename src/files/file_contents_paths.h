@@ -91,7 +91,8 @@ inline constexpr qint64 kLargestInsideBytes = kLargestSizeLimitMB * 1048576;
 // never when the archive keeps every file in the server.
 bool IsLargeSize(qint64 n, qint64 limitMB);
 
-// The size of a file in bytes; 0 when it cannot be opened for reading.
+// The size of a file in bytes (from stat, the file is not opened); 0 when
+// it is no readable file.
 qint64 FileSizeOf(const QString& path);
 
 // True when a regular file exists at path.

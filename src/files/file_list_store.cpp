@@ -43,11 +43,13 @@ QStringList RowTexts(DocumentDatabase& db, int h, int columnCount)
 
 }  // namespace
 
-QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table)
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bool* read)
 {
     QList<ListColumn> columns;
     const int h = db.OpenTable(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
                                        + QStringLiteral("'order by wz"));
+    if (read)
+        *read = h != 0;
     if (!h)
         return columns;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {

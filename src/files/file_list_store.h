@@ -18,7 +18,9 @@ class DocumentDatabase;
 
 // The shown columns of the table, in position order:
 // "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
-QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table);
+// *read (when given) says whether the statement ran: no column can be no
+// column shown, or a failed read.
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bool* read = nullptr);
 
 // Every zdm of the columns, each followed by ",", the last "," removed.
 QString ListFieldText(const QList<ListColumn>& columns);

@@ -28,25 +28,14 @@ void dropVersionsOfDeleted(DocumentDatabase& db, qint64 id)
 
 }  // namespace
 
-void ForgetFileText(DocumentDatabase& db, qint64 id)
-{
-    // No content index is kept yet: a file that leaves the list for good
-    // takes its text out of one here.
-    Q_UNUSED(db);
-    Q_UNUSED(id);
-}
-
 DeletedFile DeleteFileKeepingBin(DocumentDatabase& db, qint64 id, const QString& operatorName, const QString& stamp,
                                  int binDays)
 {
     const bool bin = binDays > 0 && HasRecycleBin(db);
     if (!bin) {
         DeletedFile file = DeleteWithOutsideCopy(db, id);
-        if (file.known && file.result == DeletedFile::Result::Deleted) {
-            ForgetFileText(db, id);
-            if (HasRecycleBin(db))
-                dropVersionsOfDeleted(db, id);
-        }
+        if (file.known && file.result == DeletedFile::Result::Deleted && HasRecycleBin(db))
+            dropVersionsOfDeleted(db, id);
         return file;
     }
     DeletedFile file;
@@ -60,7 +49,6 @@ DeletedFile DeleteFileKeepingBin(DocumentDatabase& db, qint64 id, const QString&
         RecoverOutsideCopies(db, file.bh);
     switch (MoveToBin(db, id, operatorName, stamp)) {
     case BinResult::Done:
-        ForgetFileText(db, id);
         file.result = DeletedFile::Result::Deleted;
         break;
     case BinResult::Gone:

@@ -18,14 +18,10 @@ class DocumentDatabase;
 // Deletes row id as the settings say: into the bin (binDays > 0 and the
 // archive has one), else at once with its outside copy and versions
 // (DeleteWithOutsideCopy). The result in DeleteWithOutsideCopy's terms.
-// The file's text in a content index, when one is kept, goes in
-// ForgetFileText.
+// Either way the row leaves wj, and the content index lets go of its text
+// with it (its delete trigger); a restored file is queued again.
 DeletedFile DeleteFileKeepingBin(DocumentDatabase& db, qint64 id, const QString& operatorName, const QString& stamp,
                                  int binDays);
-
-// The one place where a file leaving the list for good (binned or
-// purged) would take its text out of a content index; none is kept yet.
-void ForgetFileText(DocumentDatabase& db, qint64 id);
 
 // StoreChangedContents with the replaced contents kept as a version (up to
 // versionLimit per file; 0 keeps none and drops those there are).

@@ -2,6 +2,7 @@
 
 #include "common/date_text.h"
 #include "common/sql_text.h"
+#include "db/content_match.h"
 
 #include <QRegularExpression>
 
@@ -59,6 +60,11 @@ QStringList SearchOperators(SearchFieldType type)
         return {QStringLiteral("包含"), QStringLiteral("左包含"), QStringLiteral("右包含"), QStringLiteral("不包含"),
                 QStringLiteral("=")};
     }
+}
+
+QStringList ContentSearchOperators()
+{
+    return {QStringLiteral("包含"), QStringLiteral("不包含")};
 }
 
 QString AndWord()
@@ -128,6 +134,12 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
         if (v.contains(QChar(0x2642)) || v.contains(QChar(0x00A7)))  // ♂ §
             return TermProblem::ReservedCharacter;
         shown = v.isEmpty() ? QStringLiteral("''") : v;
+        if (c == QLatin1String(kContentFieldColumn)) {
+            if (term.op != u"包含" && term.op != u"不包含")
+                return TermProblem::UnknownOperator;
+            fragment = ContentMatchCondition(v, term.op == u"包含");
+            break;
+        }
         const QString like = QStringLiteral(" like ");
         const QString percent = QStringLiteral("%");
         if (term.op == u"包含")

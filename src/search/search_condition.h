@@ -19,6 +19,8 @@ SearchFieldType SearchFieldTypeAt(int position);
 QString SearchFieldTypeName(SearchFieldType type);
 // The operators offered for the type, in the order shown.
 QStringList SearchOperators(SearchFieldType type);
+// Those of the field "文件内容": "包含", "不包含".
+QStringList ContentSearchOperators();
 
 // The two relation words of the window and the prefixes they stand for.
 QString AndWord();  // "并且"
@@ -44,7 +46,9 @@ struct ConditionLine {
 
 enum class TermProblem { None, NotANumber, ReservedCharacter, NoDate, UnknownOperator };
 
-// Builds the line of the term; on a problem *line is left alone. A number
+// Builds the line of the term; on a problem *line is left alone. The field
+// "文件内容" (kContentFieldColumn) takes "包含" and "不包含" only, and stands
+// for ContentMatchCondition. A number
 // must read as a decimal number; a text value may not hold "♂" or "§"
 // (the stored form of saved conditions gives both a meaning).
 TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line);

@@ -245,6 +245,37 @@ private Q_SLOTS:
         QVERIFY(d.window->isVisible());
     }
 
+    // Adding, changing and deleting an operator each write a log line with
+    // the name, state and rights, never a password.
+    void changesAreLoggedWithoutPasswords()
+    {
+        Desk d;
+        d.open();
+        d.press(1);
+        d.fill(QStringLiteral("王五"), QStringLiteral("first-secret"), QStringLiteral("first-secret"), {QStringLiteral("增加")});
+        d.press(5);
+        d.select(QStringLiteral("王五"));
+        d.press(2);
+        d.fill(QStringLiteral("王六"), QStringLiteral("second-secret"), QStringLiteral("second-secret"), {QStringLiteral("删除")});
+        DialogHook::queueAnswer(platform::AnswerOk);
+        DialogHook::queueAnswer(platform::AnswerNo);
+        d.press(5);
+        d.select(QStringLiteral("王六"));
+        DialogHook::queueAnswer(platform::AnswerYes);
+        d.press(3);
+        QStringList lines;
+        mx::DocumentDatabase& db = d.folder.db();
+        const int h = db.OpenTable(QStringLiteral("select nr,czy from rz order by id"));
+        for (db.MoveFirst(h); h && !db.IsEOF(h); db.MoveNext(h)) {
+            lines << db.ReadText(h, 1);
+            QCOMPARE(db.ReadText(h, 2), QStringLiteral("Admin"));
+        }
+        db.CloseTable(h);
+        QCOMPARE(lines, (QStringList{QStringLiteral("增加操作员：王五，状态：可用，权限：增加|"),
+                                     QStringLiteral("修改操作员：王六（原名：王五），状态：可用，权限：增加|删除|，密码已更改"),
+                                     QStringLiteral("删除操作员：王六")}));
+    }
+
     void reloginOfferedAfterAChange()
     {
         Desk d;

@@ -3,6 +3,7 @@
 #include "common/ui/workspace.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
+#include "platform/ui/dialogs.h"
 #include "list_fixture.h"
 #include "platform/ui/shell.h"
 
@@ -273,7 +274,10 @@ private Q_SLOTS:
         QCOMPARE(list->rowCountNow(), 1);
     }
 
-    void rejectedConditionEmptiesListAndKeepsCounts()
+    // A condition the database rejects: no rows, and the list, a message
+    // and the counts say that the read failed (never the counts of the
+    // list before).
+    void rejectedConditionSaysTheReadFailed()
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
@@ -291,7 +295,12 @@ private Q_SLOTS:
         LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
         ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 0);
-        QCOMPARE(window->StatusPart(2), before);
+        QVERIFY(list->readFailure().startsWith(QStringLiteral("文件列表读取失败：")));
+        QVERIFY(mx::platform::DialogHook::shownTexts().last().startsWith(QStringLiteral("读取文件列表失败：")));
+        QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：读取失败"));
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(list->rowCountNow(), 1);
+        QVERIFY(list->readFailure().isEmpty());
         // A condition cannot add a second statement.
         LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where 1=1; delete from wj; --"), 0);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 1);

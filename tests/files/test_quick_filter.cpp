@@ -1,6 +1,7 @@
 // The quick filter: the field chooser, the "回车确认" setting, the
 // placeholder states, the runs at each change or each key, and the
 // exclusion of protected groups.
+#include "content/content_indexer.h"
 #include "files/quick_filter_condition.h"
 #include "files/ui/quick_filter_bar.h"
 #include "groups/ui/group_tree_pane.h"
@@ -74,11 +75,13 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         auto window = FilterWindow(folder);
         QComboBox* chooser = window->quickFilter()->fieldChooser();
-        QCOMPARE(chooser->count(), 27);
+        // The fields of wj, and on an archive with the content index "文件内容".
+        const int fields = mxtest::OnPostgres() ? 27 : 28;
+        QCOMPARE(chooser->count(), fields);
         QCOMPARE(chooser->itemText(0), QStringLiteral("ID"));
         QCOMPARE(chooser->currentIndex(), 2);
         QCOMPARE(chooser->currentText(), QStringLiteral("文件名称"));
-        QCOMPARE(session().QuickSearchColumns.size(), 27);
+        QCOMPARE(session().QuickSearchColumns.size(), fields);
         QCOMPARE(session().QuickSearchColumns.at(2), QStringLiteral("mc"));
         QCOMPARE(session().QuickSearchColumns.at(5), QStringLiteral("b1"));
         QLineEdit* box = window->quickFilter()->textBox();
@@ -159,6 +162,40 @@ private Q_SLOTS:
         bar->fieldChooser()->setCurrentIndex(bar->fieldChooser()->findText(QStringLiteral("文件分组")));
         box->setText(QStringLiteral("机密"));
         QCOMPARE(Names(window.get()), QStringList({QStringLiteral("xabcx"), QStringLiteral("abd")}));
+    }
+
+    // "文件内容" finds by the files' text, within the operator's limits.
+    void contentsField_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("sees every owner") << "王五" << "搜索文件|全局参数|设置密码|"
+                                          << QStringList({QStringLiteral("abc报告"), QStringLiteral("xabcx"),
+                                                          QStringLiteral("it's abc")});
+        QTest::newRow("own files only") << "张三" << "搜索文件|" << QStringList{QStringLiteral("it's abc")};
+    }
+    void contentsField()
+    {
+        if (mxtest::OnPostgres())
+            QSKIP("the content index is on SQLite archives");
+        QFETCH(QString, name);
+        QFETCH(QString, rights);
+        QFETCH(QStringList, expected);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession(name, rights, false));
+        auto window = FilterWindow(folder);
+        for (const char* mc : {"abc报告", "xabcx", "it's abc"})
+            QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
+                                           {QByteArray("本合同的违约金为 5000 元"), QString::fromUtf8(mc)}));
+        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
+                                       {QByteArray("合同 违约"), QStringLiteral("其他")}));
+        QVERIFY(ContentIndexer(folder.db()).IndexAll());
+        QuickFilterBar* bar = window->quickFilter();
+        bar->fieldChooser()->setCurrentIndex(bar->fieldChooser()->findText(QStringLiteral("文件内容")));
+        LeftPress(bar->textBox());
+        bar->textBox()->setText(QStringLiteral("违约金"));
+        QCOMPARE(Names(window.get()), expected);
     }
 
     // With "回车确认" every key runs the filter on the text before the key.

@@ -4,7 +4,9 @@
 // current contents while the current ones become a version.
 #include "recycle_fixture.h"
 
+#include "admin/archive_backup.h"
 #include "admin/archive_verify.h"
+#include "../admin/data_folder_fixture.h"
 #include "recycle/bin_store.h"
 
 #include <QDir>
@@ -177,6 +179,34 @@ private Q_SLOTS:
         report = VerifyArchive(root);
         QCOMPARE(report.faults.size(), 1);
         QVERIFY2(report.faults[0].contains(QStringLiteral("版本 1")), qPrintable(report.faults[0]));
+    }
+
+    // A backup carries the binned files' copies in Lf/ and the versions'
+    // in Lf.versions/, each checked against its digest.
+    void aBackupCarriesTheBinAndTheVersions()
+    {
+        if (mxtest::OnPostgres())
+            QSKIP("an archive on a server is backed up by the server's tools");
+        Archive a;
+        a.limitMB = 0;
+        const qint64 kept = a.add(QStringLiteral("a.bin"), "one");
+        QCOMPARE(a.change(kept, "two", 10), UpdateResult::Stored);
+        const qint64 binned = a.add(QStringLiteral("b.bin"), "binned");
+        QCOMPARE(int(DeleteFileKeepingBin(a.db(), binned, QStringLiteral("Admin"), recycletest::kStamp, 30).result),
+                 int(DeletedFile::Result::Deleted));
+        const FileVersion v = a.versions(kept)[0];
+        QTemporaryDir place;
+        const QString target = place.path() + QStringLiteral("/备份");
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const BackupReport report =
+            BackupArchive(a.folder.dbPath(), QString::fromUtf8(mxtest::kDbPassword), target, BackupTarget::MustBeEmpty, observer, stop);
+        QVERIFY2(report.ok(), qPrintable(report.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(report.copies, 3);
+        QCOMPARE(contenttest::Read(target + QStringLiteral("/Lf.versions/%1/%2/a.bin").arg(v.fields.bh).arg(v.id)),
+                 QByteArray("one"));
+        QCOMPARE(contenttest::Read(target + QStringLiteral("/Lf/0000000001/a.bin")), QByteArray("two"));
+        QCOMPARE(contenttest::Read(target + QStringLiteral("/Lf/0000000002/b.bin")), QByteArray("binned"));
     }
 };
 

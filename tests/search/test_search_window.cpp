@@ -5,6 +5,7 @@
 #include "search_fixture.h"
 
 #include "../files/list_fixture.h"
+#include "content/content_indexer.h"
 #include "groups/ui/group_tree.h"
 #include "platform/ui/click_label.h"
 
@@ -78,8 +79,10 @@ private Q_SLOTS:
         QCOMPARE(s.unit<QCheckBox>("选择框2")->isChecked(), leaveOutProtected);
         QVERIFY(!s.unit<QCheckBox>("选择框1")->isChecked());
         // Every field of wj, the unused custom fields too, in bh order.
-        QCOMPARE(s.fields()->count(), 27);
-        QCOMPARE(s.search->SearchFieldColumns().size(), 27);
+        // On an archive with the content index "文件内容" comes last.
+        const int fields = mxtest::OnPostgres() ? 27 : 28;
+        QCOMPARE(s.fields()->count(), fields);
+        QCOMPARE(s.search->SearchFieldColumns().size(), fields);
         QCOMPARE(s.search->SearchFieldColumns().at(2), QStringLiteral("mc"));
         QCOMPARE(s.fields()->item(5)->text(), QStringLiteral("备用字段"));
         // The first field is chosen: ID, a number.
@@ -326,6 +329,38 @@ private Q_SLOTS:
         s.runSearch();
         QCOMPARE(s.listed(), names);
         QVERIFY(s.search->isVisible());  // the window stays open
+    }
+
+    // "文件内容" finds by the files' text, with the other conditions.
+    void searchByContents()
+    {
+        if (mxtest::OnPostgres())
+            QSKIP("the content index is on SQLite archives");
+        Screen s;
+        QVERIFY(s.open(SampleFiles()));
+        const QPair<const char*, const char*> texts[] = {{"report.txt", "采购合同的违约金条款"}, {"txt notes", "会议纪要 penalty"}};
+        for (const auto& [name, text] : texts)
+            QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
+                                             {QByteArray(text), QString::fromUtf8(name)}));
+        QVERIFY(ContentIndexer(s.folder.db()).IndexAll());
+        s.fields()->setCurrentRow(s.fields()->count() - 1);
+        QCOMPARE(s.fields()->currentItem()->text(), QStringLiteral("文件内容"));
+        QComboBox* operators = s.unit<QComboBox>("条件组合框");
+        QCOMPARE(operators->count(), 2);
+        QCOMPARE(operators->itemText(1), QStringLiteral("不包含"));
+        const QList<QPair<QStringList, QStringList>> cases = {
+            {{QStringLiteral("文件内容|包含|违约")}, {QStringLiteral("report.txt")}},
+            {{QStringLiteral("文件内容|包含|PENALTY"), QStringLiteral("文件名称|=|same|或者")},
+             {QStringLiteral("same"), QStringLiteral("same"), QStringLiteral("txt notes")}},
+            {{QStringLiteral("文件内容|不包含|合同"), QStringLiteral("文件大小|<|50|并且")},
+             {QStringLiteral("it's here"), QStringLiteral("same"), QStringLiteral("same")}},
+        };
+        for (const auto& [conditions, names] : cases) {
+            s.button("清空按钮")->click();
+            AddAll(s, conditions);
+            s.runSearch();
+            QCOMPARE(s.listed(), names);
+        }
     }
 
     void oneFilePerName()

@@ -1,9 +1,11 @@
 #include "db/sqlite/sqlite_backend.h"
 
 #include "db/password_hash.h"
+#include "db/sqlite/sqlite_bigram_tokenizer.h"
 #include "db/sqlite/sqlite_contents.h"
 #include "db/sqlite/sqlite_like_index.h"
 #include "db/sqlite/sqlite_dialect.h"
+#include "db/sqlite/sqlite_wal_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,15 +34,16 @@ sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* er
     int rc;
     if (immutable) {
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             GuardedVfsName());
     } else {
         const QByteArray name = QFile::encodeName(path);
         rc = sqlite3_open_v2(name.constData(), &db, (reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             GuardedVfsName());
         if (rc == SQLITE_CANTOPEN && !reading) {
             sqlite3_close_v2(db);
             db = nullptr;
-            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, GuardedVfsName());
         }
     }
     if (rc != SQLITE_OK) {
@@ -60,6 +63,7 @@ sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* er
     // A 20 MB page cache for the lists, counts and indexes.
     sqlite3_exec(db, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     RegisterJetFunctions(db);
+    RegisterBigramTokenizer(db);
     return db;
 }
 
@@ -78,8 +82,12 @@ int ReadGate(sqlite3* db, QString* stored)
     return rc;
 }
 
-int BindAll(sqlite3_stmt* stmt, const std::vector<SqlParam>& params, const std::vector<int>& which)
+// A query's values are copied (its rows are read after the call); a
+// statement run at once binds them where they are.
+int BindAll(sqlite3_stmt* stmt, const std::vector<SqlParam>& params, const std::vector<int>& which,
+            bool copy = false)
 {
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     int rc = SQLITE_OK;
     for (size_t k = 0; k < which.size() && rc == SQLITE_OK; ++k) {
         const SqlParam& p = params[size_t(which[k])];
@@ -89,11 +97,11 @@ int BindAll(sqlite3_stmt* stmt, const std::vector<SqlParam>& params, const std::
                 rc = sqlite3_bind_text(stmt, at, "", 0, SQLITE_STATIC);
             else
                 rc = sqlite3_bind_text64(stmt, at, reinterpret_cast<const char*>(text->utf16()),
-                                         sqlite3_uint64(text->size()) * 2, SQLITE_STATIC, SQLITE_UTF16);
+                                         sqlite3_uint64(text->size()) * 2, keep, SQLITE_UTF16);
         } else if (const auto* bytes = std::get_if<QByteArray>(&p)) {
             // A non-null pointer keeps an empty byte set a zero-length value.
             const char* data = bytes->isEmpty() ? "" : bytes->constData();
-            rc = sqlite3_bind_blob64(stmt, at, data, sqlite3_uint64(bytes->size()), SQLITE_STATIC);
+            rc = sqlite3_bind_blob64(stmt, at, data, sqlite3_uint64(bytes->size()), keep);
         } else {
             const qint64 size = std::get<ZeroBlob>(p).size;
             rc = size < 0 ? SQLITE_RANGE : sqlite3_bind_zeroblob64(stmt, at, sqlite3_uint64(size));
@@ -261,11 +269,17 @@ std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, in
 
 std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, QString* error)
 {
+    return Query(sql, {}, error);
+}
+
+std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, const std::vector<SqlParam>& params,
+                                                       QString* error)
+{
     if (sql.trimmed().isEmpty()) {
         *error = QStringLiteral("empty statement");
         return nullptr;
     }
-    const std::vector<Step> steps = Translate(sql, 0);
+    const std::vector<Step> steps = Translate(sql, int(params.size()));
     if (steps.size() != 1) {
         *error = QStringLiteral("a result set is opened with a query only");
         return nullptr;
@@ -277,6 +291,13 @@ std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, QStri
     if (!sqlite3_stmt_readonly(stmt) && !sql.trimmed().startsWith(QLatin1String("pragma"), Qt::CaseInsensitive)) {
         sqlite3_finalize(stmt);
         *error = QStringLiteral("a result set is opened with a query only");
+        return nullptr;
+    }
+    const std::vector<int>& which = steps.front().params;
+    if (sqlite3_bind_parameter_count(stmt) != int(which.size())
+        || BindAll(stmt, params, which, true) != SQLITE_OK) {
+        *error = QStringLiteral("the query's parameters do not match its marks");
+        sqlite3_finalize(stmt);
         return nullptr;
     }
     return MakeResultSet(db_, stmt, error);
@@ -369,6 +390,11 @@ bool SqliteBackend::Commit(QString* error)
 bool SqliteBackend::Rollback(QString* error)
 {
     return exec("ROLLBACK", error);
+}
+
+bool SqliteBackend::WritesReachTheFile(QString* error) const
+{
+    return !db_ || LogStillInPlace(db_, path_, error);
 }
 
 bool SqliteBackend::InTransaction() const

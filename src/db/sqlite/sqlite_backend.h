@@ -50,6 +50,8 @@ public:
     void Close() override;
 
     std::unique_ptr<BackendResultSet> Query(const QString& sql, QString* error) override;
+    std::unique_ptr<BackendResultSet> Query(const QString& sql, const std::vector<SqlParam>& params,
+                                            QString* error) override;
     bool Execute(const QString& sql, const std::vector<SqlParam>& params, QString* error) override;
 
     bool Begin(TransactionKind kind, QString* error) override;
@@ -69,6 +71,9 @@ public:
     bool CreateTables(QString* error) override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
+    bool WritesReachTheFile(QString* error) const override;
+    bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                      const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);

@@ -3,6 +3,7 @@
 
 #include "db/sqlite/sqlite_access.h"
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_content_index.h"
 #include "db/sqlite/sqlite_contents.h"
 #include "db/sqlite/sqlite_like_index.h"
 
@@ -100,6 +101,7 @@ bool SqliteBackend::CreateTables(QString* error)
     statements += DigestDefinitions();
     statements += LikeIndexDefinitions();
     statements += RecycleDefinitions();
+    statements += ContentIndexDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
             return false;
@@ -176,6 +178,8 @@ bool SqliteBackend::adoptContentsLayout(QString* error)
         const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"
                                         "'wj_fz_nocase','wjsy','wjsy_follow_insert','wjsy_follow_delete',"
                                         "'wjsy_follow_update')");
+        if (writable)
+            AddMissingContentIndex(db_);
         if (!writable || made == 8)
             return true;
         QString why;
@@ -199,6 +203,7 @@ bool SqliteBackend::adoptContentsLayout(QString* error)
         && AddMissingDigests(db_, &why) && exec("COMMIT", &why)) {
         contentsApart_ = true;
         qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
+        AddMissingContentIndex(db_);
         return true;
     }
     qWarning().noquote() << "[Database] the layout could not be brought up to date, it stays:" << why;

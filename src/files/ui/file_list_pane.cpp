@@ -7,6 +7,7 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
 #include "viewers/ui/thumbnails.h"
@@ -177,6 +178,17 @@ void FileListPane::paintEvent(QPaintEvent* event)
         p.drawTiledPixmap(viewport()->rect(), background_);
     }
     QTableView::paintEvent(event);
+    if (!readFailure_.isEmpty()) {
+        QPainter p(viewport());
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, readFailure_);
+    }
+}
+
+void FileListPane::setReadFailure(const QString& text)
+{
+    readFailure_ = text;
+    setAccessibleDescription(text);
+    viewport()->update();
 }
 
 int FileListPane::rowCountNow() const
@@ -383,23 +395,41 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
     FillFileList(list, table, condition, true);
 }
 
-void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
+bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
 {
     if (!list || !session().db)
-        return;
+        return false;
     const QString where = ListConditionText(condition);
-    const QString fields = ListFieldText(ReadListColumns(Db(), table));
+    bool columnsRead = false;
+    const QString fields = ListFieldText(ReadListColumns(Db(), table, &columnsRead));
     FileListModel* model = list->listModel();
     const int columnCount = model->columnCount();
-    platform::WaitCursor wait;
     FileListRows rows(columnCount);
+    if (columnsRead && fields.isEmpty()) {
+        // No field is shown: no rows to read.
+        model->assignRows(std::move(rows));
+        list->setReadFailure(QString());
+        return true;
+    }
+    platform::WaitCursor wait;
     DocumentDatabase* db = session().db;
     const int handle = OpenListRows(*db, FullListStatement(table, fields, where, SessionListViewer()));
     // The first rows are shown at once, the rest arrive while the program is
     // idle (or as the list scrolls down). The set is closed when its last row
     // is read, or when the rows are replaced before; never once the
     // connection is gone.
-    const bool more = handle && ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
+    if (!handle) {
+        // No rows read are no rows: the list says so.
+        const QString why = db->LastError();
+        if (!hide)
+            return false;
+        model->assignRows(FileListRows(columnCount));
+        list->setReadFailure(QStringLiteral("文件列表读取失败：") + why);
+        platform::MessageBox(QStringLiteral("读取文件列表失败：") + why, QStringLiteral("提示"), platform::Icon::Error);
+        return false;
+    }
+    list->setReadFailure(QString());
+    const bool more = ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
     const bool shown = hide && list->isVisible();
     if (shown)
         list->hide();
@@ -421,6 +451,7 @@ void FillFileList(FileListPane* list, const QString& table, const QString& condi
     }
     if (shown)
         list->show();
+    return true;
 }
 
 void ShowFileCounts(const Workspace& workspace)
@@ -428,8 +459,11 @@ void ShowFileCounts(const Workspace& workspace)
     if (!session().db)
         return;
     const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
-    if (!counts)
+    if (!counts) {
+        // Not the counts of a list shown before.
+        workspace.SetStatusPart(2, QStringLiteral(" 文件总数：读取失败"));
         return;
+    }
     workspace.SetStatusPart(2, FileCountsText(*counts));
 }
 

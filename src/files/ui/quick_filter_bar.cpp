@@ -3,6 +3,8 @@
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
+#include "content/content_index_store.h"
+#include "db/content_match.h"
 #include "files/list_layout_store.h"
 #include "files/quick_filter_condition.h"
 #include "files/ui/file_list_pane.h"
@@ -68,6 +70,11 @@ void QuickFilterBar::FillFieldChooser()
     for (const DetailField& f : ReadQuickSearchFields(Db())) {
         组合框1->addItem(f.title);
         columns.append(f.field);
+    }
+    // The text of the files, on an archive that indexes it.
+    if (HasContentIndex(Db())) {
+        组合框1->addItem(QString::fromUtf16(kContentFieldTitle));
+        columns.append(QString::fromLatin1(kContentFieldColumn));
     }
     组合框1->setCurrentIndex(组合框1->count() > 2 ? 2 : 组合框1->count() - 1);
     编辑框1->setFocus();

@@ -2,6 +2,8 @@
 
 #include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "content/content_index_store.h"
+#include "db/content_match.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 #include "search/distinct_value_model.h"
@@ -80,7 +82,10 @@ SearchWindow::SearchWindow(DocumentDatabase& db, SearchHooks hooks, QWidget* par
     // 1. Only an operator who may set passwords sees protected groups.
     选择框2->setChecked(!PermissionCheck(QStringLiteral("设置密码")));
     // 2. Every field of wj, also the custom fields that are not in use.
-    for (const SearchField& f : ReadSearchFields(db_)) {
+    QList<SearchField> fields = ReadSearchFields(db_);
+    if (HasContentIndex(db_))
+        fields.append({QString::fromUtf16(kContentFieldTitle), QString::fromLatin1(kContentFieldColumn)});
+    for (const SearchField& f : fields) {
         字段列表框->addItem(f.title);
         搜索字段组合框->addItem(f.title);
         columns_.append(f.column);
@@ -209,11 +214,13 @@ void SearchWindow::字段列表框_selected(int position)
     搜索字段组合框->setCurrentIndex(position);
     // 2. Its distinct values. Only a text field shows 组合框1; a number or a
     // date field (ID and the times differ in every row) leaves it empty.
-    const SearchFieldType type = SearchFieldTypeAt(position);
+    const bool content = columns_.at(position) == QLatin1String(kContentFieldColumn);
+    const SearchFieldType type = content ? SearchFieldType::Text : SearchFieldTypeAt(position);
     QStringList values;
     // Only values of files the operator's lists can show: his own without
-    // "全局参数", never those of a group still closed to him.
-    if (type == SearchFieldType::Text) {
+    // "全局参数", never those of a group still closed to him. The text of
+    // the files has no list of values.
+    if (type == SearchFieldType::Text && !content) {
         const bool opensAll = PermissionCheck(QStringLiteral("权限管理"));
         const QStringList closed = !opensAll && hooks_.closedGroupPaths ? hooks_.closedGroupPaths() : QStringList();
         ReadDistinctValues(db_, columns_.at(position), &values,
@@ -224,7 +231,7 @@ void SearchWindow::字段列表框_selected(int position)
     组合框1->clearEditText();
     // 3. The operators and the value unit of its type.
     条件组合框->clear();
-    条件组合框->addItems(SearchOperators(type));
+    条件组合框->addItems(content ? ContentSearchOperators() : SearchOperators(type));
     组合框1->setVisible(type == SearchFieldType::Text);
     编辑框1->setVisible(type == SearchFieldType::Number);
     日期框1->setVisible(type == SearchFieldType::Date);

@@ -1,0 +1,20 @@
+#pragma once
+// The background indexing of the files' text while the program runs, with
+// its progress in the status bar ("正在建立内容索引 1,234 / 10,000").
+
+#include <QString>
+
+class QObject;
+
+namespace mx {
+
+class DocumentDatabase;
+struct Workspace;
+
+// "正在建立内容索引 " + done + " / " + total, the numbers grouped by thousands.
+QString IndexProgressText(qint64 done, qint64 total);
+
+// Starts indexing the queued files of the open archive; it stops with owner.
+void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& workspace);
+
+}  // namespace mx

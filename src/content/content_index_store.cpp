@@ -1,0 +1,212 @@
+#include "content/content_index_store.h"
+
+#include "db/content_match.h"
+#include "db/document_database.h"
+#include "db/first_row.h"
+#include "db/sqlite/sqlite_bigram_tokenizer.h"
+#include "groups/group_store.h"
+
+#include <QRegularExpression>
+
+namespace mx {
+
+namespace {
+
+qint64 Count(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
+{
+    const int h = db.OpenTable(sql, params);
+    if (!h)
+        return -1;
+    db.MoveFirst(h);
+    const qint64 n = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
+    db.CloseTable(h);
+    return n;
+}
+
+QString Number(qint64 n)
+{
+    return QString::number(n);
+}
+
+}  // namespace
+
+bool HasContentIndex(DocumentDatabase& db)
+{
+    return !db.OnServer() && Count(db, QStringLiteral("select count(*) from nrwbdl where id < 0")) == 0;
+}
+
+qint64 QueuedFileCount(DocumentDatabase& db)
+{
+    return Count(db, QStringLiteral("select count(*) from nrwbdl"));
+}
+
+qint64 ArchiveFileCount(DocumentDatabase& db)
+{
+    return Count(db, QStringLiteral("select count(*) from wj"));
+}
+
+qint64 QueueStaleTexts(DocumentDatabase& db, int version)
+{
+    if (!db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from nrwb where bb <> ?"),
+                       {Number(version)}))
+        return -1;
+    return db.ChangedRows();
+}
+
+bool QueueAllFiles(DocumentDatabase& db)
+{
+    return db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"));
+}
+
+std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count, qint64 after)
+{
+    std::vector<QueuedFile> files;
+    const int h = db.OpenTable(QStringLiteral("select id, n from nrwbdl where id > ? order by id limit ?"),
+                               {Number(after), Number(count)});
+    if (!h)
+        return files;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        files.push_back({db.ReadInt(h, 1), db.ReadInt(h, 2)});
+    db.CloseTable(h);
+    return files;
+}
+
+bool StoreExtractedText(DocumentDatabase& db, const QueuedFile& file, const ExtractedText& text, int version)
+{
+    return StoreExtractedTexts(db, {{file, text}}, version);
+}
+
+bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files, int version)
+{
+    if (files.empty())
+        return true;
+    if (!db.BeginTrans())
+        return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        const QueuedFile& file = files[i].file;
+        const ExtractedText& text = files[i].text;
+        const QString id = Number(file.id);
+        ok = db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {id})
+             && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select ?, ?, ?, ?, ?"
+                                             " where exists (select 1 from wj where id = ?)"),
+                              {id, Number(version), Number(int(text.state)), text.reason, text.text, id})
+             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"), {id, Number(file.mark)});
+    }
+    if (ok && db.CommitTrans())
+        return true;
+    db.RollbackTrans();
+    return false;
+}
+
+bool ForgetFileText(DocumentDatabase& db, qint64 id)
+{
+    return db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {Number(id)})
+           && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ?"), {Number(id)});
+}
+
+std::optional<StoredText> ReadFileText(DocumentDatabase& db, qint64 id)
+{
+    const int h = db.OpenTable(QStringLiteral("select zt, yy, wb, bb from nrwb where id = ?"), {Number(id)});
+    if (!h)
+        return std::nullopt;
+    db.MoveFirst(h);
+    std::optional<StoredText> stored;
+    if (!db.IsEOF(h)) {
+        const qint64 state = db.ReadInt(h, 1);
+        stored = StoredText{state == 0 ? TextState::Text : state == 1 ? TextState::NoText : TextState::Failed,
+                            db.ReadText(h, 2), db.ReadText(h, 3), int(db.ReadInt(h, 4))};
+    }
+    db.CloseTable(h);
+    return stored;
+}
+
+QString ContentCondition(const QString& term, bool contains)
+{
+    return ContentMatchCondition(term, contains);
+}
+
+QString Snippet(const QString& text, const QString& term, int around)
+{
+    // The hit as the index finds it: case-blind, over a wrapped line.
+    const QString wanted = term.trimmed();
+    qsizetype at = wanted.isEmpty() ? -1 : text.indexOf(wanted, 0, Qt::CaseInsensitive);
+    qsizetype length = wanted.size();
+    if (at < 0 && !wanted.isEmpty()) {
+        QString pattern;
+        for (QChar c : wanted)
+            pattern += QRegularExpression::escape(QString(c)) + QStringLiteral("\\s*");
+        pattern.chop(3);
+        const auto m = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text);
+        if (m.hasMatch()) {
+            at = m.capturedStart();
+            length = m.capturedLength();
+        }
+    }
+    auto flat = [](QString s) { return s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')); };
+    if (at < 0)
+        return flat(text.left(2 * around));
+    const qsizetype from = qMax<qsizetype>(0, at - around);
+    const qsizetype to = qMin<qsizetype>(text.size(), at + length + around);
+    return (from > 0 ? QStringLiteral("…") : QString()) + flat(text.mid(from, at - from)) + QStringLiteral("【")
+           + flat(text.mid(at, length)) + QStringLiteral("】") + flat(text.mid(at + length, to - at - length))
+           + (to < text.size() ? QStringLiteral("…") : QString());
+}
+
+std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& term, const QString& operatorName,
+                                           bool seeAll, const QStringList& excludedPaths, int limit, qint64* total)
+{
+    std::vector<ContentHit> hits;
+    QString where = QStringLiteral(" where ") + ContentMatchCondition(term)
+                    + QStringLiteral(" and (? = '1' or wj.scr = ?)");
+    for (const QString& path : excludedPaths)
+        where += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
+    const std::vector<SqlParam> limits{seeAll ? QStringLiteral("1") : QStringLiteral("0"), operatorName};
+    if (total)
+        *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);
+    std::vector<SqlParam> params = limits;
+    params.push_back(Number(limit > 0 ? limit : -1));
+    const int h = db.OpenTable(QStringLiteral("select wj.id, wj.bh, wj.mc, wj.lx, wj.fz from wj") + where
+                                   + QStringLiteral(" order by wj.xh limit ?"),
+                               params);
+    if (!h)
+        return hits;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        hits.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3), db.ReadText(h, 4), db.ReadText(h, 5), {}});
+    db.CloseTable(h);
+    // The texts of the hits shown only: a text is many pages.
+    for (ContentHit& hit : hits) {
+        const int t = db.OpenTable(QStringLiteral("select wb from nrwb where id = ?"), {Number(hit.id)});
+        if (!t)
+            continue;
+        db.MoveFirst(t);
+        if (!db.IsEOF(t))
+            hit.snippet = Snippet(db.ReadText(t, 1), term);
+        db.CloseTable(t);
+    }
+    return hits;
+}
+
+std::optional<ContentIndexCheck> CheckContentIndex(DocumentDatabase& db)
+{
+    ContentIndexCheck check;
+    check.missing = Count(db, QStringLiteral("select count(*) from wj where id not in (select id from nrwb)"
+                                             " and id not in (select id from nrwbdl)"));
+    check.stale = Count(db, QStringLiteral("select count(*) from nrwb where bb <> ? and id not in (select id from nrwbdl)"),
+                        {Number(kExtractorVersion)});
+    check.orphans = Count(db, QStringLiteral("select count(*) from nrwb where id not in (select id from wj)"));
+    check.queued = QueuedFileCount(db);
+    if (check.missing < 0 || check.stale < 0 || check.orphans < 0 || check.queued < 0)
+        return std::nullopt;
+    return check;
+}
+
+bool MendContentIndex(DocumentDatabase& db)
+{
+    return db.ExecuteSql(QStringLiteral("delete from nrwb where id not in (select id from wj)"))
+           && db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"
+                                           " where id not in (select id from nrwb)"))
+           && QueueStaleTexts(db) >= 0;
+}
+
+}  // namespace mx
