@@ -259,12 +259,19 @@ inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = n
 // A program folder at root for the contents benchmarks: its own temporary
 // folder, Data/Lf, a prepared database opened into db and signed in as
 // Admin with a size limit of 10 MB; boxes are answered by the hook.
-inline void SetUpProgramFolder(const QString& root, DocumentDatabase& db)
+// The program folder at root with its own temporary folder and Data/Lf,
+// without a database.
+inline void UseProgramFolder(const QString& root)
 {
     platform::SetProgramFolder(root);
     platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
-    platform::DialogHook::install();
     QDir().mkpath(root + QStringLiteral("/Data/Lf"));
+}
+
+inline void SetUpProgramFolder(const QString& root, DocumentDatabase& db)
+{
+    UseProgramFolder(root);
+    platform::DialogHook::install();
     PrepareAndOpen(db, root + QStringLiteral("/Data/files.dat"));
     Session& s = session();
     s.db = &db;

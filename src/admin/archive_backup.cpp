@@ -71,7 +71,7 @@ bool isCutOffBackup(const QStringList& entries)
     if (!entries.contains(kPartName))
         return false;
     for (const QString& e : entries) {
-        if (e != kPartName && e != QLatin1String("Lf") && !e.startsWith(kPartName))
+        if (e != kPartName && e != QLatin1String("Lf") && e != QLatin1String("Lf.versions") && !e.startsWith(kPartName))
             return false;
     }
     return true;
@@ -190,6 +190,10 @@ QString placeInBackup(const NamedCopy& row)
     const QString name = FileNameOfPath(row.lj);
     if (!IsSafePathPart(row.bh) || !IsSafePathPart(name))
         return {};
+    // A version's copy keeps its place of the versions.
+    if (row.version > 0)
+        return QStringLiteral("Lf.versions/") + row.bh + QLatin1Char('/') + QString::number(row.version) + QLatin1Char('/')
+               + name;
     return QStringLiteral("Lf/") + row.bh + QLatin1Char('/') + name;
 }
 
@@ -322,8 +326,10 @@ private:
         for (const NamedCopy& row : rows_) {
             if (quit_.load() || stop_.load())
                 return;
-            const QString source = ResolveOutsidePath(row.lj, row.bh);
             const QString place = placeInBackup(row);
+            // A version's copy is found where it was linked, or in its place below this archive's folder.
+            const QString source = row.version > 0 ? (FileThere(row.lj) || place.isEmpty() ? row.lj : OutsideBase() + QLatin1Char('/') + place)
+                                                   : ResolveOutsidePath(row.lj, row.bh);
             const QString target = target_ + QLatin1Char('/') + place;
             if (place.isEmpty() || !makeFolders(QFileInfo(target).absolutePath(), &madeFolders)) {
                 failed_.append(source);
@@ -335,7 +341,9 @@ private:
             // its commit).
             const QString name = FileNameOfPath(row.lj);
             CopyResult result = CopyResult::Missing;
-            for (const QString& from : {source, LargeFilePath(row.bh, name), SetAsidePath(row.bh, name)}) {
+            const QStringList places = row.version > 0 ? QStringList{source}
+                                                       : QStringList{source, LargeFilePath(row.bh, name), SetAsidePath(row.bh, name)};
+            for (const QString& from : places) {
                 if (from.isEmpty())
                     continue;
                 result = copyChecked(from, target, row, observer_, stop_, &bytes_);

@@ -8,6 +8,7 @@
 #include "files/file_store.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "recycle/version_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,34 @@ const std::vector<Table>& plainTables()
         {"mmcw", {{"lb", 't'}, {"dx", 't'}, {"cs", 'i'}, {"dd", 'i'}}, nullptr},
     };
     return tables;
+}
+
+// The recycle bin and the versions (db/recycle_tables.h), copied as plain
+// tables; their contents follow by copyRecycled.
+const Table& binTable()
+{
+    static const Table table{"hsz",
+                             {{"id", 'i'},   {"xh", 'i'},   {"bh", 't'},   {"mc", 't'},   {"fz", 't'},   {"lx", 't'},
+                              {"dx", 't'},   {"dxsz", 'i'}, {"b1", 't'},   {"b2", 't'},   {"b3", 't'},   {"b4", 't'},
+                              {"b5", 't'},   {"b6", 't'},   {"b7", 't'},   {"b8", 't'},   {"b9", 't'},   {"b10", 't'},
+                              {"b11", 't'},  {"b12", 't'},  {"b13", 't'},  {"b14", 't'},  {"b15", 't'},  {"bz", 't'},
+                              {"scr", 't'},  {"scsj", 't'}, {"xgr", 't'},  {"xgsj", 't'}, {"ylcs", 'i'}, {"lj", 't'},
+                              {"hsr", 't'},  {"hssj", 't'}},
+                             nullptr};
+    return table;
+}
+
+const Table& versionTable()
+{
+    static const Table table{"wjbb",
+                             {{"id", 'i'},   {"wjid", 'i'}, {"bbh", 'i'},  {"xh", 'i'},   {"bh", 't'},   {"mc", 't'},
+                              {"fz", 't'},   {"lx", 't'},   {"dx", 't'},   {"dxsz", 'i'}, {"b1", 't'},   {"b2", 't'},
+                              {"b3", 't'},   {"b4", 't'},   {"b5", 't'},   {"b6", 't'},   {"b7", 't'},   {"b8", 't'},
+                              {"b9", 't'},   {"b10", 't'},  {"b11", 't'},  {"b12", 't'},  {"b13", 't'},  {"b14", 't'},
+                              {"b15", 't'},  {"bz", 't'},   {"scr", 't'},  {"scsj", 't'}, {"xgr", 't'},  {"xgsj", 't'},
+                              {"ylcs", 'i'}, {"lj", 't'},   {"zy", 't'},   {"bbr", 't'},  {"bbsj", 't'}},
+                             "id"};
+    return table;
 }
 
 // The columns of wj apart from its contents.
@@ -215,6 +244,45 @@ public:
         return followSerial(t);
     }
 
+    // The binned files and the versions: their rows as they are, and their
+    // contents under their keys (a binned file's id, a version's -id),
+    // each streamed in through a row of wj that goes again at once (a
+    // row of hsz under the key keeps the contents when it goes).
+    bool copyRecycled()
+    {
+        if (!sourceHasTable(source_, "hsz") || !sourceHasTable(source_, "wjbb"))
+            return true;
+        if (!copyTable(binTable()) || !copyTable(versionTable()))
+            return false;
+        progress_(QStringLiteral("复制 / copying 回收站, 历史版本 / the bin, the versions"));
+        QString versionColumns = QStringLiteral("-id,0,bh,mc,fz,lx,dx,dxsz");
+        for (int i = 1; i <= 15; ++i)
+            versionColumns += QStringLiteral(",b%1").arg(i);
+        versionColumns += QStringLiteral(",bz,scr,scsj,xgr,xgsj,ylcs,lj");
+        const QString sets[] = {QStringLiteral("select %1 from hsz order by id").arg(columnList(fileTable())),
+                                QStringLiteral("select %1 from wjbb order by id").arg(versionColumns)};
+        for (int k = 0; k < 2; ++k) {
+            const int h = source_.OpenTable(sets[k]);
+            if (!h)
+                return sourceFault(text("源数据库的回收站或历史版本无法读取", "the bin or the versions of the source cannot be read",
+                                        source_.LastError()));
+            bool ok = true;
+            for (source_.MoveFirst(h); ok && !source_.IsEOF(h); source_.MoveNext(h))
+                ok = copyRecycledContents(h, k == 1);
+            source_.CloseTable(h);
+            if (!ok)
+                return false;
+        }
+        // New files take numbers after every id, binned ones included.
+        QString error;
+        return serverCommand(target_,
+                             QStringLiteral("select setval(pg_get_serial_sequence('wj','id'), greatest("
+                                            "coalesce((select max(id) from wj), 0), coalesce((select max(id) from hsz), 0))"
+                                            " + 1, false)"),
+                             &error)
+               || targetFault(text("服务器拒绝写入", "the server refused a change", error));
+    }
+
     // The counts of every copied table and the digest of every file's
     // contents on the server, against the source's.
     bool check()
@@ -240,7 +308,42 @@ public:
     }
 
 private:
-    bool copyFile(int h, bool digests)
+    bool copyRecycledContents(int h, bool version)
+    {
+        const qint64 key = source_.ReadInt(h, 1);
+        const QString n = QString::number(key);
+        const QString table = version ? QStringLiteral("wjbb") : QStringLiteral("hsz");
+        const QString id = QString::number(version ? -key : key);
+        // A version's contents are held through a row of hsz under its key while its wj row goes.
+        if (version && !target_.ExecuteSql(QStringLiteral("insert into hsz(id) values (") + n + QLatin1Char(')')))
+            return targetFault(text("服务器拒绝写入", "the server refused a row", target_.LastError()));
+        const int files = report_->files;
+        QString versionCopy;
+        if (version) {
+            FileVersion v;
+            v.id = -key;
+            v.fields.bh = source_.ReadText(h, 3);
+            v.lj = source_.ReadText(h, int(fileTable().columns.size()));
+            versionCopy = ResolveVersionCopy(v);
+        }
+        if (!copyFile(h, !version, version ? QStringLiteral("Lf.versions/%1/%2/").arg(source_.ReadText(h, 3)).arg(-key)
+                                           : QString(),
+                      versionCopy))
+            return false;
+        report_->files = files;
+        // The row names its copy where the copy went (the shared folder).
+        if (!target_.ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set lj=(select lj from wj where id=") + n
+                                + QStringLiteral(") where id=") + id)
+            || !target_.ExecuteSql(QStringLiteral("delete from wj where id=") + n)
+            || (version && !target_.ExecuteSql(QStringLiteral("delete from hsz where id=") + n)))
+            return targetFault(text("服务器拒绝写入", "the server refused a change", target_.LastError()));
+        return true;
+    }
+
+    // placeBelow: the folder of the shared folder an outside copy goes to
+    // (Lf/<bh>/ when empty); copy: the outside copy to read (lj resolved
+    // as a file's when empty).
+    bool copyFile(int h, bool digests, const QString& placeBelow = QString(), const QString& copy = QString())
     {
         const Table& t = fileTable();
         const qint64 id = source_.ReadInt(h, 1);
@@ -261,7 +364,7 @@ private:
             spool.seek(0);
             from = &spool;
         } else {
-            outside.setFileName(ResolveOutsidePath(lj, bh));
+            outside.setFileName(copy.isEmpty() ? ResolveOutsidePath(lj, bh) : copy);
             if (!outside.open(QIODevice::ReadOnly))
                 return sourceFault(text("外部文件无法读取", "an outside copy cannot be read",
                                         label + QStringLiteral(": ") + outside.fileName()));
@@ -276,7 +379,9 @@ private:
         // the row names it there; else the server keeps the contents.
         const QString place = lj.isEmpty() || shared_.isEmpty()
                                   ? QString()
-                                  : shared_ + QStringLiteral("/Lf/") + bh + QLatin1Char('/') + FileNameOfPath(outside.fileName());
+                                  : shared_ + QLatin1Char('/')
+                                        + (placeBelow.isEmpty() ? QStringLiteral("Lf/") + bh + QLatin1Char('/') : placeBelow)
+                                        + FileNameOfPath(outside.fileName());
         if (!lj.isEmpty() && !shared_.isEmpty() && (!IsSafePathPart(bh) || !IsSafePathPart(FileNameOfPath(place))))
             return sourceFault(text("外部文件的编号或名称不能用作文件名", "an outside copy's number or name cannot be a file name",
                                     label));
@@ -341,8 +446,10 @@ public:
         for (const QString& place : std::as_const(made_)) {
             QFile::remove(place);
             QDir().rmdir(QFileInfo(place).absolutePath());
+            QDir().rmdir(QFileInfo(QFileInfo(place).absolutePath()).absolutePath());
         }
         QDir().rmdir(shared_ + QStringLiteral("/Lf"));
+        QDir().rmdir(shared_ + QStringLiteral("/Lf.versions"));
     }
 
 private:
@@ -460,7 +567,7 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
     bool ok = true;
     for (const Table& t : plainTables())
         ok = ok && migration.copyTable(t);
-    ok = ok && migration.copyFiles() && migration.check();
+    ok = ok && migration.copyFiles() && migration.copyRecycled() && migration.check();
     source.RollbackTrans();
     if (!ok) {
         target.RollbackTrans();

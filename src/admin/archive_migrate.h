@@ -2,7 +2,8 @@
 // The move of an SQLite archive onto a PostgreSQL server, for mx_tool
 // migrate: every table copied with its ids and numbers (the files with
 // their contents and digests, groups, operators, log, saved conditions,
-// settings, field definitions, failed password attempts, the counter) into
+// settings, field definitions, failed password attempts, the counter, the
+// recycle bin and the versions with their contents) into
 // a database on the server that holds no tables yet, in one transaction.
 // The contents are streamed (the row's through a temporary file, an outside
 // copy of Data/Lf/ straight from its file) into the server, where the

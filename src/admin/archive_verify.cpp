@@ -10,6 +10,8 @@
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "recycle/bin_store.h"
+#include "recycle/version_store.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +27,22 @@ void fault(ArchiveReport* report, const char* zh, const char* en, const QString&
 {
     report->faults.append(QString::fromUtf8(zh) + QStringLiteral(" / ") + QString::fromUtf8(en) + QStringLiteral(": ")
                           + detail);
+}
+
+// The binned files and the versions, checked as the files are.
+void readRecycledRows(DocumentDatabase& db, std::vector<CheckedRow>* rows)
+{
+    std::vector<BinnedFile> binned;
+    ReadBin(db, &binned);
+    for (const BinnedFile& f : binned)
+        rows->push_back({f.id, f.bh, f.FileName(), f.lj, f.dxsz, QStringLiteral(" [回收站 / in the bin]"), {}});
+    std::vector<FileVersion> versions;
+    ReadAllVersions(db, &versions);
+    for (const FileVersion& v : versions) {
+        // The version's copy as it is found now.
+        rows->push_back({-v.id, v.fields.bh, StoredFileName(v.fields.mc, v.fields.lx), ResolveVersionCopy(v), v.dxsz,
+                         QStringLiteral(" [%1 / version %2]").arg(v.Name()).arg(v.number), v.zy});
+    }
 }
 
 void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
@@ -46,7 +64,7 @@ void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
 void compareDigest(DocumentDatabase& db, const CheckedRow& row, const QString& digest, const QString& where,
                    ArchiveReport* report)
 {
-    const std::optional<QString> stored = StoredDigest(db, row.id);
+    const std::optional<QString> stored = row.id < 0 ? std::optional<QString>(row.digest) : StoredDigest(db, row.id);
     if (!stored)
         ++report->withoutDigest;
     else if (*stored != digest)
@@ -136,6 +154,9 @@ void listOrphans(const QSet<QString>& named, ArchiveReport* report)
 {
     for (const QString& path : unnamedFiles(QStringLiteral("Lf"), named))
         fault(report, "外部文件无对应记录", "an outside copy that no row names", path);
+    for (const QString& path : unnamedFiles(QStringLiteral("Lf.versions"), named))
+        fault(report, "历史版本文件无对应记录（程序下次启动时处理）",
+              "a version copy that no version names (the program sorts it out at its next start)", path);
     for (const char* area : {"Lf.staged", "Lf.aside"}) {
         for (const QString& path : unnamedFiles(QString::fromLatin1(area), named))
             fault(report, "未完成操作的遗留文件（程序下次启动时处理）",
@@ -211,6 +232,9 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         checkIntegrity(db, &report);
     else
         checkServerGuard(db, &report);
+    // An archive not yet given the recycle bin has none (asked outside the
+    // transaction: a refused statement would end it on a server).
+    const bool recycled = HasRecycleBin(db);
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();
@@ -220,6 +244,8 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         db.RollbackTrans();
         return report;
     }
+    if (recycled)
+        readRecycledRows(db, &rows);
     QSet<QString> named;
     // On a server a statement that fails ends the transaction for every
     // later one: each row is checked after a savepoint that a fault rolls
@@ -234,7 +260,7 @@ ArchiveReport VerifyArchive(const QString& programFolder)
         if (row.lj.isEmpty()) {
             CheckContentsInRow(db, row, &report);
         } else {
-            const QString path = ResolveOutsidePath(row.lj, row.bh);
+            const QString path = row.id < 0 ? row.lj : ResolveOutsidePath(row.lj, row.bh);
             if (FileThere(path))
                 named.insert(QFileInfo(path).canonicalFilePath());
             CheckOutsideCopyAt(db, row, path, &report);

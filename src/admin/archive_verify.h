@@ -3,8 +3,9 @@
 // Config.ini read as the program reads it, the database opened for reading
 // only (no write lock, nothing changed, no layout brought up to date), its
 // integrity check, every row's contents present (in the row, or as its
-// outside copy of the stored size) and equal to their digest, and the files
-// of Data/Lf/ that no row names. Each fault is one line of text.
+// outside copy of the stored size) and equal to their digest, the same for
+// the files in the recycle bin and every earlier version, and the files of
+// Data/Lf/ (and Lf.versions/) that no row names. Each fault is one line of text.
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +26,15 @@ struct ArchiveReport {
 };
 
 // A row of wj as the checks read it.
+// A file's row, a binned one or a version: id is the key of its contents
+// (-id of the version for a version).
 struct CheckedRow {
     qint64 id = 0;
     QString bh, name, lj;  // name: mc + "." + lx
     qint64 dxsz = 0;
-    QString label() const { return QStringLiteral("%1 %2 (id %3)").arg(bh, name).arg(id); }
+    QString tag;     // " [回收站 / in the bin]", " [版本 n / version n]", or empty
+    QString digest;  // a version's own digest (a file's is in wjzy)
+    QString label() const { return QStringLiteral("%1 %2%3 (id %4)").arg(bh, name, tag).arg(id); }
 };
 // Every row of wj, by id; false when they cannot be read.
 bool ReadStoredRows(DocumentDatabase& db, std::vector<CheckedRow>* rows);

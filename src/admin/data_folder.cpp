@@ -239,7 +239,7 @@ DataCopyReport StageRestore(const QString& programFolder, const QString& backupF
     for (const QString& file : job.CopyFiles)
         replaced.insert(file.mid(backupFolder.size() + 1));
     auto underArea = [](const QString& relative) {
-        for (const char* area : {"Lf", "Lf.staged", "Lf.aside"}) {
+        for (const char* area : {"Lf", "Lf.staged", "Lf.aside", "Lf.versions"}) {
             if (relative.startsWith(QLatin1String(area) + QLatin1Char('/')))
                 return true;
         }

@@ -27,6 +27,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/skin.h"
 #include "platform/ui/ui_helpers.h"
+#include "recycle/bin_store.h"
+#include "recycle/recycle_settings.h"
+#include "recycle/version_store.h"
 
 #include <QAction>
 #include <QDir>
@@ -168,6 +171,7 @@ bool MainWindow::Start()
     // the log once the operator has signed in).
     // (The gate sees no file: then once the operator has signed in.)
     OutsideRecovery recovered = throughGate ? OutsideRecovery() : RecoverOutsideCopies(*s.db);
+    QStringList versionLeftovers = throughGate ? QStringList() : RecoverVersionCopies(*s.db);
     // 5. to 7. Interface settings and numbering values.
     readSettings(this);
     // 8. The sign-in.
@@ -178,12 +182,20 @@ bool MainWindow::Start()
     }
     if (configTightened)
         LogWriter(QStringLiteral("收紧配置文件权限：") + platform::ConfigPath());
-    if (throughGate)
+    if (throughGate) {
         recovered = RecoverOutsideCopies(*s.db);
+        versionLeftovers = RecoverVersionCopies(*s.db);
+    }
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())
         LogWriter(recovered.LogText());
+    if (!versionLeftovers.isEmpty())
+        LogWriter(QStringLiteral("整理历史版本文件，删除残留：") + versionLeftovers.join(QStringLiteral("，")));
+    // The files kept in the recycle bin longer than the set days go.
+    for (const BinnedFile& f : PurgeExpired(*s.db, ReadRecycleSettings(*s.db).binDays, QDateTime::currentDateTime()))
+        LogWriter(QStringLiteral("彻底删除文件：") + f.bh + QStringLiteral("，") + f.FileName()
+                  + QStringLiteral("（超过保留天数）"));
     // 9. to 15. The panes.
     文件超级列表框->SetListLook();
     s.TreeLastItem = 树型框1->LoadGroupTree(QStringLiteral("wjfz"));

@@ -41,6 +41,8 @@
 #include "groups/ui/group_picker_window.h"
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ui/click_label.h"
+#include "recycle/ui/file_versions_window.h"
+#include "recycle/ui/recycle_bin_window.h"
 #include "search/ui/search_command.h"
 #include "viewers/ui/viewer_entries.h"
 
@@ -102,6 +104,7 @@ void wireTreeMenu(Workspace& ws)
     onEntry(ws, "树", "全部展开", tree, [tree] { ExpandAllCommand(tree); });
     onEntry(ws, "树", "全部收缩", tree, [tree] { CollapseAllCommand(tree); });
     onEntry(ws, "树", "设置密码", tree, [tree] { tree->设置密码_triggered(); });
+    onEntry(ws, "树", "回收站", tree, [&ws] { OpenRecycleBin(ws); });
 }
 
 void wireFileMenu(Workspace& ws)
@@ -111,6 +114,13 @@ void wireFileMenu(Workspace& ws)
     QWidget* window = ws.window;
     onEntry(ws, "文件", "打开", panel, [&ws] { OpenFileEntry(ws); });
     onEntry(ws, "文件", "另存为...", panel, [&ws] { SaveAsEntry(ws); });
+    onEntry(ws, "文件", "历史版本", list, [&ws] { OpenVersionsOfCurrentRow(ws); });
+    QObject::connect(panel, &RecordPanel::versionsRequested, panel, [&ws](qint64 id) {
+        if (id > 0)
+            OpenFileVersions(ws, id);
+        else
+            OpenVersionsOfCurrentRow(ws);
+    });
     onEntry(ws, "文件", "删除文件", panel, [&ws] { DeleteSelectedFiles(ws); });
     onEntry(ws, "文件", "批量修改", window, [&ws] { BatchModifyCommand(ws); });
     onEntry(ws, "文件", "调整文件所属分组", window, [&ws] { RegroupFilesCommand(ws); });
@@ -147,6 +157,7 @@ void wireSettingsMenu(MainWindow& window, Workspace& ws)
         change.exec();
     });
     onEntry(ws, "设置", "系统日志", ws.window, [&ws] { OpenSystemLog(Db(), ws.window); });
+    onEntry(ws, "设置", "回收站", ws.window, [&ws] { OpenRecycleBin(ws); });
     onEntry(ws, "设置", "智能换肤", &window, [&window] {
         SkinWindow skins(&window);
         skins.exec();

@@ -103,6 +103,24 @@ public:
     virtual bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
                           QString* error) = 0;
 
+    // The contents kept under key from move to key to (which holds none): a
+    // version of a file keeps its contents so (db/recycle_tables.h), its
+    // digest in its own row. DropContents removes the contents and digest
+    // of a key.
+    virtual bool MoveContents(qint64 from, qint64 to, QString* error)
+    {
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        *error = QStringLiteral("this database keeps no contents apart");
+        return false;
+    }
+    virtual bool DropContents(qint64 id, QString* error)
+    {
+        Q_UNUSED(id);
+        *error = QStringLiteral("this database keeps no contents apart");
+        return false;
+    }
+
     // The groups (fz) of the files that other connections added, changed or
     // deleted since the last call, as the engine tells them (none for an
     // engine that tells nothing).

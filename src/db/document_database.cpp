@@ -415,6 +415,22 @@ bool DocumentDatabase::SnapshotInto(const QString& path, const std::function<boo
            || (!error.isEmpty() && fail(error));
 }
 
+bool DocumentDatabase::MoveContents(qint64 from, qint64 to)
+{
+    if (!open() || (!InTransaction() && !sameFile()))
+        return false;
+    QString error;
+    return backend_->MoveContents(from, to, &error) || fail(error);
+}
+
+bool DocumentDatabase::DropContents(qint64 id)
+{
+    if (!open() || (!InTransaction() && !sameFile()))
+        return false;
+    QString error;
+    return backend_->DropContents(id, &error) || fail(error);
+}
+
 bool DocumentDatabase::BeginTrans()
 {
     if (InTransaction())

@@ -97,6 +97,11 @@ public:
     bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
     bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
 
+    // The contents kept under key from moved to key to, and the contents
+    // and digest of a key removed (DatabaseBackend::MoveContents); for the
+    // versions (db/recycle_tables.h).
+    bool MoveContents(qint64 from, qint64 to);
+    bool DropContents(qint64 id);
     // Copies the database as of one moment into a new file at path (see
     // DatabaseBackend::SnapshotInto; atStart may read through this
     // connection); false with LastError() when it cannot, the file at path

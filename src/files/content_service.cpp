@@ -334,7 +334,7 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
 
 UpdateResult StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
                                   const QString& operatorName, const QString& stamp, const SeenRow* seen,
-                                  SeenRow* stored)
+                                  SeenRow* stored, const ReplacedContents* replaced)
 {
     // The old copy that goes is set aside just before the commit, and the
     // row is committed naming a new copy in the staging area; the new copy
@@ -347,6 +347,7 @@ UpdateResult StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFie
     UpdateOptions options;
     options.seen = seen;
     options.stored = stored;
+    options.replaced = replaced;
     options.beforeCommit = [&] {
         if (!aside.take(placed.removeAfter, fields.bh))
             return false;

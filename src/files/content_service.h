@@ -116,11 +116,12 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
 // the staged copy moved into its place (placed.contents.lj then names it
 // there). With seen, the change is stored only while the row is still as
 // seen (UpdateFile); *stored then receives the row as it is afterwards.
+// replaced keeps the contents the change replaces (UpdateOptions).
 // Anything but Stored: nothing was stored, the set-aside copy is put back
 // and the staged copy removed.
 UpdateResult StoreChangedContents(DocumentDatabase& db, qint64 id, const FileFields& fields, ChangedContents& placed,
                                   const QString& operatorName, const QString& stamp, const SeenRow* seen = nullptr,
-                                  SeenRow* stored = nullptr);
+                                  SeenRow* stored = nullptr, const ReplacedContents* replaced = nullptr);
 
 // One row deleted with its outside copy.
 struct DeletedFile {

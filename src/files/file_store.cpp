@@ -392,6 +392,9 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
             }
         }
     }
+    const ReplacedContents* replaced = contents.keepStored ? nullptr : options.replaced;
+    if (result == UpdateResult::Stored && replaced && replaced->before && !replaced->before())
+        fail(UpdateResult::Failed, "the replaced contents cannot be kept:");
     if (result == UpdateResult::Stored && !db.ExecuteSql(sql, params))
         fail(UpdateResult::Failed, "update failed:");
     // An update of a row that has gone changes nothing: that is no success.
@@ -404,6 +407,8 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
     }
     if (result == UpdateResult::Stored && !contents.keepStored && !streamInto(db, id, contents))
         result = UpdateResult::Failed;
+    if (result == UpdateResult::Stored && replaced && replaced->after && !replaced->after())
+        fail(UpdateResult::Failed, "the replaced contents cannot be kept:");
     if (result == UpdateResult::Stored && options.stored && !ReadSeenRow(db, id, options.stored))
         fail(UpdateResult::Failed, "the changed row cannot be read:");
     if (result == UpdateResult::Stored && options.beforeCommit && !options.beforeCommit())
@@ -521,8 +526,9 @@ bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh,
 
 bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
 {
-    FirstRow row(db, QStringLiteral("select count(*) from wj where lj<>'' and bh='") + Sq(bh) + QStringLiteral("' and id<>")
-                         + QString::number(id));
+    FirstRow row(db, QStringLiteral("select count(*) from (select id from wj where lj<>'' and bh='") + Sq(bh)
+                         + QStringLiteral("' union all select id from hsz where lj<>'' and bh='") + Sq(bh)
+                         + QStringLiteral("') r where id<>") + QString::number(id));
     // When the rows cannot be counted the folder counts as shared: only the
     // row's own copy is then removed.
     return !row.there() || db.ReadInt(row.handle, 1) > 0;
@@ -553,7 +559,10 @@ bool readOutsideRows(DocumentDatabase& db, const QString& sql, std::vector<Outsi
 
 bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows)
 {
-    return readOutsideRows(db, QStringLiteral("select id,bh,lj from wj where lj<>'' and bh='") + Sq(bh) + QLatin1Char('\''),
+    return readOutsideRows(db,
+                           QStringLiteral("select id,bh,lj from wj where lj<>'' and bh='") + Sq(bh)
+                               + QStringLiteral("' union all select id,bh,lj from hsz where lj<>'' and bh='") + Sq(bh)
+                               + QLatin1Char('\''),
                            rows);
 }
 

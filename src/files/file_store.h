@@ -117,6 +117,15 @@ enum class UpdateResult {
     ChangedMeanwhile,  // the row is no longer as seen (another workstation changed it)
     DeletedMeanwhile,  // the row has gone
 };
+// What a change does with the contents it replaces (recycle/ keeps them as
+// a version): before runs in the change's transaction just before the new
+// contents are written, after once they are written and their digest
+// stored; a false answer from either rolls everything back. Neither runs
+// for a change that keeps the stored contents.
+struct ReplacedContents {
+    std::function<bool()> before;
+    std::function<bool()> after;
+};
 struct UpdateOptions {
     // Runs after the statement succeeded; a false answer rolls everything back.
     std::function<bool()> beforeCommit;
@@ -125,6 +134,7 @@ struct UpdateOptions {
     const SeenRow* seen = nullptr;
     // Receives the row as committed.
     SeenRow* stored = nullptr;
+    const ReplacedContents* replaced = nullptr;
 };
 // Changes row id in one transaction (the bytes and their digest are written
 // before the change is committed, so a failure keeps the stored contents
@@ -165,7 +175,8 @@ bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views);
 // outside copy; false when there is no such row.
 bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh, QString* mc, QString* lx);
 
-// True when another row of the same file number names an outside copy, so
+// True when another row of the same file number names an outside copy (a
+// row of wj, or one in the recycle bin), so
 // the folder Data/Lf/<bh>/ holds more than this row's copy (numbers handed
 // out twice in an older archive). Unknown counts as true.
 bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh);
@@ -178,8 +189,9 @@ struct OutsideRow {
     qint64 id = 0;
     QString bh, lj;
 };
-// "select id,bh,lj from wj where lj<>'' and bh='" + bh + "'". False when
-// the statement fails.
+// "select id,bh,lj from wj where lj<>'' and bh='" + bh + "'", and the rows
+// of the recycle bin (hsz) that name a copy there. False when the
+// statement fails.
 bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows);
 // "update wj set lj='" + to + "' where id=" + id + " and lj='" + from + "'":
 // the row names its copy at to, provided it still names from.

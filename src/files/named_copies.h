@@ -16,11 +16,15 @@ struct NamedCopy {
     QString lj;      // the stored path of the copy
     qint64 size = 0; // dxsz
     QString digest;  // zy, empty when the row has none yet
+    // A version's copy (recycle/version_store.h): the version's id; it is
+    // kept as Lf.versions/<bh>/<version>/<name>, and id is -version.
+    qint64 version = 0;
 };
 
 // "select w.id,w.bh,w.lj,w.dxsz,z.zy from wj w left join wjzy z on z.id=w.id
-// where w.lj<>'' order by w.id": every outside copy a row names. False
-// when the rows cannot be read.
+// where w.lj<>'' order by w.id": every outside copy a row names; then those
+// of the files in the recycle bin (hsz) and of the earlier versions (wjbb),
+// in an archive that has them. False when the rows cannot be read.
 bool ListNamedCopies(DocumentDatabase& db, std::vector<NamedCopy>* out);
 
 }  // namespace mx

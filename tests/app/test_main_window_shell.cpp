@@ -220,16 +220,16 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         MainWindow w;
         QCOMPARE(entries(w.menu(QStringLiteral("设置"))),
-                 QStringList({"全局参数", "-", "权限管理", "修改口令", "-", "系统日志", "-", "智能换肤"}));
+                 QStringList({"全局参数", "-", "权限管理", "修改口令", "-", "系统日志", "回收站", "-", "智能换肤"}));
         QCOMPARE(entries(w.menu(QStringLiteral("界面"))),
                  QStringList({"显示模式一", "显示模式二", "-", "全局参数", "-", "如何开始?"}));
         QCOMPARE(entries(w.menu(QStringLiteral("图标菜单"))), QStringList({"打开", "另存为..."}));
         QCOMPARE(entries(w.menu(QStringLiteral("树"))),
                  QStringList({"当前分组中增加文件", "-", "增加分组", "修改分组", "删除分组", "-", "批量导入", "批量导出", "-",
                               "浏览图片", "播放媒体", "-", "分组上移", "分组下移", "-", "全部展开", "全部收缩", "-",
-                              "设置密码"}));
+                              "设置密码", "-", "回收站"}));
         QCOMPARE(entries(w.menu(QStringLiteral("文件"))),
-                 QStringList({"打开", "另存为...", "删除文件", "批量修改", "调整文件所属分组", "导出列表到Excel文件", "-",
+                 QStringList({"打开", "另存为...", "历史版本", "删除文件", "批量修改", "调整文件所属分组", "导出列表到Excel文件", "-",
                               "浏览图片", "播放媒体", "-", "选择显示", "保存列宽", "-", "排序方式", "调整位置", "-",
                               "文件属性"}));
         QVERIFY(w.menuWidget() == nullptr || !w.menuWidget()->isVisible());

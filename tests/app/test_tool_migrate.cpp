@@ -11,6 +11,7 @@
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "platform/ini_file.h"
+#include "../recycle/recycle_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -256,6 +257,47 @@ private Q_SLOTS:
                             QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()")),
                  QStringList{QStringLiteral("0")});
         QCOMPARE(mxtest::FilesBelow(shared.path()), QStringList{QStringLiteral("Lf/") + bh + QStringLiteral("/图纸.bin")});
+    }
+
+    // The binned files and the versions go with the archive: their rows,
+    // their contents under their keys, the outside copies of versions into
+    // the shared folder's Lf.versions/; verify on the server finds them all.
+    void migratesTheBinAndTheVersions()
+    {
+        recycletest::Archive a;
+        fill(a.folder);
+        QVERIFY(a.folder.reopen());
+        const qint64 report = a.folder.count(QStringLiteral("select id from wj where mc='年度报告'"));
+        QCOMPARE(a.change(report, mxtest::PatternBytes(6000, 7), 10), UpdateResult::Stored);
+        a.limitMB = 0;
+        const qint64 drawing = a.folder.count(QStringLiteral("select id from wj where mc='图纸'"));
+        QCOMPARE(a.change(drawing, mxtest::PatternBytes(310000, 8), 10), UpdateResult::Stored);
+        const qint64 minutes = a.folder.count(QStringLiteral("select id from wj where mc='会议纪要'"));
+        QCOMPARE(int(DeleteFileKeepingBin(a.db(), minutes, QStringLiteral("张三"), recycletest::kStamp, 30).result),
+                 int(DeletedFile::Result::Deleted));
+        const QStringList versions =
+            sourceRows(a.folder, QStringLiteral("select id,wjid,bbh,mc,dxsz,zy from wjbb order by id"), 6);
+        QCOMPARE(versions.size(), 2);
+        a.folder.db().CloseDatabase();
+        QTemporaryDir shared;
+        mxtest::ServerDatabase server;
+
+        const Run run = migrate(a.folder.path(), server.address(), shared.path());
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select id,mc,hsr,lj from hsz")),
+                 QStringList{QStringLiteral("%1|会议纪要|张三|").arg(minutes)});
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select id,wjid,bbh,mc,dxsz,zy from wjbb order by id")),
+                 versions);
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select count(*) from wj")), QStringList{QStringLiteral("2")});
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select nextval(pg_get_serial_sequence('wj','id'))")),
+                 QStringList{QString::number(minutes + 1)});
+        QCOMPARE(mxtest::FilesBelow(shared.path() + QStringLiteral("/Lf.versions")).size(), 1);
+
+        QTemporaryDir workstation;
+        makeWorkstation(workstation.path(), server.address(), shared.path());
+        const Run target = runTool({QStringLiteral("verify"), workstation.path()});
+        QVERIFY2(target.code == 0, qPrintable(target.out + target.err));
+        QVERIFY2(target.out.contains(QStringLiteral("5 file(s) (3 in the database, 2 outside)")), qPrintable(target.out));
     }
 
     void refusesTargetNotEmpty()

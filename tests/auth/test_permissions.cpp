@@ -120,6 +120,8 @@ private Q_SLOTS:
             << QStringList{"系统自动搜索 人事 里的媒体文件, 根据文件数量可能花费一些时间, 是否继续 ?"};
         QTest::newRow("播放媒体: file 播放媒体") << "播放媒体" << entry("文件", "播放媒体") << QStringList();
         QTest::newRow("系统日志: 设置 系统日志") << "系统日志" << entry("设置", "系统日志") << QStringList();
+        QTest::newRow("删除: 设置 回收站") << "删除" << entry("设置", "回收站") << QStringList();
+        QTest::newRow("删除: tree 回收站") << "删除" << entry("树", "回收站") << QStringList();
         QTest::newRow("搜索文件: quick filter box") << "搜索文件" << Trigger([](MainWindow& w) {
             auto* box = w.findChild<QWidget*>(QStringLiteral("外形框2"))->findChild<QLineEdit*>(QStringLiteral("编辑框1"));
             // A left press takes the placeholder away; the typed text runs the filter.

@@ -1,12 +1,15 @@
 // Storing survives being killed at any point. A child process adds files,
-// changes them (in the row and outside, under the same name and a new one),
-// deletes them and renames groups through the content routines, keeping a
+// changes them (in the row and outside, under the same name and a new one,
+// each change keeping the replaced contents as a version), deletes them
+// (into the recycle bin or at once), restores and purges binned files and
+// renames groups through the content routines, keeping a
 // journal: a "try" line before each piece of work and an "ok" line after
 // each reported success, each flushed at once. It is killed at random
 // moments. After each kill the recovery pass runs, and then every journaled
-// success is in the archive with its bytes, the work cut off is there
-// wholly or not at all, no number is stored twice, the counter equals the
-// highest number handed out, and no file is left that no row names.
+// success is in the archive with its bytes (the files, the bin and the
+// versions), the work cut off is there wholly or not at all, no number is
+// stored twice (nor both in the list and in the bin), the counter equals
+// the highest number handed out, and no file is left that no row names.
 #include "db/document_database.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
@@ -16,6 +19,11 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "program_folder.h"
+#include "recycle/bin_store.h"
+#include "recycle/recycle_service.h"
+#include "recycle/version_store.h"
+
+#include <QBuffer>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,6 +42,8 @@ namespace {
 constexpr int kRuns = 24;
 constexpr qint64 kMaxSize = 2 * 1024 * 1024 + 512 * 1024;
 constexpr int kMostRows = 10;
+constexpr int kMostBinned = 4;
+constexpr int kVersions = 3;  // versions kept per file
 
 // The contents of one version of a file: its size and bytes follow from
 // the seed alone, so the parent can check any row the journal names. One
@@ -155,12 +165,28 @@ int runChild(const QString& root, quint32 seed)
             shown.sourcePicked = true;
             std::optional<ChangedContents> placed = PlaceChangedContents(db, shown, f.bh, f.mc, f.lx, prompts);
             if (!placed
-                || StoreChangedContents(db, other->id, f, *placed, QStringLiteral("Admin"), stamp) != UpdateResult::Stored)
+                || StoreChangeKeepingVersions(db, other->id, f, *placed, QStringLiteral("Admin"), stamp, kVersions)
+                       != UpdateResult::Stored)
                 return 7;
         } else if (pick < 90) {
-            note(QStringLiteral("try delete %1").arg(other->bh));
-            if (DeleteWithOutsideCopy(db, other->id).result != DeletedFile::Result::Deleted)
-                return 8;
+            std::vector<BinnedFile> binned;
+            if (!ReadBin(db, &binned))
+                return 10;
+            const BinnedFile* inBin = binned.empty() ? nullptr : &binned[random.bounded(quint32(binned.size()))];
+            if (inBin && (pick >= 86 || int(binned.size()) >= kMostBinned)) {
+                // Restoring or purging a binned file.
+                const bool restore = random.bounded(2) == 0;
+                note(QStringLiteral("try %1 %2").arg(restore ? QStringLiteral("restore") : QStringLiteral("purge"), inBin->bh));
+                if ((restore ? RestoreFromBin(db, inBin->id) : PurgeFromBin(db, inBin->id)) != BinResult::Done)
+                    return 11;
+            } else {
+                // Deleting, into the bin or at once.
+                const bool bin = pick < 84;
+                note(QStringLiteral("try %1 %2").arg(bin ? QStringLiteral("bin") : QStringLiteral("delete"), other->bh));
+                if (DeleteFileKeepingBin(db, other->id, QStringLiteral("Admin"), stamp, bin ? 30 : 0).result
+                    != DeletedFile::Result::Deleted)
+                    return 8;
+            }
         } else {
             const QString renamed = QStringLiteral("组%1").arg(version % 100000);
             note(QStringLiteral("try group %1 %2").arg(other->fz, renamed));
@@ -184,37 +210,79 @@ QByteArray digestOf(const QByteArray& bytes)
 }
 using Archive = QMap<QString, Expected>;  // by number
 
-// The archive after the work of one journal line.
-Archive applied(Archive archive, const QStringList& work)
+// Everything the journal decides: the files of the list, those in the bin,
+// and the versions of each number (newest first).
+struct State {
+    Archive files, bin;
+    QMap<QString, QList<Expected>> versions;
+    bool operator==(const State& o) const { return files == o.files && bin == o.bin && versions == o.versions; }
+    bool operator!=(const State& o) const { return !(*this == o); }
+};
+
+// The state after the work of one journal line.
+State applied(State state, const QStringList& work)
 {
     const QString& kind = work[1];
+    const QString& bh = work[2];
     if (kind == QLatin1String("add") || kind == QLatin1String("change")) {
-        archive[work[2]] = {digestOf(contentsOf(work[3].toULongLong())), work[4], work.mid(5).join(QLatin1Char(' '))};
+        const Expected now{digestOf(contentsOf(work[3].toULongLong())), work[4], work.mid(5).join(QLatin1Char(' '))};
+        // A change keeps the replaced contents, unless they are the same bytes.
+        if (kind == QLatin1String("change") && state.files.contains(bh) && state.files[bh].digest != now.digest) {
+            QList<Expected>& kept = state.versions[bh];
+            kept.prepend(state.files[bh]);
+            while (kept.size() > kVersions)
+                kept.removeLast();
+        }
+        state.files[bh] = now;
+    } else if (kind == QLatin1String("bin")) {
+        state.bin[bh] = state.files.take(bh);
     } else if (kind == QLatin1String("delete")) {
-        archive.remove(work[2]);
+        state.files.remove(bh);
+        state.versions.remove(bh);
+    } else if (kind == QLatin1String("restore")) {
+        // The groups are no groups of the tree: a restored file goes into the root.
+        Expected back = state.bin.take(bh);
+        back.fz.clear();
+        state.files[bh] = back;
+    } else if (kind == QLatin1String("purge")) {
+        state.bin.remove(bh);
+        state.versions.remove(bh);
     } else if (kind == QLatin1String("group")) {
-        for (Expected& e : archive)
+        for (Expected& e : state.files)
             if (e.fz == work[2])
                 e.fz = work[3];
     }
-    return archive;
+    return state;
 }
 
-// The numbers whose files differ between two archives.
-QString difference(const Archive& journaled, const Archive& found)
+QString difference(const Archive& journaled, const Archive& found, const QString& where)
 {
     QStringList numbers;
     for (auto it = journaled.cbegin(); it != journaled.cend(); ++it)
         if (found.value(it.key()) != it.value())
-            numbers << it.key();
+            numbers << it.key() + where;
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         if (!journaled.contains(it.key()))
-            numbers << it.key() + QStringLiteral(" (not journaled)");
+            numbers << it.key() + where + QStringLiteral(" (not journaled)");
     return numbers.join(QStringLiteral(", "));
 }
 
+// The numbers whose files differ between two states.
+QString difference(const State& journaled, const State& found)
+{
+    QStringList parts{difference(journaled.files, found.files, QString()),
+                      difference(journaled.bin, found.bin, QStringLiteral(" in the bin"))};
+    for (const QString& bh : journaled.versions.keys() + found.versions.keys()) {
+        if (journaled.versions.value(bh) != found.versions.value(bh))
+            parts << bh + QStringLiteral(" versions %1/%2").arg(journaled.versions.value(bh).size()).arg(found.versions.value(bh).size());
+    }
+    parts.removeAll(QString());
+    parts.removeDuplicates();
+    return parts.join(QStringLiteral(", "));
+}
+
 struct Check {
-    Archive found;      // what the archive holds, read back
+    State found;        // what the archive holds, read back
     QString fault;      // the first fault found
     qint64 counter = 0;
 };
@@ -243,7 +311,7 @@ Check readBack(DocumentDatabase& db, const QString& root)
     check.counter = firstValue(db, QStringLiteral("select nr from zdbh where xm='文件编号'")).toLongLong();
     QSet<QString> named;
     for (const StoredFile& file : readFiles(db)) {
-        if (check.found.contains(file.bh))
+        if (check.found.files.contains(file.bh))
             fail(QStringLiteral("number %1 stored twice").arg(file.bh));
         QByteArray bytes;
         if (file.lj.isEmpty()) {
@@ -261,7 +329,41 @@ Check readBack(DocumentDatabase& db, const QString& root)
                 fail(QStringLiteral("%1: its outside copy is missing").arg(file.bh));
             bytes = f.readAll();
         }
-        check.found.insert(file.bh, {digestOf(bytes), file.fz, file.mc});
+        check.found.files.insert(file.bh, {digestOf(bytes), file.fz, file.mc});
+    }
+    std::vector<BinnedFile> binned;
+    if (!ReadBin(db, &binned))
+        fail(QStringLiteral("the bin cannot be read"));
+    for (const BinnedFile& file : binned) {
+        if (check.found.files.contains(file.bh) || check.found.bin.contains(file.bh))
+            fail(QStringLiteral("number %1 is in the list and in the bin, or twice in the bin").arg(file.bh));
+        QByteArray digest;
+        if (file.lj.isEmpty()) {
+            digest = QByteArray::fromHex(DigestOfStoredContents(db, file.id).toLatin1());
+            if (digest.isEmpty())
+                fail(QStringLiteral("%1 in the bin: its contents cannot be read").arg(file.bh));
+        } else {
+            named.insert(file.lj);
+            QFile f(file.lj);
+            if (!f.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("%1 in the bin: its outside copy is missing").arg(file.bh));
+            digest = digestOf(f.readAll());
+        }
+        check.found.bin.insert(file.bh, {digest, file.fz, file.mc});
+    }
+    std::vector<FileVersion> versions;
+    if (!ReadAllVersions(db, &versions))
+        fail(QStringLiteral("the versions cannot be read"));
+    // By number, newest first.
+    std::sort(versions.begin(), versions.end(), [](const FileVersion& a, const FileVersion& b) { return a.number > b.number; });
+    for (const FileVersion& v : versions) {
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        if (!ReadVersionContents(db, v, bytes))
+            fail(QStringLiteral("%1 %2: its bytes cannot be read").arg(v.fields.bh, v.Name()));
+        if (!v.lj.isEmpty())
+            named.insert(v.lj);
+        check.found.versions[v.fields.bh].append({digestOf(bytes.data()), v.fields.fz, v.fields.mc});
     }
     const QString data = root + QStringLiteral("/Data/");
     QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -274,7 +376,8 @@ Check readBack(DocumentDatabase& db, const QString& root)
         if (it.fileInfo().isDir() ? QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                                   : !named.contains(path))
             fail(QStringLiteral("%1 is left without a row").arg(below));
-        if (it.fileInfo().isDir() && !below.startsWith(QLatin1String("Lf/")))
+        if (it.fileInfo().isDir() && !below.startsWith(QLatin1String("Lf/")) && below != QLatin1String("Lf.versions")
+            && !below.startsWith(QLatin1String("Lf.versions/")))
             fail(QStringLiteral("%1 is left").arg(below));
     }
     return check;
@@ -291,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(folder.valid());
         const QString journalPath = folder.path() + QStringLiteral("/journal.txt");
         QRandomGenerator random(20240101);
-        Archive archive;    // what the journal says
+        State archive;      // what the journal says
         qint64 handedOut = 0;
         QHash<QString, int> done;  // kinds of work done, and what recovery did
         for (int run = 0; run < kRuns; ++run) {
@@ -340,6 +443,7 @@ private Q_SLOTS:
             QCOMPARE(db.NewOpenDatabase(folder.dbPath(), mxtest::DbPassword()), 1);
             const OutsideRecovery recovered = RecoverOutsideCopies(db);
             QVERIFY(!recovered.failed);
+            done[QStringLiteral("removed")] += RecoverVersionCopies(db).size();
             done[QStringLiteral("finished")] += recovered.finished.size();
             done[QStringLiteral("restored")] += recovered.restored.size();
             done[QStringLiteral("removed")] += recovered.removed.size();
@@ -348,7 +452,7 @@ private Q_SLOTS:
             QVERIFY2(check.fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(check.fault)));
             // The work cut off is there wholly or not at all.
             if (!pending.isEmpty() && check.found != archive) {
-                const Archive after = applied(archive, pending);
+                const State after = applied(archive, pending);
                 QVERIFY2(check.found == after,
                          qPrintable(QStringLiteral("run %1: the archive is neither before nor after %2")
                                         .arg(run)
@@ -361,12 +465,14 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("run %1: journaled work is missing: %2").arg(run).arg(difference(archive, check.found))));
             QCOMPARE(check.counter, handedOut);
         }
-        for (const char* kind : {"add", "change", "delete", "group"})
+        for (const char* kind : {"add", "change", "delete", "bin", "restore", "purge", "group"})
             QVERIFY2(done.value(QLatin1String(kind)) > 0, kind);
-        qInfo("%d killed runs: %d adds, %d changes, %d deletes, %d group renames; recovery finished %d, restored %d, "
-              "removed %d",
+        qInfo("%d killed runs: %d adds, %d changes, %d deletes, %d binned, %d restored, %d purged, %d group renames;"
+              " recovery finished %d, restored %d, removed %d",
               kRuns, done.value(QStringLiteral("add")), done.value(QStringLiteral("change")),
-              done.value(QStringLiteral("delete")), done.value(QStringLiteral("group")),
+              done.value(QStringLiteral("delete")), done.value(QStringLiteral("bin")),
+              done.value(QStringLiteral("restore")), done.value(QStringLiteral("purge")),
+              done.value(QStringLiteral("group")),
               done.value(QStringLiteral("finished")), done.value(QStringLiteral("restored")),
               done.value(QStringLiteral("removed")));
     }

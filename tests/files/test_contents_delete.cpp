@@ -1,8 +1,10 @@
-// Deleting the selected files: from the last to the first, with their
-// outside copies, a log entry each, and stops that keep what was deleted.
+// Deleting the selected files at once (the recycle bin set to keep files 0
+// days): from the last to the first, with their outside copies, a log
+// entry each, and stops that keep what was deleted.
 #include "test_record_fixture.h"
 
 #include "files/ui/deleting_window.h"
+#include "recycle/recycle_settings.h"
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
@@ -29,6 +31,17 @@ void deleteSelected(Desk& desk, bool yes = true)
     desk.window->menuAction(QStringLiteral("文件"), QStringLiteral("删除文件"))->trigger();
 }
 
+// A desk whose deletes do not keep the files in the recycle bin.
+struct ImmediateDesk : Desk {
+    ImmediateDesk()
+    {
+        RecycleSettings settings;
+        settings.binDays = 0;
+        if (!StoreRecycleSettings(db(), settings))
+            qFatal("the recycle bin cannot be set to 0 days");
+    }
+};
+
 bool deletingWindowOpen()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -44,7 +57,7 @@ class ContentsDeleteTest : public QObject {
 private Q_SLOTS:
     void deletesTheSelectedRowsFromTheLast()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         session().SizeLimitMB = 0;
         desk.store(desk.source(QStringLiteral("b.bin"), 10));
@@ -75,7 +88,7 @@ private Q_SLOTS:
 
     void theDeleteLabelDeletesToo()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         desk.loadList();
         selectRows(desk, {0});
@@ -86,7 +99,7 @@ private Q_SLOTS:
 
     void nothingSelected()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         desk.loadList();
         selectRows(desk, {});
@@ -99,7 +112,7 @@ private Q_SLOTS:
 
     void answeringNoDeletesNothing()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         desk.loadList();
         selectRows(desk, {0});
@@ -111,7 +124,7 @@ private Q_SLOTS:
     // outside copy.
     void aStopKeepsWhatWasDeleted()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         session().SizeLimitMB = 0;
         desk.store(desk.source(QStringLiteral("b.bin"), 10));
@@ -135,7 +148,7 @@ private Q_SLOTS:
 
     void aRowInTheDatabaseDeletesNoFolder()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         const QString stray = desk.largeFolder(QStringLiteral("0000000001"));
         QDir().mkpath(stray);
@@ -148,7 +161,7 @@ private Q_SLOTS:
 
     void anOutsideCopyWithoutANumber()
     {
-        Desk desk;
+        ImmediateDesk desk;
         session().SizeLimitMB = 0;
         desk.store(desk.source(QStringLiteral("b.bin"), 10));
         desk.folder.exec(QStringLiteral("update wj set bh=''"));
@@ -163,7 +176,7 @@ private Q_SLOTS:
     // deleted with the row.
     void aForeignPathIsLeftAlone()
     {
-        Desk desk;
+        ImmediateDesk desk;
         const QString foreign = desk.source(QStringLiteral("keep.txt"), 10);
         QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','keep','txt',10,?,?)"),
                                      {foreign, QByteArray()}));
@@ -186,7 +199,7 @@ private Q_SLOTS:
     void anotherProgramFoldersCopyIsLeftAlone()
     {
         QFETCH(bool, ownCopy);
-        Desk desk;
+        ImmediateDesk desk;
         QTemporaryDir other;
         const QString otherCopy = other.path() + QStringLiteral("/Data/Lf/0000000001/a.bin");
         const QString here = desk.largeFolder(QStringLiteral("0000000001")) + QStringLiteral("/a.bin");
@@ -212,7 +225,7 @@ private Q_SLOTS:
     // the folder Data/Lf/<bh>/: deleting one keeps the other's copy.
     void aSharedLargeFileFolderKeepsTheOtherCopy()
     {
-        Desk desk;
+        ImmediateDesk desk;
         session().SizeLimitMB = 0;
         const qint64 first = desk.store(desk.source(QStringLiteral("a.bin"), 10));
         const qint64 second = desk.store(desk.source(QStringLiteral("b.bin"), 20));
@@ -236,7 +249,7 @@ private Q_SLOTS:
     // line of empty names; the others are deleted and logged as usual.
     void aRowAlreadyGoneIsNotLogged()
     {
-        Desk desk;
+        ImmediateDesk desk;
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         const qint64 gone = desk.store(desk.source(QStringLiteral("b.txt"), 10));
         desk.loadList();

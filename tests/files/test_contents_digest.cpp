@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(digestOf(desk, id), sha256(second));
         // Deleting the row takes its digest with it.
         QVERIFY(DeleteFileRow(desk.db(), id));
-        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wjzy")), 0);
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wjzy where id=") + QString::number(id)), 0);
     }
 
     // The digest is written inside the transaction of the row: when a later

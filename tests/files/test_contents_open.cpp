@@ -225,7 +225,10 @@ private Q_SLOTS:
         QCOMPARE(desk.folder.count(QStringLiteral("select dxsz from wj where id=%1").arg(id)), edited.size());
         QCOMPARE(desk.folder.scalar(QStringLiteral("select dx from wj where id=%1").arg(id)), QStringLiteral("5.96KB"));
         QCOMPARE(CheckOutsideCopy(desk.db(), id, stored, false), DigestCheck::Sound);
-        QCOMPARE(desk.outsideFiles(), QStringList{QStringLiteral("Lf/0000000001/big.bin")});
+        // The replaced copy stays as the file's earlier version.
+        QCOMPARE(desk.outsideFiles(),
+                 (QStringList{QStringLiteral("Lf.versions/0000000001/%1/big.bin").arg(desk.folder.scalar(QStringLiteral("select id from wjbb"))),
+                              QStringLiteral("Lf/0000000001/big.bin")}));
         // Opened and saved out again, it is the edited file, not damaged.
         desk.panel()->ClearRecordPanel();
         DialogHook::clearShown();

@@ -255,12 +255,14 @@ private Q_SLOTS:
         QCOMPARE(office.field("lj", QStringLiteral("0000000002")), outside);
         QCOMPARE(office.logs().last(), QStringLiteral("修改文件：0000000001，O'Brien 合同.doc"));
 
-        // Both deleted with the label 删除: the rows, the outside copy, the log.
+        // Both deleted with the label 删除: the rows go into the recycle
+        // bin, the outside copy waits there with its row, the log.
         office.list()->SelectAllRows();
         DialogHook::queueAnswer(platform::AnswerYes);
         office.clickLabel("删除透明标签");
         QCOMPARE(office.folder.count(QStringLiteral("select count(*) from wj")), 0);
-        QVERIFY(!QFileInfo::exists(office.folder.path() + QStringLiteral("/Data/Lf/0000000002")));
+        QCOMPARE(office.folder.count(QStringLiteral("select count(*) from hsz")), 2);
+        QVERIFY(QFileInfo::exists(office.folder.path() + QStringLiteral("/Data/Lf/0000000002")));
         QCOMPARE(office.list()->rowCountNow(), 0);
         QCOMPARE(office.box("编号编辑框")->text(), QString());
         const QStringList logs = office.logs();

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/paths.h"
 #include "platform/ui/ui_helpers.h"
+#include "recycle/ui/recycle_settings_row.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -219,6 +220,8 @@ void GlobalParametersWindow::buildOtherBox()
     connect(修改口令按钮, &QPushButton::clicked, this, [this] { runMenuEntry(QStringLiteral("修改口令")); });
     connect(操作日志按钮, &QPushButton::clicked, this, [this] { runMenuEntry(QStringLiteral("系统日志")); });
     connect(排序方式按钮, &QPushButton::clicked, this, &GlobalParametersWindow::排序方式按钮_clicked);
+    // The recycle bin's days and the versions kept (recycle/ui/recycle_settings_row.h).
+    (new RecycleSettingsRow(g))->setGeometry(14, 74, 548, 26);
 }
 
 void GlobalParametersWindow::load()

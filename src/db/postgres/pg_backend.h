@@ -66,6 +66,8 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    bool MoveContents(qint64 from, qint64 to, QString* error) override;
+    bool DropContents(qint64 id, QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
     QStringList ChangedGroups() override;
     bool GroupsChanged() override;
@@ -118,6 +120,9 @@ private:
                          const int* lengths, const int* formats);
     bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
     bool hasId(const QString& table);
+    // Makes the recycle bin's tables of an archive made before them
+    // (pg_recycle.cpp); a failure is logged and the archive used without.
+    bool addRecycle(QString* error);
     // The oid of the large object that holds the contents of the row.
     bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
     // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.

@@ -35,5 +35,8 @@ std::vector<PgStep> MapContents(const QString& sql, const std::vector<ParamKind>
 QStringList ContentsFunctions();
 // The contents table, the digests' table and their triggers.
 QStringList ContentsDefinitions();
+// The recycle bin's and the versions' tables (db/recycle_tables.h), and the
+// delete trigger of wj that leaves a binned row's contents in place.
+QStringList RecycleDefinitions();
 
 }  // namespace mx::postgres

@@ -162,6 +162,7 @@ bool PostgresBackend::CreateTables(QString* error)
     for (const char* sql : kTables)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
+    statements += RecycleDefinitions();
     statements += NoticeDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))

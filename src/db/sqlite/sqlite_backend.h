@@ -69,6 +69,8 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    bool MoveContents(qint64 from, qint64 to, QString* error) override;
+    bool DropContents(qint64 id, QString* error) override;
     bool WritesReachTheFile(QString* error) const override;
     bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
                       const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
@@ -96,6 +98,7 @@ private:
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
     bool adoptLayout(QString* error);
+    bool adoptContentsLayout(QString* error);
     // Adds the tables a file prepared by an older version lacks.
     void addLaterTables();
 

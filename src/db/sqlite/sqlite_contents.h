@@ -55,4 +55,10 @@ bool AddMissingDigests(sqlite3* db, QString* error);
 // caller's transaction.
 bool MoveContentsOutOfRows(sqlite3* db, QString* error);
 
+// The recycle bin's and the versions' tables (db/recycle_tables.h), and the
+// delete triggers of wjnr and wjzy that leave a binned row's contents in
+// place; made where missing, in the caller's transaction.
+QStringList RecycleDefinitions();
+bool AddRecycle(sqlite3* db, QString* error);
+
 }  // namespace mx::sqlite

@@ -100,6 +100,7 @@ bool SqliteBackend::CreateTables(QString* error)
     statements += ContentsDefinitions();
     statements += DigestDefinitions();
     statements += LikeIndexDefinitions();
+    statements += RecycleDefinitions();
     statements += ContentIndexDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
@@ -131,6 +132,25 @@ void SqliteBackend::addLaterTables()
 // contents move to wjnr and the indexes are made, in one transaction. When
 // that cannot be done the file is used in its older layout, as before.
 bool SqliteBackend::adoptLayout(QString* error)
+{
+    if (!adoptContentsLayout(error))
+        return false;
+    // A file whose contents are apart gets the recycle bin and the versions
+    // (db/recycle_tables.h), in one transaction.
+    if (!contentsApart_ || sqlite3_db_readonly(db_, "main") != 0
+        || Number(db_, "select count(*) from sqlite_master where name in ('hsz','wjbb')") == 2)
+        return true;
+    QString why;
+    if (!exec("BEGIN IMMEDIATE", &why) || !AddRecycle(db_, &why) || !exec("COMMIT", &why)) {
+        qWarning().noquote() << "[Database] the recycle bin cannot be made:" << why;
+        exec("ROLLBACK", &why);
+    } else {
+        qInfo().noquote() << "[Database] the recycle bin and the versions added";
+    }
+    return true;
+}
+
+bool SqliteBackend::adoptContentsLayout(QString* error)
 {
     Q_UNUSED(error);
     contentsApart_ = false;

@@ -13,6 +13,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
+#include "recycle/recycle_service.h"
+#include "recycle/recycle_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -194,7 +196,9 @@ UpdateResult StoreChangedFile(qint64 id, const FileFields& fields, const Changed
     const SeenRow* seen = shown.seen.taken() && shown.seen.row.id == id ? &shown.seen : nullptr;
     ChangedContents placed = given;
     SeenRow stored;
-    const UpdateResult result = StoreChangedContents(*s.db, id, fields, placed, s.OperatorName, stamp, seen, &stored);
+    // The contents replaced are kept as a version (recycle/recycle_service.h).
+    const UpdateResult result = StoreChangeKeepingVersions(*s.db, id, fields, placed, s.OperatorName, stamp,
+                                                           ReadRecycleSettings(*s.db).versionLimit, seen, &stored);
     if (result != UpdateResult::Stored)
         return result;
     shown.seen = stored;

@@ -1,8 +1,10 @@
-// Deleting the selected files of the file list with their outside copies
-// (files/content_service.h), with the questions, progress and messages.
+// Deleting the selected files of the file list into the recycle bin, or at
+// once with their outside copies (recycle/recycle_service.h), with the
+// questions, progress and messages.
 
 #include "files/ui/file_contents.h"
 
+#include "common/date_text.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -13,6 +15,8 @@
 #include "files/ui/record_panel.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
+#include "recycle/recycle_service.h"
+#include "recycle/recycle_settings.h"
 
 #include <QSet>
 #include <optional>
@@ -101,10 +105,13 @@ void DeleteSelectedFiles(Workspace& workspace)
     };
     ListRemoval removal(list);
     int done = 0;
+    // Into the recycle bin, unless it keeps files 0 days.
+    const int binDays = ReadRecycleSettings(db).binDays;
+    const QString stamp = NowStamp();
     // From the last to the first, so that removing a row moves none still to come.
     for (int i = k - 1; i >= 0; --i) {
         const int row = selected[i];
-        const DeletedFile file = DeleteWithOutsideCopy(db, list->rowId(row));
+        const DeletedFile file = DeleteFileKeepingBin(db, list->rowId(row), s.OperatorName, stamp, binDays);
         switch (file.result) {
         case DeletedFile::Result::EmptyNumber:
             fail(QStringLiteral("编号为空，禁止删除!"), Icon::Information);

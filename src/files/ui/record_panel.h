@@ -85,6 +85,12 @@ public:
 
     // The file list asks to open its current file (double click, permitted).
     void OpenFromList(int row);
+    // The button beside the number that asks for the shown file's versions.
+    QPushButton* versionsButton() const { return 历史版本按钮; }
+
+Q_SIGNALS:
+    // 历史版本按钮: the versions of the shown file (id 0: none shown).
+    void versionsRequested(qint64 id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +130,7 @@ private:
     QPlainTextEdit* 内容文本框 = nullptr;
     QPushButton* 文件名称超级按钮 = nullptr;
     QPushButton* 文件分组超级按钮 = nullptr;
+    QPushButton* 历史版本按钮 = nullptr;
     QList<QLabel*> customLabels_;
     QList<QLineEdit*> customBoxes_;
     QList<QPushButton*> customButtons_;

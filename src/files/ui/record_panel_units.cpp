@@ -3,6 +3,8 @@
 
 #include "files/ui/record_panel.h"
 
+#include "files/ui/file_contents.h"
+
 #include "platform/ui/ui_helpers.h"
 
 #include <QCalendarWidget>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
 
 namespace mx {
 
@@ -71,6 +74,21 @@ void RecordPanel::buildUnits()
     const QString dots = QStringLiteral("…");
     编号编辑框 = place(QStringLiteral("标签1"), QStringLiteral("文件编号:"), QStringLiteral("编号编辑框"), {}, {},
                        nullptr, nullptr);
+    // The versions of the shown file, from the number's slot.
+    历史版本按钮 = new QPushButton(QStringLiteral("历史版本"), this);
+    历史版本按钮->setObjectName(QStringLiteral("历史版本按钮"));
+    历史版本按钮->setAccessibleName(QStringLiteral("历史版本"));
+    历史版本按钮->setFocusPolicy(Qt::TabFocus);
+    {
+        const QRect number = 编号编辑框->geometry();
+        const int width = 历史版本按钮->fontMetrics().horizontalAdvance(历史版本按钮->text()) + 16;
+        编号编辑框->setGeometry(number.adjusted(0, 0, -width - 2, 0));
+        // The size of its row, as the rows' other buttons.
+        历史版本按钮->setStyleSheet(QStringLiteral("padding: 0px; min-height: 0px; min-width: 0px;"));
+        历史版本按钮->setFixedSize(width, kBoxHeight);
+        历史版本按钮->move(number.right() - width + 1, number.top());
+    }
+    connect(历史版本按钮, &QPushButton::clicked, this, [this] { Q_EMIT versionsRequested(ShownFileState().id); });
     名称编辑框 = place(QStringLiteral("标签2"), QStringLiteral("文件名称:"), QStringLiteral("名称编辑框"),
                        QStringLiteral("文件名称超级按钮"), dots, nullptr, &文件名称超级按钮);
     分组编辑框 = place(QStringLiteral("标签3"), QStringLiteral("文件分组:"), QStringLiteral("分组编辑框"),
