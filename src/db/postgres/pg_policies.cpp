@@ -11,6 +11,8 @@ const std::vector<GuardedTable>& GuardedTables()
         {"lbsz", TableGuard::Shared, true},    {"xx", TableGuard::Shared, true},
         {"zdbh", TableGuard::Shared, true},    {"zcbj", TableGuard::Shared, true},
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
+        // The recycle bin and the versions: granted, not yet guarded by rows.
+        {"hsz", TableGuard::Shared, false},    {"wjbb", TableGuard::Shared, false},
     };
     return tables;
 }
