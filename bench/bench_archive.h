@@ -12,6 +12,7 @@
 #include "db/password_hash.h"
 #include "db/schema.h"
 #include "db/sqlite/sqlite_access.h"
+#include "db/sqlite/sqlite_backend.h"
 #include "files/content_digest.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -322,6 +323,28 @@ inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = n
         if (cells)
             *cells = n;
     });
+}
+
+// The statement as the program's SQLite connection runs it (its Jet forms
+// translated, the companion conditions of the indexes added), for a bare
+// baseline that runs the same query.
+inline QByteArray SqliteStatement(const DocumentDatabase& db, const QString& sql)
+{
+    auto* backend = dynamic_cast<sqlite::SqliteBackend*>(db.Backend());
+    if (!backend)
+        Fail("backend", QStringLiteral("not SQLite"));
+    const std::vector<sqlite::SqliteBackend::Step> steps = backend->Translate(sql, 0);
+    if (steps.size() != 1)
+        Fail("translate", sql);
+    return steps.front().sql.toUtf8();
+}
+
+// The bare count of the status bar: "select count(*),sum(dxsz) from wj" +
+// condition stepped once; the seconds.
+inline double BareCount(const DocumentDatabase& db, const QString& condition)
+{
+    const QByteArray sql = SqliteStatement(db, QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    return BareWalk(SqliteHandle(db), sql);
 }
 
 // A program folder at root for the contents benchmarks: its own temporary

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <climits>
 #include <sys/stat.h>
 
@@ -91,6 +92,8 @@ int DocumentDatabase::openFile(const QString& path, const QString& password, boo
         backend_ = std::move(backend);
         path_ = path;
         server_ = true;
+        marks_ = backend_->Marks();
+        changed();
         return 1;
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -109,6 +112,8 @@ int DocumentDatabase::openFile(const QString& path, const QString& password, boo
     }
     backend_ = std::move(backend);
     path_ = path;
+    marks_ = backend_->Marks();
+    changed();
     return 1;
 }
 
@@ -125,6 +130,7 @@ void DocumentDatabase::CloseDatabase()
     backend_.reset();
     path_.clear();
     server_ = false;
+    changed();
 }
 
 bool DocumentDatabase::CreateDatabaseFile(const QString& path, const QString& password, QString* error)
@@ -141,7 +147,30 @@ QString DocumentDatabase::Path() const
 
 QStringList DocumentDatabase::ChangedGroups()
 {
-    return backend_ ? backend_->ChangedGroups() : QStringList();
+    QStringList groups = backend_ ? backend_->ChangedGroups() : QStringList();
+    if (!groups.isEmpty())
+        changed();
+    return groups;
+}
+
+void DocumentDatabase::changed()
+{
+    // One counter for every connection of the process, so that no two opens
+    // (of this or of another DocumentDatabase) share a stamp.
+    static std::atomic<quint64> counter{0};
+    stamp_ = ++counter;
+}
+
+quint64 DocumentDatabase::ChangeStamp()
+{
+    if (backend_) {
+        const DatabaseBackend::ChangeMarks marks = backend_->Marks();
+        if (!(marks == marks_)) {
+            marks_ = marks;
+            changed();
+        }
+    }
+    return stamp_;
 }
 
 bool DocumentDatabase::OnServer() const
@@ -280,6 +309,7 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
     if (!open() || (!InTransaction() && !sameFile()))
         return false;
     QString error;
+    changed();
     return backend_->Execute(sql, params, &error) || fail(error);
 }
 
@@ -310,6 +340,7 @@ bool DocumentDatabase::LockWrites()
 bool DocumentDatabase::CommitTrans()
 {
     QString error;
+    changed();
     return (open() && backend_->Commit(&error)) || (!error.isEmpty() && fail(error));
 }
 
@@ -320,6 +351,7 @@ bool DocumentDatabase::RollbackTrans()
     if (backend_ && !InTransaction())
         return true;
     QString error;
+    changed();
     return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && fail(error));
 }
 
@@ -354,6 +386,7 @@ qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, q
 bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
 {
     QString error;
+    changed();
     return (open() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && fail(error));
 }
 

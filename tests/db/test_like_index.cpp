@@ -154,6 +154,14 @@ private slots:
         const QString translated = mx::sqlite::UseLikeIndexes(sql);
         QCOMPARE(translated != sql, served);
 
+        // The list in its order, whichever form serves it: found by the
+        // indexes and sorted, or walked in the order with them filtering.
+        const QString list = QStringLiteral("select id from wj where ") + condition + QStringLiteral(" order by xh asc");
+        const QString listExpected = BareIds(t.db, list);
+        QCOMPARE(Ids(t.db, list), listExpected);
+        QVERIFY(mx::sqlite::OrderedByIndex(list));
+        QCOMPARE(BareIds(t.db, mx::sqlite::UseLikeIndexes(list, mx::sqlite::LikeIndexUse::Filter)), listExpected);
+
         // The counts of the status bar too.
         const QString counts = QStringLiteral("select count(*)||'/'||total(dxsz) from wj where ") + condition;
         QCOMPARE(Ids(t.db, counts), BareIds(t.db, counts));

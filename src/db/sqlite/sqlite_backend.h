@@ -5,6 +5,7 @@
 // the substring index (sqlite_substring.h).
 
 #include "db/database_backend.h"
+#include "db/sqlite/sqlite_like_index.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -67,6 +68,8 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    // sqlite3_total_changes64 and PRAGMA data_version of the connection.
+    ChangeMarks Marks() override;
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
@@ -82,11 +85,17 @@ public:
         QString sql;
         std::vector<int> params;  // indexes into the caller's parameters
     };
-    std::vector<Step> Translate(const QString& sql, int paramCount) const;
+    std::vector<Step> Translate(const QString& sql, int paramCount, LikeIndexUse use = LikeIndexUse::Lead) const;
 
 private:
     bool open(const QString& path, const QString& password, bool reading, QString* error);
     bool exec(const char* sql, QString* error);
+    // The form of a query whose first rows are to come soon: the order's
+    // index leading when its first rows come within a bounded walk, else
+    // the indexes of the condition leading (see LikeIndexUse).
+    QString queryForm(const QString& sql, const QString& leading);
+    // Whether the first rows of the query come within a bounded walk.
+    bool firstRowsSoon(const QString& sql);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
@@ -95,6 +104,8 @@ private:
     void addLaterTables();
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
+    qint64 unknownVersions_ = 0;
     QString path_;
     bool contentsApart_ = false;
     qint64 changedRows_ = 0;

@@ -177,7 +177,23 @@ bool TopLevelTerm(const Tokens& t, const Where& w, int first, int last)
 
 }  // namespace
 
-QString UseLikeIndexes(const QString& sql)
+bool OrderedByIndex(const QString& sql)
+{
+    const Tokens t(sql);
+    const Where w = QueryOnRows(t);
+    if (w.from < 0 || w.to + 2 >= t.size() || !t.is(w.to, QLatin1String("order")) || !t.is(w.to + 1, QLatin1String("by")))
+        return false;
+    int i = w.to + 2;
+    if (!(t.is(i, QLatin1String("xh")) || t.is(i, QLatin1String("id")) || t.is(i, QLatin1String("mc"))
+          || t.is(i, QLatin1String("fz"))))
+        return false;
+    ++i;
+    if (i < t.size() && (t.is(i, QLatin1String("asc")) || t.is(i, QLatin1String("desc"))))
+        ++i;
+    return i == t.size();
+}
+
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
@@ -211,14 +227,27 @@ QString UseLikeIndexes(const QString& sql)
         const QString lowered = AsciiLowered(prefix);
         const QString upper = UpperBound(lowered);
         if (t.is(column, QLatin1String("fz")) && !prefix.isEmpty() && !upper.isEmpty()) {
+            if (use == LikeIndexUse::Filter) {
+                // "+fz": SQLite would find the rows of a literal beginning
+                // by wj_fz_nocase itself; the like only filters the walk.
+                const int from = t.list[size_t(column)].start;
+                out += QStringView(sql).mid(copied, from - copied);
+                out += QLatin1Char('+');
+                copied = from;
+                i = last;
+                continue;
+            }
             companion = QLatin1String(" and fz collate nocase >= ") + Quoted(lowered)
                         + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
         } else {
             const QString query = MatchQuery(name.toLower(), runs);
             if (query.isEmpty())
                 continue;
-            companion = QLatin1String(" and wj.id in (select rowid from wjsy where wjsy match ") + Quoted(query)
-                        + QLatin1Char(')');
+            // "+" keeps the planner from finding the rows by the id: the
+            // set is looked up row by row as the order's index is walked.
+            companion = QLatin1String(use == LikeIndexUse::Filter ? " and +wj.id in (select rowid from wjsy where wjsy match "
+                                                                   : " and wj.id in (select rowid from wjsy where wjsy match ")
+                        + Quoted(query) + QLatin1Char(')');
         }
         const int at = t.list[size_t(last)].end;
         out += QStringView(sql).mid(copied, at - copied);

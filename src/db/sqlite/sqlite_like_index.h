@@ -22,8 +22,25 @@
 
 namespace mx::sqlite {
 
+// How the companion conditions are to serve the statement:
+enum class LikeIndexUse {
+    // they lead: the rows are found by the indexes, then sorted into the
+    // statement's order (quick when few rows match);
+    Lead,
+    // the statement's order leads: its index is walked in order and the
+    // companions only filter (quick to the first rows when many match, as
+    // nothing waits for every match to be sorted). The fz range is left
+    // out there and fz written "+fz", so that the like only filters.
+    Filter,
+};
+
 // The statement (in SQLite's dialect) with the companion conditions added.
-QString UseLikeIndexes(const QString& sql);
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead);
+
+// Whether the statement is a query on wj alone whose top-level order is one
+// column with an index of its own (xh, id, mc, fz), ascending or
+// descending: one that an index walk gives in order.
+bool OrderedByIndex(const QString& sql);
 
 // The indexes on wj, the substring index wjsy and its triggers.
 QStringList LikeIndexDefinitions();

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QThreadPool>
+
+#include <memory>
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +51,20 @@ namespace {
 
 // Rows read per idle moment: some tens of milliseconds of work.
 constexpr int kRowsPerPart = 20000;
+
+// Lists from this many rows on are freed on a worker thread: giving back
+// the buffers of a million rows takes tens of milliseconds that the next
+// list (a keystroke of the quick filter) should not wait for.
+constexpr int kRowsFreedApart = 20000;
+
+// Takes the rows away from the caller and frees them, apart when large.
+void FreeRows(FileListRows&& rows)
+{
+    if (rows.rowCount() < kRowsFreedApart)
+        return;  // freed when the argument's owner goes
+    auto held = std::make_shared<FileListRows>(std::move(rows));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
 
 }  // namespace
 
@@ -139,8 +156,9 @@ void FileListModel::setColumns(const QList<ListColumn>& columns)
     beginResetModel();
     columns_ = columns;
     headerPictures_ = QList<int>(columns.size(), -1);
-    rows_ = FileListRows(int(columns.size()));
+    FileListRows old = std::exchange(rows_, FileListRows(int(columns.size())));
     endResetModel();
+    FreeRows(std::move(old));
 }
 
 void FileListModel::assignRows(FileListRows&& rows)
@@ -149,8 +167,9 @@ void FileListModel::assignRows(FileListRows&& rows)
     if (rows.columnCount() != int(columns_.size()))
         return;
     beginResetModel();
-    rows_ = std::move(rows);
+    FileListRows old = std::exchange(rows_, std::move(rows));
     endResetModel();
+    FreeRows(std::move(old));
 }
 
 void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)

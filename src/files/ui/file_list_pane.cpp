@@ -322,7 +322,7 @@ void ShowFileCounts(const Workspace& workspace)
 {
     if (!session().db)
         return;
-    const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
+    const std::optional<FileCounts> counts = ReadFileCountsKept(Db(), session().ListCondition);
     if (!counts)
         return;
     workspace.SetStatusPart(2, FileCountsText(*counts));
