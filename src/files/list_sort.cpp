@@ -387,9 +387,12 @@ void SortTexts(const std::vector<QStringView>& texts, TextEntry* entries, std::s
 {
     if (n < 2)
         return;
-    const std::size_t from = std::size_t(level) * 4;  // units every text here shares
+    const std::size_t from = std::size_t(level) * 4;  // units of equal keys
+    // Equal keys are equal units where both texts have units: a text that
+    // ended there may meet U+0000 in the other.
     auto byText = [&](const TextEntry& a, const TextEntry& b) {
-        return CompareTexts(From(texts[a.row], from), From(texts[b.row], from)) < 0;
+        const std::size_t same = std::min<std::size_t>(from, std::min(a.size, b.size));
+        return CompareTexts(From(texts[a.row], same), From(texts[b.row], same)) < 0;
     };
     if (level == kTextKeys) {
         // Past the keys: the texts themselves, unless all are one text.
@@ -422,8 +425,8 @@ void SortTexts(const std::vector<QStringView>& texts, TextEntry* entries, std::s
         while (j < n && entries[j].key[level] == entries[i].key[level])
             ++j;
         if (j - i > 1) {
-            if ((entries[i].key[level] & 0xFFFF) != 0) {
-                SortTexts(texts, entries + i, j - i, level + 1, scratch);  // the texts go on
+            if (std::any_of(entries + i, entries + j, [&](const TextEntry& e) { return e.size > from + 4; })) {
+                SortTexts(texts, entries + i, j - i, level + 1, scratch);  // texts go on past the key
             } else if (std::any_of(entries + i + 1, entries + j,
                                    [&](const TextEntry& e) { return e.size != entries[i].size; })) {
                 // The texts end within the key: equal when equally long;
