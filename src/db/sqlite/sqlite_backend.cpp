@@ -1,6 +1,7 @@
 #include "db/sqlite/sqlite_backend.h"
 
 #include "db/password_hash.h"
+#include "db/sqlite/sqlite_bigram_tokenizer.h"
 #include "db/sqlite/sqlite_contents.h"
 #include "db/sqlite/sqlite_like_index.h"
 #include "db/sqlite/sqlite_dialect.h"
@@ -60,6 +61,7 @@ sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* er
     // A 20 MB page cache for the lists, counts and indexes.
     sqlite3_exec(db, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     RegisterJetFunctions(db);
+    RegisterBigramTokenizer(db);
     return db;
 }
 

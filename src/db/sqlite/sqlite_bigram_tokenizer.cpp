@@ -1,0 +1,299 @@
+#include "db/sqlite/sqlite_bigram_tokenizer.h"
+
+#include <QChar>
+
+#include <string>
+#include <vector>
+
+namespace mx::sqlite {
+
+namespace {
+
+// Ideographs, kana, bopomofo and hangul: the scripts written without spaces,
+// where every pair of neighbours may start a word.
+bool IsCjk(char32_t c)
+{
+    if (c < 0x3005)
+        return false;
+    return c == 0x3005 || c == 0x3007 || (c >= 0x3040 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF)
+           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
+           || (c >= 0x20000 && c <= 0x3134F);
+}
+
+// What a code point is to the tokenizer.
+enum Kind { Gap, Cjk, Letter, Digit, Mark };
+
+Kind KindOf(char32_t c)
+{
+    if (c < 0x80) {
+        if (c >= '0' && c <= '9')
+            return Digit;
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+            return Letter;
+        return Gap;
+    }
+    if (IsCjk(c))
+        return Cjk;
+    if (QChar::isNumber(c))
+        return Digit;
+    if (QChar::isLetter(c))
+        return Letter;
+    if (QChar::isMark(c))
+        return Mark;
+    return Gap;
+}
+
+// Decodes one code point at p (p < end); an invalid byte reads as U+FFFD.
+char32_t Decode(const unsigned char* p, const unsigned char* end, int* length)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80) {
+        *length = 1;
+        return b;
+    }
+    int n = 0;
+    char32_t c = 0;
+    if ((b & 0xE0) == 0xC0) {
+        n = 2;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4;
+        c = b & 0x07;
+    }
+    if (n == 0 || end - p < n) {
+        *length = 1;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0) != 0x80) {
+            *length = 1;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    *length = n;
+    return c;
+}
+
+void AppendUtf8(std::string* out, char32_t c)
+{
+    if (c < 0x80) {
+        out->push_back(char(c));
+    } else if (c < 0x800) {
+        out->push_back(char(0xC0 | (c >> 6)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(char(0xE0 | (c >> 12)));
+        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(char(0xF0 | (c >> 18)));
+        out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// A letter or digit as it is indexed: one case, full-width forms as ASCII.
+void AppendFolded(std::string* out, char32_t c)
+{
+    if (c < 0x80) {
+        out->push_back(char(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        return;
+    }
+    if (c >= 0xFF10 && c <= 0xFF5A) {
+        AppendFolded(out, c - 0xFF10 + 0x30);
+        return;
+    }
+    AppendUtf8(out, QChar::toCaseFolded(c));
+}
+
+struct Emitted {
+    std::string text;
+    int start;
+    int end;
+    bool runEnd;  // the single character at the end of a run of two or more
+};
+
+// Cuts the text into tokens; sink(token, start, end, runEnd) returns an
+// SQLite result code, and the first failure stops the cut.
+template <typename Sink>
+int Cut(const char* text, int size, Sink&& sink)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = begin + size;
+    const unsigned char* p = begin;
+
+    // The CJK run: the last character, its bytes, and the run's length.
+    int runLength = 0;
+    int lastStart = 0;
+    int lastEnd = 0;
+    // The word: its folded bytes, where it starts, and whether it is digits.
+    std::string word;
+    std::string pair;
+    int wordStart = -1;
+    int wordEnd = 0;
+    Kind wordKind = Gap;
+
+    auto endRun = [&]() -> int {
+        int rc = SQLITE_OK;
+        if (runLength > 0)
+            rc = sink(std::string(text + lastStart, size_t(lastEnd - lastStart)), lastStart, lastEnd, runLength > 1);
+        runLength = 0;
+        return rc;
+    };
+    auto endWord = [&]() -> int {
+        int rc = SQLITE_OK;
+        if (wordStart >= 0)
+            rc = sink(word, wordStart, wordEnd, false);
+        word.clear();
+        wordStart = -1;
+        return rc;
+    };
+
+    while (p < end) {
+        int length = 1;
+        const char32_t c = Decode(p, end, &length);
+        const int at = int(p - begin);
+        Kind kind = KindOf(c);
+        if (kind == Mark)
+            kind = wordStart >= 0 ? wordKind : Gap;
+        int rc = SQLITE_OK;
+        if (kind == Cjk) {
+            rc = endWord();
+            if (rc == SQLITE_OK && runLength > 0) {
+                pair.assign(text + lastStart, size_t(at + length - lastStart));
+                // Bytes between the two are a line break the run goes over.
+                if (lastEnd != at)
+                    pair.erase(size_t(lastEnd - lastStart), size_t(at - lastEnd));
+                rc = sink(pair, lastStart, at + length, false);
+            }
+            ++runLength;
+            lastStart = at;
+            lastEnd = at + length;
+        } else if (kind == Letter || kind == Digit) {
+            if (runLength > 0)
+                rc = endRun();
+            if (rc == SQLITE_OK && wordStart >= 0 && kind != wordKind)
+                rc = endWord();
+            if (wordStart < 0) {
+                wordStart = at;
+                wordKind = kind;
+            }
+            AppendFolded(&word, c);
+            wordEnd = at + length;
+        } else {
+            if (runLength > 0) {
+                // A line break between two CJK characters: a wrapped line.
+                const unsigned char* q = p;
+                bool lineBreak = false;
+                int skip = 0;
+                while (q < end) {
+                    const char32_t s = Decode(q, end, &skip);
+                    if (s == '\n')
+                        lineBreak = true;
+                    else if (s != ' ' && s != '\t' && s != '\r' && s != 0x3000)
+                        break;
+                    q += skip;
+                }
+                if (lineBreak && q < end && IsCjk(Decode(q, end, &skip))) {
+                    p = q;
+                    continue;
+                }
+                rc = endRun();
+            }
+            if (rc == SQLITE_OK)
+                rc = endWord();
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+        p += length;
+    }
+    const int rc = endRun();
+    return rc != SQLITE_OK ? rc : endWord();
+}
+
+using TokenCallback = int (*)(void*, int, const char*, int, int, int);
+
+int Create(void*, const char**, int, Fts5Tokenizer** out)
+{
+    // The tokenizer keeps no state: any non-null handle serves.
+    static char handle;
+    *out = reinterpret_cast<Fts5Tokenizer*>(&handle);
+    return SQLITE_OK;
+}
+
+void Delete(Fts5Tokenizer*) {}
+
+int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int size, TokenCallback token)
+{
+    if (size <= 0 || !text)
+        return SQLITE_OK;
+    if ((flags & FTS5_TOKENIZE_QUERY) == 0) {
+        return Cut(text, size, [&](const std::string& t, int start, int end, bool) {
+            return token(context, 0, t.data(), int(t.size()), start, end);
+        });
+    }
+    // A query's last run of two or more ends in its last pair: the single
+    // character after it stands only where a run ends in the text.
+    std::vector<Emitted> tokens;
+    Cut(text, size, [&](const std::string& t, int start, int end, bool runEnd) {
+        tokens.push_back({t, start, end, runEnd});
+        return SQLITE_OK;
+    });
+    if (!tokens.empty() && tokens.back().runEnd)
+        tokens.pop_back();
+    for (const Emitted& t : tokens) {
+        const int rc = token(context, 0, t.text.data(), int(t.text.size()), t.start, t.end);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+fts5_api* FtsApi(sqlite3* db)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "select fts5(?1)", -1, &stmt, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_bind_pointer(stmt, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    return api;
+}
+
+}  // namespace
+
+bool RegisterBigramTokenizer(sqlite3* db)
+{
+    fts5_api* api = FtsApi(db);
+    if (!api || api->iVersion < 2)
+        return false;
+    static fts5_tokenizer tokenizer = {Create, Delete, Tokenize};
+    return api->xCreateTokenizer(api, kBigramTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
+}
+
+QString BigramMatchPhrase(QStringView term, bool prefix)
+{
+    // The last letter, digit or CJK character, and whether it stands alone
+    // at the end of a CJK run (no CJK character right before it).
+    const QString text = term.toString();
+    const std::u32string points = text.toStdU32String();
+    int last = int(points.size()) - 1;
+    while (last >= 0 && KindOf(points[size_t(last)]) == Gap)
+        --last;
+    if (last < 0)
+        return {};
+    const bool cjk = KindOf(points[size_t(last)]) == Cjk;
+    const bool single = cjk && (last == 0 || KindOf(points[size_t(last - 1)]) != Cjk);
+    QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    if (single || (!cjk && prefix))
+        phrase += QLatin1Char('*');
+    return phrase;
+}
+
+}  // namespace mx::sqlite
