@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,12 @@ QString BigramMatchPhrase(QStringView term, bool prefix)
     if (single || (!cjk && prefix))
         phrase += QLatin1Char('*');
     return phrase;
+}
+
+bool IsCjkTerm(QStringView term)
+{
+    const std::u32string points = term.toString().toStdU32String();
+    return !points.empty() && std::all_of(points.begin(), points.end(), [](char32_t c) { return KindOf(c) == Cjk; });
 }
 
 }  // namespace mx::sqlite

@@ -34,4 +34,9 @@ bool RegisterBigramTokenizer(sqlite3* db);
 // Empty when the term holds no letter, digit or CJK character.
 QString BigramMatchPhrase(QStringView term, bool prefix = false);
 
+// Whether the term is not empty and every character of it is one the
+// tokenizer indexes as CJK: then BigramMatchPhrase finds every text that
+// holds the term (and the texts where a line break parts it).
+bool IsCjkTerm(QStringView term);
+
 }  // namespace mx::sqlite

@@ -8,6 +8,11 @@
 //     tokenizer folds case at least as widely as like does (like folds ASCII
 //     only), so the index finds every row like finds, and the like itself
 //     still decides: the rows are exactly those of the like.
+//   * a pattern whose runs are all shorter gets, for its runs of one or two
+//     Chinese characters, the same companion on the pair index wjdc (the
+//     tokenizer mx_bigram, sqlite_bigram_tokenizer.h), which finds such a
+//     term wherever it stands; Latin letters and digits of one or two
+//     characters scan, as the pair index holds whole words only.
 //   * "fz like p" where p begins with a literal part gets a range on that
 //     part over the index wj_fz_nocase (fz collate nocase, dxsz): NOCASE
 //     folds ASCII as like does, so the range holds every row the like finds.
@@ -42,8 +47,10 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead
 // descending: one that an index walk gives in order.
 bool OrderedByIndex(const QString& sql);
 
-// The indexes on wj, the substring index wjsy and its triggers.
+// The indexes on wj, the substring indexes wjsy and wjdc and their triggers.
 QStringList LikeIndexDefinitions();
+// The names of what LikeIndexDefinitions makes.
+QStringList LikeIndexNames();
 
 // Makes what LikeIndexDefinitions lists where it is missing, and fills a new
 // substring index from the rows; in the caller's transaction.

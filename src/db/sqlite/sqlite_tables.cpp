@@ -153,10 +153,12 @@ bool SqliteBackend::adoptLayout(QString* error)
     }
     if (inRows == 0 && apart == 1) {
         contentsApart_ = true;
-        const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"
-                                        "'wj_fz_nocase','wjsy','wjsy_follow_insert','wjsy_follow_delete',"
-                                        "'wjsy_follow_update')");
-        if (!writable || made == 8)
+        const QStringList names = LikeIndexNames();
+        const qint64 made = Number(db_, QStringLiteral("select count(*) from sqlite_master where name in ('%1')")
+                                            .arg(names.join(QLatin1String("','")))
+                                            .toUtf8()
+                                            .constData());
+        if (!writable || made == names.size())
             return true;
         QString why;
         if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
