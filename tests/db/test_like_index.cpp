@@ -169,7 +169,7 @@ private slots:
         const QString list = QStringLiteral("select id from wj where ") + condition + QStringLiteral(" order by xh asc");
         const QString listExpected = BareIds(t.db, list);
         QCOMPARE(Ids(t.db, list), listExpected);
-        QVERIFY(mx::sqlite::OrderedByIndex(list));
+        QVERIFY(mx::sqlite::WalkedInOrder(list) == mx::sqlite::Walk::Ordered);
         QCOMPARE(BareIds(t.db, mx::sqlite::UseLikeIndexes(list, mx::sqlite::LikeIndexUse::Filter)), listExpected);
 
         // The counts of the status bar too.

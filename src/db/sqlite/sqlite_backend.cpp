@@ -310,7 +310,7 @@ namespace {
 constexpr int kFirstRows = 1000;
 // The walk allowed to find them in the order's index, in thousands of the
 // engine's steps: some tens of milliseconds.
-constexpr int kFirstRowsBudget = 3000;
+constexpr int kFirstRowsBudget = 1500;
 
 int SpendBudget(void* budget)
 {
@@ -327,19 +327,20 @@ int SpendBudget(void* budget)
 // form; else the matches are few enough to be found and sorted.
 QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
 {
-    if (!contentsApart_ || !OrderedByIndex(leading))
+    const Walk walk = contentsApart_ ? WalkedInOrder(leading) : Walk::No;
+    if (walk == Walk::No)
         return leading;
     const std::vector<Step> walked = Translate(sql, 0, LikeIndexUse::Filter);
     if (walked.size() != 1 || walked.front().sql == leading)
         return leading;
-    return firstRowsSoon(walked.front().sql) ? walked.front().sql : leading;
+    return firstRowsSoon(walked.front().sql, walk == Walk::Limited) ? walked.front().sql : leading;
 }
 
-bool SqliteBackend::firstRowsSoon(const QString& sql)
+bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited)
 {
     QString ignored;
-    sqlite3_stmt* probe = PrepareOne(
-        db_, QStringLiteral("select count(*) from (%1 limit %2)").arg(sql).arg(kFirstRows), &ignored);
+    const QString first = limited ? sql : QStringLiteral("%1 limit %2").arg(sql).arg(kFirstRows);
+    sqlite3_stmt* probe = PrepareOne(db_, QStringLiteral("select count(*) from (%1)").arg(first), &ignored);
     if (!probe)
         return false;
     int budget = kFirstRowsBudget;

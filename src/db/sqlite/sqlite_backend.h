@@ -94,8 +94,9 @@ private:
     // index leading when its first rows come within a bounded walk, else
     // the indexes of the condition leading (see LikeIndexUse).
     QString queryForm(const QString& sql, const QString& leading);
-    // Whether the first rows of the query come within a bounded walk.
-    bool firstRowsSoon(const QString& sql);
+    // Whether the first rows of the query (all of them when it is limited
+    // already) come within a bounded walk.
+    bool firstRowsSoon(const QString& sql, bool limited);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.

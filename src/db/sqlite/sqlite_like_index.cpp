@@ -193,20 +193,25 @@ bool TopLevelTerm(const Tokens& t, const Where& w, int first, int last)
 
 }  // namespace
 
-bool OrderedByIndex(const QString& sql)
+Walk WalkedInOrder(const QString& sql)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
-    if (w.from < 0 || w.to + 2 >= t.size() || !t.is(w.to, QLatin1String("order")) || !t.is(w.to + 1, QLatin1String("by")))
-        return false;
+    if (w.from < 0)
+        return Walk::No;
+    // "... limit n": the first rows found in any order.
+    if (w.to + 2 == t.size() && t.is(w.to, QLatin1String("limit")) && t.list[size_t(w.to + 1)].kind == Token::Number)
+        return Walk::Limited;
+    if (w.to + 2 >= t.size() || !t.is(w.to, QLatin1String("order")) || !t.is(w.to + 1, QLatin1String("by")))
+        return Walk::No;
     int i = w.to + 2;
     if (!(t.is(i, QLatin1String("xh")) || t.is(i, QLatin1String("id")) || t.is(i, QLatin1String("mc"))
           || t.is(i, QLatin1String("fz"))))
-        return false;
+        return Walk::No;
     ++i;
     if (i < t.size() && (t.is(i, QLatin1String("asc")) || t.is(i, QLatin1String("desc"))))
         ++i;
-    return i == t.size();
+    return i == t.size() ? Walk::Ordered : Walk::No;
 }
 
 QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
@@ -264,13 +269,10 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
                 table = QStringLiteral("wjdc");
                 query = ShortMatchQuery(name.toLower(), runs);
             }
-            if (query.isEmpty())
-                continue;
-            // "+" keeps the planner from finding the rows by the id: the
-            // set is looked up row by row as the order's index is walked.
-            companion = QLatin1String(use == LikeIndexUse::Filter ? " and +wj.id in (select rowid from " : " and wj.id in (select rowid from ")
-                        + table + QLatin1String(" where ") + table + QLatin1String(" match ") + Quoted(query)
-                        + QLatin1Char(')');
+            if (query.isEmpty() || use == LikeIndexUse::Filter)
+                continue;  // walked: the like decides row by row
+            companion = QLatin1String(" and wj.id in (select rowid from ") + table + QLatin1String(" where ") + table
+                        + QLatin1String(" match ") + Quoted(query) + QLatin1Char(')');
         }
         const int at = t.list[size_t(last)].end;
         out += QStringView(sql).mid(copied, at - copied);

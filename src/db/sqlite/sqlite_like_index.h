@@ -32,20 +32,22 @@ enum class LikeIndexUse {
     // they lead: the rows are found by the indexes, then sorted into the
     // statement's order (quick when few rows match);
     Lead,
-    // the statement's order leads: its index is walked in order and the
-    // companions only filter (quick to the first rows when many match, as
-    // nothing waits for every match to be sorted). The fz range is left
-    // out there and fz written "+fz", so that the like only filters.
+    // the walk leads: the rows are walked in the statement's order (by its
+    // index) and the likes alone filter them, no companion is added and fz
+    // is written "+fz" (quick to the first rows when many match, as nothing
+    // waits for every match to be found and sorted).
     Filter,
 };
 
 // The statement (in SQLite's dialect) with the companion conditions added.
 QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead);
 
-// Whether the statement is a query on wj alone whose top-level order is one
-// column with an index of its own (xh, id, mc, fz), ascending or
-// descending: one that an index walk gives in order.
-bool OrderedByIndex(const QString& sql);
+// Whether the statement is a query on wj alone that a walk gives its first
+// rows in order: Ordered when its top-level order is one column with an
+// index of its own (xh, id, mc, fz), ascending or descending; Limited when
+// it has no order and ends in "limit n"; else No.
+enum class Walk { No, Ordered, Limited };
+Walk WalkedInOrder(const QString& sql);
 
 // The indexes on wj, the substring indexes wjsy and wjdc and their triggers.
 QStringList LikeIndexDefinitions();
