@@ -308,6 +308,8 @@ namespace {
 
 // The rows a list shows before the rest: a few screens.
 constexpr int kFirstRows = 1000;
+// Matches few enough to be found by the indexes and sorted at once.
+constexpr int kFewMatches = 20000;
 // The walk allowed to find them in the order's index, in thousands of the
 // engine's steps: some tens of milliseconds.
 constexpr int kFirstRowsBudget = 1500;
@@ -323,17 +325,33 @@ int SpendBudget(void* budget)
 // that order with the conditions filtering, or found by the conditions'
 // indexes and then sorted. Sorting waits for every match, which takes long
 // when many match; the walk takes long to its first rows when few do. The
-// walk is tried on the first rows within a bound: when they come, it is the
-// form; else the matches are few enough to be found and sorted.
+// matches found by the indexes are counted up to a few thousand: fewer are
+// sorted at once. Else the walk is tried on the first rows within a bound:
+// when they come, it is the form; else the matches are sorted after all.
 QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
 {
     const Walk walk = contentsApart_ ? WalkedInOrder(leading) : Walk::No;
     if (walk == Walk::No)
         return leading;
     const std::vector<Step> walked = Translate(sql, 0, LikeIndexUse::Filter);
-    if (walked.size() != 1 || walked.front().sql == leading)
+    if (walked.size() != 1 || walked.front().sql == leading || fewMatches(sql))
         return leading;
     return firstRowsSoon(walked.front().sql, walk == Walk::Limited) ? walked.front().sql : leading;
+}
+
+bool SqliteBackend::fewMatches(const QString& sql)
+{
+    QStringList counts;
+    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches);
+    for (const QString& count : counts) {
+        QString ignored;
+        sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
+        const bool few = probe && sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int64(probe, 0) < kFewMatches;
+        sqlite3_finalize(probe);
+        if (few)
+            return true;
+    }
+    return false;
 }
 
 bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited)

@@ -94,6 +94,9 @@ private:
     // index leading when its first rows come within a bounded walk, else
     // the indexes of the condition leading (see LikeIndexUse).
     QString queryForm(const QString& sql, const QString& leading);
+    // Whether one of the indexes that would lead the query finds only a
+    // few rows (then they are found and sorted at once).
+    bool fewMatches(const QString& sql);
     // Whether the first rows of the query (all of them when it is limited
     // already) come within a bounded walk.
     bool firstRowsSoon(const QString& sql, bool limited);

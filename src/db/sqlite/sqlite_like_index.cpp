@@ -214,7 +214,7 @@ Walk WalkedInOrder(const QString& sql)
     return i == t.size() ? Walk::Ordered : Walk::No;
 }
 
-QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
@@ -258,8 +258,11 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
                 i = last;
                 continue;
             }
-            companion = QLatin1String(" and fz collate nocase >= ") + Quoted(lowered)
-                        + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
+            const QString range = QLatin1String("fz collate nocase >= ") + Quoted(lowered)
+                                  + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
+            companion = QLatin1String(" and ") + range;
+            if (counts)
+                counts->append(QStringLiteral("select count(*) from (select 1 from wj where %1 limit %2)").arg(range).arg(cap));
         } else {
             // Runs of three characters and more by the trigram index, else
             // the short Chinese ones by the pair index.
@@ -271,8 +274,11 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use)
             }
             if (query.isEmpty() || use == LikeIndexUse::Filter)
                 continue;  // walked: the like decides row by row
-            companion = QLatin1String(" and wj.id in (select rowid from ") + table + QLatin1String(" where ") + table
-                        + QLatin1String(" match ") + Quoted(query) + QLatin1Char(')');
+            const QString found = QLatin1String("select rowid from ") + table + QLatin1String(" where ") + table
+                                  + QLatin1String(" match ") + Quoted(query);
+            companion = QLatin1String(" and wj.id in (") + found + QLatin1Char(')');
+            if (counts)
+                counts->append(QStringLiteral("select count(*) from (%1 limit %2)").arg(found).arg(cap));
         }
         const int at = t.list[size_t(last)].end;
         out += QStringView(sql).mid(copied, at - copied);

@@ -40,7 +40,11 @@ enum class LikeIndexUse {
 };
 
 // The statement (in SQLite's dialect) with the companion conditions added.
-QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead);
+// With counts, each companion's rows counted up to cap by a statement of
+// its own ("select count(*) from (select ... limit cap)"), so that a
+// caller can tell whether one of them finds few rows.
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead, QStringList* counts = nullptr,
+                       int cap = 0);
 
 // Whether the statement is a query on wj alone that a walk gives its first
 // rows in order: Ordered when its top-level order is one column with an
@@ -48,6 +52,8 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead
 // it has no order and ends in "limit n"; else No.
 enum class Walk { No, Ordered, Limited };
 Walk WalkedInOrder(const QString& sql);
+
+
 
 // The indexes on wj, the substring indexes wjsy and wjdc and their triggers.
 QStringList LikeIndexDefinitions();
