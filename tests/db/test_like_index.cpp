@@ -201,6 +201,33 @@ private slots:
         QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into wjdc(wjdc, rank) values ('integrity-check', 1)")));
     }
 
+    // A file made before the pair index: opened for reading only, its short
+    // Chinese terms scan and still find their rows; opened for writing, it
+    // gets the index, filled from its rows.
+    void aFileWithoutThePairIndex()
+    {
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        AddRows(t, 200, 12);
+        for (const char* sql : {"drop trigger wjdc_follow_insert", "drop trigger wjdc_follow_delete",
+                                "drop trigger wjdc_follow_update", "drop table wjdc"})
+            QCOMPARE(sqlite3_exec(mx::SqliteHandle(t.db), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        const QString sql = QStringLiteral("select id from wj where mc like '%同%' order by xh asc");
+        const QString expected = BareIds(t.db, sql);
+        QVERIFY(!expected.isEmpty());
+        t.db.CloseDatabase();
+
+        QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(Ids(t.db, sql), expected);
+        t.db.CloseDatabase();
+
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name like 'wjdc%' and type<>'table'"))
+                     .toLongLong(),
+                 3);
+        QCOMPARE(Ids(t.db, sql), expected);
+        QCOMPARE(BareIds(t.db, mx::sqlite::UseLikeIndexes(sql)), expected);
+    }
+
     // The statements of the list, the add and the status bar each use an
     // index rather than a scan of wj or a sort of their own.
     void theStatementsUseTheirIndexes_data()

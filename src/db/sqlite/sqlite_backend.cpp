@@ -196,6 +196,7 @@ void SqliteBackend::Close()
     db_ = nullptr;
     path_.clear();
     contentsApart_ = false;
+    pairIndex_ = false;
 }
 
 DatabaseBackend::ChangeMarks SqliteBackend::Marks()
@@ -276,7 +277,7 @@ std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, in
         return {step};
     }
     std::vector<Step> steps;
-    for (ContentsStep& s : MapContents(UseLikeIndexes(text, use), paramCount))
+    for (ContentsStep& s : MapContents(UseLikeIndexes(text, use, nullptr, 0, pairIndex_), paramCount))
         steps.push_back(Step{std::move(s.sql), std::move(s.params)});
     return steps;
 }
@@ -342,7 +343,7 @@ QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
 bool SqliteBackend::fewMatches(const QString& sql)
 {
     QStringList counts;
-    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches);
+    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_);
     for (const QString& count : counts) {
         QString ignored;
         sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
@@ -357,7 +358,7 @@ bool SqliteBackend::fewMatches(const QString& sql)
 bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited)
 {
     QString ignored;
-    const QString first = limited ? sql : QStringLiteral("%1 limit %2").arg(sql).arg(kFirstRows);
+    const QString first = limited ? sql : sql + QStringLiteral(" limit ") + QString::number(kFirstRows);
     sqlite3_stmt* probe = PrepareOne(db_, QStringLiteral("select count(*) from (%1)").arg(first), &ignored);
     if (!probe)
         return false;

@@ -112,6 +112,7 @@ private:
     qint64 unknownVersions_ = 0;
     QString path_;
     bool contentsApart_ = false;
+    bool pairIndex_ = false;  // the file has wjdc (files made before it lack it when read only)
     qint64 changedRows_ = 0;
 };
 

@@ -214,7 +214,7 @@ Walk WalkedInOrder(const QString& sql)
     return i == t.size() ? Walk::Ordered : Walk::No;
 }
 
-QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap)
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap, bool pairIndex)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
@@ -262,13 +262,14 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
                                   + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
             companion = QLatin1String(" and ") + range;
             if (counts)
-                counts->append(QStringLiteral("select count(*) from (select 1 from wj where %1 limit %2)").arg(range).arg(cap));
+                counts->append(QStringLiteral("select count(*) from (select 1 from wj where %1 limit %2)")
+                                   .arg(range, QString::number(cap)));
         } else {
             // Runs of three characters and more by the trigram index, else
             // the short Chinese ones by the pair index.
             QString table = QStringLiteral("wjsy");
             QString query = MatchQuery(name.toLower(), runs);
-            if (query.isEmpty()) {
+            if (query.isEmpty() && pairIndex) {
                 table = QStringLiteral("wjdc");
                 query = ShortMatchQuery(name.toLower(), runs);
             }
@@ -278,7 +279,7 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
                                   + QLatin1String(" match ") + Quoted(query);
             companion = QLatin1String(" and wj.id in (") + found + QLatin1Char(')');
             if (counts)
-                counts->append(QStringLiteral("select count(*) from (%1 limit %2)").arg(found).arg(cap));
+                counts->append(QStringLiteral("select count(*) from (%1 limit %2)").arg(found, QString::number(cap)));
         }
         const int at = t.list[size_t(last)].end;
         out += QStringView(sql).mid(copied, at - copied);

@@ -43,8 +43,10 @@ enum class LikeIndexUse {
 // With counts, each companion's rows counted up to cap by a statement of
 // its own ("select count(*) from (select ... limit cap)"), so that a
 // caller can tell whether one of them finds few rows.
+// Without pairIndex (a file made before wjdc, opened for reading only) the
+// short Chinese terms scan.
 QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead, QStringList* counts = nullptr,
-                       int cap = 0);
+                       int cap = 0, bool pairIndex = true);
 
 // Whether the statement is a query on wj alone that a walk gives its first
 // rows in order: Ordered when its top-level order is one column with an

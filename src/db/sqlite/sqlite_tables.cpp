@@ -104,6 +104,7 @@ bool SqliteBackend::CreateTables(QString* error)
             return false;
     }
     contentsApart_ = true;
+    pairIndex_ = true;
     return true;
 }
 
@@ -132,6 +133,7 @@ bool SqliteBackend::adoptLayout(QString* error)
 {
     Q_UNUSED(error);
     contentsApart_ = false;
+    pairIndex_ = false;
     const qint64 rows = Number(db_, "select count(*) from sqlite_master where type='table' and name='wj'");
     const qint64 inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'");
     const qint64 apart = Number(db_, "select count(*) from sqlite_master where type='table' and name='wjnr'");
@@ -158,13 +160,14 @@ bool SqliteBackend::adoptLayout(QString* error)
                                             .arg(names.join(QLatin1String("','")))
                                             .toUtf8()
                                             .constData());
-        if (!writable || made == names.size())
-            return true;
-        QString why;
-        if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
-            qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
-            exec("ROLLBACK", &why);
+        if (writable && made != names.size()) {
+            QString why;
+            if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
+                qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
+                exec("ROLLBACK", &why);
+            }
         }
+        pairIndex_ = Number(db_, "select count(*) from sqlite_master where name='wjdc'") == 1;
         return true;
     }
     if (inRows != 1 || apart != 0 || !writable)
@@ -180,6 +183,7 @@ bool SqliteBackend::adoptLayout(QString* error)
     if (exec("BEGIN IMMEDIATE", &why) && MoveContentsOutOfRows(db_, &why) && AddMissingLikeIndexes(db_, &why)
         && AddMissingDigests(db_, &why) && exec("COMMIT", &why)) {
         contentsApart_ = true;
+        pairIndex_ = true;
         qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
         return true;
     }
