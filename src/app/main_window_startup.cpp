@@ -5,6 +5,7 @@
 #include "admin/skin_files.h"
 #include "admin/startup_settings.h"
 #include "admin/ui/field_titles.h"
+#include "app/keyboard_shortcuts.h"
 #include "auth/ui/login_window.h"
 #include "common/session.h"
 #include "common/size_text.h"
@@ -18,6 +19,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 namespace mx {
 
@@ -50,6 +53,27 @@ void readSettings(MainWindow* window)
         s.SizeLimitMB = SizeLimitFromText(*limit);
 }
 
+// Config.ini with a password in it (dbpwd, or one in the server address)
+// readable or writable by others than its owner gets mode 0600; true when
+// it was changed (said in the log, now and once signed in).
+bool TightenConfigHoldingPassword(const QString& password, const QString& databasePath)
+{
+    const bool holdsPassword = !password.isEmpty()
+                               || (platform::IsServerAddress(databasePath) && !QUrl(databasePath).password().isEmpty());
+    const QString config = platform::ConfigPath();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(config);
+    if (!holdsPassword || !(now & others))
+        return false;
+    if (!QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qWarning().noquote() << "[Start] the mode of" << config << "cannot be tightened to 0600";
+        return false;
+    }
+    qInfo().noquote() << "[Start] tightened the mode of" << config << "to 0600: it holds a password";
+    return true;
+}
+
 }  // namespace
 
 bool MainWindow::Start()
@@ -61,9 +85,7 @@ bool MainWindow::Start()
                              QStringLiteral("提示"), platform::Icon::Information);
         return false;
     }
-    // 2. The database file (after a restore that was cut off, Data is put
-    // back in order first).
-    RecoverDataFolder(platform::ProgramFolder());
+    // 2. The database file.
     const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
     // An archive on a server is shared by the workstations: no file to
@@ -74,15 +96,6 @@ bool MainWindow::Start()
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     };
-    if (!onServer && !QFileInfo(path).isFile())
-        return notFound();
-    // One program at a time on an archive: a second one would hand out the
-    // same file numbers. The lock is let go again when the start-up stops.
-    if (!onServer && dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
-        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
-                             platform::Icon::Error);
-        return false;
-    }
     struct ReleaseUnlessStarted {
         platform::FolderLock& lock;
         bool started = false;
@@ -92,6 +105,23 @@ bool MainWindow::Start()
                 lock.Release();
         }
     } lockGuard{dataLock_};
+    // One program at a time on an archive: a second one would hand out the
+    // same file numbers. The lock is taken before anything is tidied (after
+    // a restore that was cut off, Data is put back in order then), and let
+    // go again when the start-up stops.
+    if (onServer) {
+        RecoverDataFolder(platform::ProgramFolder());
+    } else if (LockAndRecoverData(platform::ProgramFolder(), path, dataLock_) == platform::FolderLock::Result::Busy) {
+        startRefused_ = true;
+        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
+                             platform::Icon::Error);
+        return false;
+    }
+    if (!onServer && !QFileInfo(path).isFile())
+        return notFound();
+    // Working copies a killed run left in the private temporary folder go,
+    // unless another program of this user still holds the folder.
+    platform::ClaimTempFolder();
     s.DatabasePath = path;
     // Where files above the size limit go: Data/Lf for an archive in a file;
     // for one on a server the shared folder of Config.ini, which must be
@@ -111,8 +141,14 @@ bool MainWindow::Start()
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
+    // A Config.ini that holds a password is kept to its owner (one written
+    // by hand may be open to every local user).
+    const bool configTightened = TightenConfigHoldingPassword(password, path);
     if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
-        platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
+        // The cause (the server down, a wrong password, ...) on screen and in the log.
+        const QString why = 外部数据库1->LastError();
+        qWarning().noquote() << "[Start] the database cannot be opened:" << why;
+        platform::MessageBox(QStringLiteral("打开数据库失败。\n") + why, QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     }
     // A database without the archive's tables (on a server, one that
@@ -134,6 +170,8 @@ bool MainWindow::Start()
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    if (configTightened)
+        LogWriter(QStringLiteral("收紧配置文件权限：") + platform::ConfigPath());
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())
@@ -163,12 +201,15 @@ bool MainWindow::Start()
                                    {"退出透明标签", "退出系统"}};
     for (const auto& t : tips) {
         if (auto* label = findChild<platform::ClickLabel*>(QString::fromUtf8(t[0])))
-            label->setToolTip(QString::fromUtf8(t[1]));
+            label->setToolTip(TipWithKey(QString::fromUtf8(t[1]), QString::fromUtf8(t[0])));
     }
     透明标签1->setToolTip(QStringLiteral("右键切换显示界面"));
     时钟1_tick();
     时钟1->start();
     lockGuard.started = true;
+    s.DataLock = dataLock_.Held() ? &dataLock_ : nullptr;
+    if (!onServer)
+        startQuickCheck(s.DatabasePath, password);
     return true;
 }
 

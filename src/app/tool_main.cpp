@@ -1,14 +1,20 @@
 // mx_tool: work on an archive from the command line, without the windows.
-// It links the domain libraries only (no Qt Gui or Widgets).
+// It links the domain libraries only (no Qt Gui or Widgets); the verbs that
+// act for an operator are in cli/.
 //   mx_tool verify <program folder>   exit 0 sound, 1 faults, 2 usage
 //   mx_tool migrate [--password-stdin] [--shared-folder DIR] <program folder> <server address>
 //                                     exit 0 done, 1 failed, 2 usage,
 //                                     3 target not empty
+//   mx_tool backup|restore|import|export|list ...  (see the usage text)
+//                                     exit 0 done, 1 failed, 2 usage, 3 refused
 #include "admin/archive_migrate.h"
 #include "admin/archive_verify.h"
+#include "cli/tool_options.h"
+#include "cli/tool_verbs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 
 #include <QTextStream>
@@ -17,11 +23,20 @@
 
 namespace {
 
-const char* const kUsage =
+const char* const kSynopsis =
     "用法 / usage: mx_tool verify <程序文件夹 / program folder>\n"
     "              mx_tool migrate [--password-stdin] [--shared-folder 文件夹 / DIR]\n"
     "                              <程序文件夹 / program folder> <服务器地址 / server address>\n"
-    "\n"
+    "              mx_tool backup  --operator NAME FOLDER TARGET\n"
+    "              mx_tool restore --operator NAME FOLDER BACKUP\n"
+    "              mx_tool import  --operator NAME [--recursive] [--create-groups] [--duplicates=skip|add]\n"
+    "                              [--group-password] FOLDER GROUP FILE|DIR...\n"
+    "              mx_tool export  --operator NAME [--subfolders] [--group-password] FOLDER GROUP DIR\n"
+    "              mx_tool list    --operator NAME [--group G] [--filter TEXT] [--format tsv|json]\n"
+    "                              [--group-password] FOLDER\n"
+    "\n";
+
+const char* const kVerify =
     "verify  检查档案，不做任何修改：按 Config.ini 找到数据库，只读打开（不加写锁），\n"
     "        运行数据库完整性检查，核对每个文件的内容（在数据库中，或为大小正确的外部文件）\n"
     "        与其校验值是否一致，并列出没有记录对应的外部文件。每个问题输出一行。\n"
@@ -32,7 +47,8 @@ const char* const kUsage =
     "        and lists outside copies that no row names. One line per fault.\n"
     "\n"
     "        退出码 / exit status: 0 完好 sound, 1 发现问题 faults found, 2 用法错误 usage error\n"
-    "\n"
+    "\n";
+const char* const kMigrate =
     "migrate 把 SQLite 档案复制到 PostgreSQL 服务器上一个空的数据库（postgresql://主机[:端口]/库名）：\n"
     "        所有表保留原有的 id 和编号，文件内容连同外部文件一并存入服务器，在一个事务中完成；\n"
     "        提交前核对每张表的记录数和每个文件的校验值。源档案只读打开，不做任何修改。\n"
@@ -57,7 +73,105 @@ const char* const kUsage =
     "\n"
     "  --password-stdin  从标准输入读取服务器密码 / read the server password from standard input\n"
     "  --shared-folder DIR  外部文件的共享文件夹 / the shared folder of the outside copies\n"
+    "\n";
+
+const char* const kBackup =
+    "backup  备份正在使用的档案：数据库在一个时刻的完整副本（SQLite 在线备份，不妨碍其他人继续工作），\n"
+    "        检查其页面，再复制该副本中记录所指的每个外部文件（复制时按校验值核对），全部写入磁盘，\n"
+    "        只有本人可读（文件夹 0700，文件 0600）。TARGET 不存在时建立，不是空的则拒绝。\n"
+    "        结果可由程序的恢复和 mx_tool restore、mx_tool verify 使用。服务器上的档案请用服务器的工具。\n"
+    "        Backs up a live archive: the database as of one moment (SQLite's online backup;\n"
+    "        nobody waits for it), its pages checked, then every outside copy that copy's rows\n"
+    "        name, each checked against its digest as it is copied; all flushed to disk,\n"
+    "        readable by the owner only. TARGET is made when missing and refused when not\n"
+    "        empty. The program's restore, mx_tool restore and verify accept the result. An\n"
+    "        archive on a server is backed up with the server's tools. Needs the right 全局参数.\n"
+    "\n";
+const char* const kRestore =
+    "restore 用程序的恢复把备份换入 Data：先复制到旁边的文件夹并检查，再一步替换；任何程序\n"
+    "        正在使用档案时拒绝。Replaces Data by the backup with the program's restore (a staged,\n"
+    "        checked copy swapped in in one step); refused while any program holds the\n"
+    "        archive. Needs the right 全局参数.\n"
+    "\n";
+const char* const kImport =
+    "import  把文件（或文件夹中的文件）导入分组 GROUP（如 人事档案/合同），规则与批量导入相同：\n"
+    "        编号、大小限制、校验值、日志。--recursive 把子文件夹导入同名的子分组（须已存在，或用\n"
+    "        --create-groups 建立）。同名文件按 --duplicates：skip 跳过（默认），add 照样导入。\n"
+    "        Files (or a folder's files) into GROUP with the batch import's rules. --recursive\n"
+    "        takes sub-folders into sub-groups of the same names (which must exist, or\n"
+    "        --create-groups makes them). --duplicates=skip (default) leaves out a file whose\n"
+    "        name is stored already, add stores it all the same. Needs the right 批量导入.\n"
+    "\n";
+const char* const kExport =
+    "export  把分组 GROUP 及其子分组的文件写到 DIR，--subfolders 按分组路径分文件夹。\n"
+    "        Writes the files of GROUP and of its sub-groups into DIR, with --subfolders in\n"
+    "        one folder per group path. Needs the right 批量导出.\n"
+    "\n";
+const char* const kList =
+    "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字），\n"
+    "        --format tsv（默认，第一行为列名）或 json；合计输出到标准错误。\n"
+    "        Lists the files with the list's columns (--group: a group and its sub-groups;\n"
+    "        --filter: text the file name contains) as tsv (the default, titles first) or\n"
+    "        json; the totals go to standard error.\n"
+    "\n";
+const char* const kActing =
+    "backup、restore、import、export、list 以操作员身份登录：--operator NAME，口令取自环境变量\n"
+    "MX_OPERATOR_PASSWORD，或标准输入的一行（不要写在命令行上）；口令错误后等待时间递增。\n"
+    "操作员的权限和受保护的分组与窗口中相同：进入受密码保护的分组需要 --group-password，\n"
+    "其口令为标准输入的下一行。每个操作都记入日志。选项可放在参数之前或之后。\n"
+    "These verbs sign in as an operator: --operator NAME, the password from\n"
+    "MX_OPERATOR_PASSWORD or one line of standard input (never the command line), with\n"
+    "the sign-in's growing wait after wrong passwords. The operator's rights and the\n"
+    "protected groups apply as in the windows: a protected group needs --group-password,\n"
+    "its password being the next line of standard input. Every action is logged. Options\n"
+    "may stand before or after the arguments. A progress line goes to standard error when\n"
+    "it is a terminal; Ctrl+C stops between two steps and leaves nothing half done.\n"
+    "退出码 / exit status: 0 完成 done, 1 失败 failed, 2 用法错误 usage error, 3 拒绝 refused\n"
+    "(没有权限、口令不对、分组受保护、档案正被使用、目标不是空的 / a missing right, a wrong\n"
+    "password, a closed protected group, the archive held, the target not empty)\n"
+    "\n"
     "  -h, --help        显示本说明 / show this text\n";
+
+void printUsage(FILE* stream, const QString& verb)
+{
+    std::fputs(kSynopsis, stream);
+    const QMap<QString, const char*> texts = {
+        {QStringLiteral("verify"), kVerify},   {QStringLiteral("migrate"), kMigrate}, {QStringLiteral("backup"), kBackup},
+        {QStringLiteral("restore"), kRestore}, {QStringLiteral("import"), kImport},   {QStringLiteral("export"), kExport},
+        {QStringLiteral("list"), kList}};
+    if (texts.contains(verb)) {
+        std::fputs(texts.value(verb), stream);
+        if (verb != QLatin1String("verify") && verb != QLatin1String("migrate"))
+            std::fputs(kActing, stream);
+        return;
+    }
+    for (const char* text : {kVerify, kMigrate, kBackup, kRestore, kImport, kExport, kList, kActing})
+        std::fputs(text, stream);
+}
+
+const mx::cli::VerbShape* shapeOf(const QString& verb)
+{
+    static const QStringList acting = {QStringLiteral("--operator")};
+    static const QMap<QString, mx::cli::VerbShape> shapes = {
+        {QStringLiteral("verify"), {{}, {}, 1, 1}},
+        {QStringLiteral("migrate"), {{QStringLiteral("--shared-folder")}, {QStringLiteral("--password-stdin")}, 2, 2}},
+        {QStringLiteral("backup"), {acting, {}, 2, 2}},
+        {QStringLiteral("restore"), {acting, {}, 2, 2}},
+        {QStringLiteral("import"),
+         {{QStringLiteral("--operator"), QStringLiteral("--duplicates")},
+          {QStringLiteral("--recursive"), QStringLiteral("--create-groups"), QStringLiteral("--group-password")},
+          3,
+          -1}},
+        {QStringLiteral("export"), {acting, {QStringLiteral("--subfolders"), QStringLiteral("--group-password")}, 3, 3}},
+        {QStringLiteral("list"),
+         {{QStringLiteral("--operator"), QStringLiteral("--group"), QStringLiteral("--filter"), QStringLiteral("--format")},
+          {QStringLiteral("--group-password")},
+          1,
+          1}},
+    };
+    const auto it = shapes.find(verb);
+    return it == shapes.end() ? nullptr : &it.value();
+}
 
 void print(FILE* stream, const QString& text)
 {
@@ -65,10 +179,12 @@ void print(FILE* stream, const QString& text)
     std::fputc('\n', stream);
 }
 
+QString currentVerb;
+
 int usageError(const QString& why)
 {
     print(stderr, QStringLiteral("mx_tool: ") + why);
-    std::fputs(kUsage, stderr);
+    printUsage(stderr, currentVerb);
     return 2;
 }
 
@@ -118,47 +234,31 @@ int migrate(const QString& folder, const QString& address, bool passwordOnStdin,
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    QStringList words;
-    bool passwordOnStdin = false;
-    QString sharedFolder;
-    bool sharedGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        if (arg == QLatin1String("--password-stdin")) {
-            passwordOnStdin = true;
-            continue;
-        }
-        if (arg == QLatin1String("--shared-folder")) {
-            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--shared-folder 需要一个文件夹 / --shared-folder takes a folder"));
-            sharedFolder = args.at(++i);
-            sharedGiven = true;
-            continue;
-        }
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-"))
-            return usageError(QStringLiteral("未知选项 / unknown option: ") + arg);
-        words.append(arg);
+    const mx::cli::ToolCommand command = mx::cli::ParseToolCommand(QCoreApplication::arguments().mid(1), shapeOf);
+    currentVerb = shapeOf(command.verb) ? command.verb : QString();
+    if (command.help && command.error.isEmpty()) {
+        printUsage(stdout, currentVerb);
+        return 0;
     }
-    if (words.isEmpty())
+    if (!command.error.isEmpty())
+        return usageError(command.error);
+    if (command.verb.isEmpty())
         return usageError(QStringLiteral("缺少命令 / no command given"));
-    if (words.first() == QLatin1String("migrate")) {
-        if (words.size() != 3)
-            return usageError(QStringLiteral("migrate 需要程序文件夹和服务器地址 / migrate takes a program folder and a "
-                                             "server address"));
-        return migrate(words.at(1), words.at(2), passwordOnStdin, sharedFolder);
-    }
-    if (words.first() != QLatin1String("verify"))
-        return usageError(QStringLiteral("未知命令 / unknown command: ") + words.first());
-    if (passwordOnStdin)
-        return usageError(QStringLiteral("--password-stdin 只用于 migrate / --password-stdin is for migrate only"));
-    if (sharedGiven)
-        return usageError(QStringLiteral("--shared-folder 只用于 migrate / --shared-folder is for migrate only"));
-    if (words.size() != 2)
-        return usageError(QStringLiteral("verify 需要一个程序文件夹 / verify takes one program folder"));
-    return verify(words.at(1));
+    const QString& verb = command.verb;
+    if (verb == QLatin1String("migrate"))
+        return migrate(command.words.at(0), command.words.at(1), command.has(QStringLiteral("--password-stdin")),
+                       command.value(QStringLiteral("--shared-folder")));
+    if (verb == QLatin1String("verify"))
+        return verify(command.words.at(0));
+    if (command.value(QStringLiteral("--operator")).isEmpty())
+        return usageError(QStringLiteral("缺少 --operator / --operator NAME is needed"));
+    if (verb == QLatin1String("backup"))
+        return mx::cli::RunBackup(command);
+    if (verb == QLatin1String("restore"))
+        return mx::cli::RunRestore(command);
+    if (verb == QLatin1String("import"))
+        return mx::cli::RunImport(command);
+    if (verb == QLatin1String("export"))
+        return mx::cli::RunExport(command);
+    return mx::cli::RunList(command);
 }

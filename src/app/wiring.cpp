@@ -19,6 +19,7 @@
 #include "app/about_window.h"
 #include "app/getting_started_window.h"
 #include "app/global_parameters_entry.h"
+#include "app/keyboard_shortcuts.h"
 #include "app/main_window.h"
 #include "auth/ui/change_password_window.h"
 #include "auth/ui/login_window.h"
@@ -26,6 +27,7 @@
 #include "batch/ui/batch_commands.h"
 #include "batch/ui/batch_export_window.h"
 #include "batch/ui/batch_import_window.h"
+#include "batch/ui/drag_and_drop.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
@@ -43,6 +45,8 @@
 #include "viewers/ui/viewer_entries.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <functional>
@@ -203,6 +207,50 @@ void wireToolbar(MainWindow& window, Workspace& ws)
                      });
 }
 
+// The keys of the window. The file list's menu entries show theirs, and
+// the list takes them while it has the focus; a toolbar label's key does
+// what a click on it does, while the label is enabled (保存 and 取消 only
+// while editing).
+void wireShortcuts(MainWindow& window, Workspace& ws)
+{
+    auto listKeys = [&ws](const char* entry, const QList<QKeySequence>& keys) {
+        if (QAction* a = ws.menuAction(QStringLiteral("文件"), QString::fromUtf8(entry))) {
+            a->setShortcuts(keys);
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+    };
+    listKeys("打开", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    listKeys("删除文件", {QKeySequence(QKeySequence::Delete)});
+
+    auto windowKey = [&window](const QKeySequence& keys, std::function<void()> run) {
+        auto* a = new QAction(&window);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(a);
+        QObject::connect(a, &QAction::triggered, &window, [run = std::move(run)] { run(); });
+    };
+    for (const LabelKey& k : kLabelKeys) {
+        platform::ClickLabel* label = ws.toolbarLabel(QString::fromUtf8(k.label));
+        if (!label)
+            continue;
+        windowKey(QKeySequence(QString::fromLatin1(k.key)), [label] {
+            if (label->isEnabled())
+                Q_EMIT label->released(Qt::LeftButton, QCursor::pos());
+        });
+    }
+    windowKey(QKeySequence(QKeySequence::Find), [&ws] {
+        QLineEdit* box = ws.quickFilter->textBox();
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    windowKey(QKeySequence(QKeySequence::Refresh), [&ws] {
+        if (!ws.fileList->shownList().shown)
+            return;
+        RefreshFileList(ws.fileList);
+        ShowFileCounts(ws);
+    });
+}
+
 // The events between the panes.
 void wirePanes(Workspace& ws)
 {
@@ -211,6 +259,16 @@ void wirePanes(Workspace& ws)
                      [&ws](const QString& condition) { showList(ws, condition); });
     QObject::connect(ws.quickFilter, &QuickFilterBar::listConditionChosen, ws.fileList,
                      [&ws](const QString& condition) { showList(ws, condition); });
+    // Files of the desktop dropped on a group, or on the list for the group
+    // it shows; the list's rows dropped on a group.
+    QObject::connect(ws.groupTree, &GroupTreePane::pathsDropped, ws.groupTree,
+                     [&ws](int node, const QStringList& paths) { ImportDroppedPaths(ws, node, paths); });
+    QObject::connect(ws.groupTree, &GroupTreePane::rowsDropped, ws.groupTree,
+                     [&ws](int node) { RegroupDroppedRows(ws, node); });
+    QObject::connect(ws.fileList, &FileListPane::pathsDropped, ws.fileList, [&ws](const QStringList& paths) {
+        if (ws.groupTree->Selected() > 0)
+            ImportDroppedPaths(ws, ws.groupTree->Selected(), paths);
+    });
 }
 
 void wireHooks(Workspace& ws)
@@ -235,6 +293,7 @@ void wireHooks(Workspace& ws)
     ws.hooks.pictureBrowserStep = [&ws] { PictureBrowserGroupStep(ws); };
     ws.hooks.mediaPlayerOpen = &MediaPlayerOpen;
     ws.hooks.mediaSearch = &MediaPlayerSearch;
+    ws.hooks.dragRows = &DraggedRows;
 }
 
 }  // namespace
@@ -248,6 +307,7 @@ void WireMainWindow(MainWindow& window)
     wireIconMenu(ws);
     wireInterfaceMenu(window, ws);
     wireToolbar(window, ws);
+    wireShortcuts(window, ws);
     wirePanes(ws);
     wireHooks(ws);
 }

@@ -4,6 +4,7 @@
 #include "db/document_database.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
+#include "files/file_list_store.h"
 #include "files/file_store.h"
 #include "groups/group_store.h"
 #include "platform/paths.h"
@@ -18,31 +19,51 @@ bool underGroup(const QString& fz, const QString& group)
     return fz == group || fz.startsWith(group + QLatin1Char('/'));
 }
 
+// The current row of "select id,bh,mc,fz,lx,dx,lj from wj ...".
+ExportRow readExportRow(DocumentDatabase& db, int h)
+{
+    ExportRow r;
+    r.id = db.ReadInt(h, 1);
+    r.bh = db.ReadText(h, 2);
+    r.mc = db.ReadText(h, 3);
+    r.fz = db.ReadText(h, 4);
+    r.lx = db.ReadText(h, 5);
+    r.dx = db.ReadText(h, 6);
+    r.lj = db.ReadText(h, 7);
+    return r;
+}
+
 }  // namespace
 
+bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row)
+{
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj where id=") + QString::number(id));
+    if (!h)
+        return false;
+    db.MoveFirst(h);
+    const bool found = !db.IsEOF(h);
+    if (found)
+        *row = readExportRow(db, h);
+    db.CloseTable(h);
+    return found;
+}
+
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
-                    std::vector<ExportRow>* rows, int* closed)
+                    std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner)
 {
     QString sql = QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj");
-    if (!groupPath.isEmpty()) {
-        const QString sub = groupPath + QLatin1Char('/');
-        sql += QStringLiteral(" where fz='") + Sq(groupPath) + QStringLiteral("' or fz like '") + LikeText(sub)
-               + QStringLiteral("%'") + LikeEscape(sub);
-    }
+    if (!groupPath.isEmpty())
+        sql += QStringLiteral(" where ") + GroupAndSubGroups(groupPath);
+    if (!onlyOwner.isEmpty())
+        sql += (groupPath.isEmpty() ? QStringLiteral(" where 1=1") : QString())
+               + OwnerFilter(ListViewer{onlyOwner, false, {}});
     const int h = db.OpenTable(sql);
     if (!h)
         return false;
     rows->clear();
     *closed = 0;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        ExportRow r;
-        r.id = db.ReadInt(h, 1);
-        r.bh = db.ReadText(h, 2);
-        r.mc = db.ReadText(h, 3);
-        r.fz = db.ReadText(h, 4);
-        r.lx = db.ReadText(h, 5);
-        r.dx = db.ReadText(h, 6);
-        r.lj = db.ReadText(h, 7);
+        ExportRow r = readExportRow(db, h);
         bool hidden = false;
         for (const QString& group : closedGroups)
             hidden = hidden || underGroup(r.fz, group);

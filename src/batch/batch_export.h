@@ -56,13 +56,19 @@ struct ExportSummary {
     QString lastFolder;   // destination folder of the last exported row
 };
 
-// "select id,bh,mc,fz,lx,dx,lj from wj where fz='<path>' or fz like
-// '<path>/%'": the files of the group and of its sub-groups (every file for
+// "select id,bh,mc,fz,lx,dx,lj from wj where (fz='<path>' or fz like
+// '<path>/%')": the files of the group and of its sub-groups (every file for
 // the root's empty path), "%" and "_" in the path matching themselves. Rows
 // of the closed groups (and of their sub-groups) are counted in *closed and
-// left out. False when the statement fails.
+// left out. With onlyOwner, only the files that operator added (scr), as
+// the list of an operator without "全局参数" shows them. False when the
+// statement fails.
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
-                    std::vector<ExportRow>* rows, int* closed);
+                    std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner = {});
+
+// "select id,bh,mc,fz,lx,dx,lj from wj where id=" + id; false when there is
+// no such row or the statement fails.
+bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row);
 
 // The folder a row goes to: exportFolder itself, or with subFolders
 // exportFolder + "/" + fz. Empty when fz holds a part that is not a plain

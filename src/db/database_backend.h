@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -103,6 +104,52 @@ public:
     // deleted since the last call, as the engine tells them (none for an
     // engine that tells nothing).
     virtual QStringList ChangedGroups() { return {}; }
+    // The groups of the tree (wjfz) that other connections changed since the
+    // last call: true when any did.
+    virtual bool GroupsChanged() { return false; }
+
+    // A connection to a server can be lost (the server restarted, or ended
+    // the session). Whether it is, found without waiting; the text then
+    // says why.
+    virtual bool ConnectionLost() { return false; }
+    virtual QString LostCause() const { return {}; }
+    // Connects again as the archive was opened (and listens again for the
+    // others' changes); false with *error while the server cannot be
+    // reached. Never inside a transaction.
+    virtual bool Reconnect(QString* error)
+    {
+        *error = QStringLiteral("this database cannot connect again");
+        return false;
+    }
+    // Whether the last failure left it unknown if the change was made: the
+    // connection went while the server was carrying out a commit (or a
+    // statement outside a transaction), so it may be stored.
+    virtual bool OutcomeUnknown() const { return false; }
+
+    // Whether what the connection writes still reaches the files others
+    // read (the file's write-ahead log was not deleted or replaced under
+    // it); false with *error saying what happened.
+    virtual bool WritesReachTheFile(QString* error) const
+    {
+        Q_UNUSED(error);
+        return true;
+    }
+
+    // Copies the whole database as of one moment into a new file at path
+    // (owner-only modes, flushed to disk), while other connections go on
+    // writing. atStart runs first, inside the read transaction of that
+    // moment (what it reads on this connection is what the copy holds);
+    // progress(done, total) is told the pages copied. A false answer of
+    // either stops the copy. A backend that keeps no file refuses.
+    virtual bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                              const std::function<bool()>& atStart, QString* error)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(progress);
+        Q_UNUSED(atStart);
+        *error = QStringLiteral("this database is kept by a server: use the server's tools");
+        return false;
+    }
 
     // Marks that differ whenever rows may have changed that DocumentDatabase
     // did not write itself: writes on the engine's handle by other means,

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -55,7 +56,12 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
     QFile::remove(staged);
     if (!prompts.CopyOutside(source, staged)) {
         DropStagedCopy(staged);
-        prompts.Tell(Notice::UploadCancelled);
+        // A full disk is no cancellation: the operator is told where.
+        const QString folder = QFileInfo(staged).absolutePath();
+        if (LacksRoomFor(source, folder))
+            prompts.TellDiskFull(folder);
+        else
+            prompts.Tell(Notice::UploadCancelled);
         return {};
     }
     return staged;
@@ -64,11 +70,12 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
 // The digest of the outside copy a change stores: the staged copy's, or
 // the row's own when the row keeps its copy where it is. A copy of the
 // row's own outside copy must match the row's digest: damaged bytes are
-// never stored as good under a new name. False after a notice.
-bool digestOutside(DocumentDatabase& db, const ShownFile& shown, const QString& outside, const QString& staged,
-                   StoredContents* c, ContentPrompts& prompts)
+// never stored as good under a new name. New bytes (a chosen source, an
+// edited working copy) have their own digest. False after a notice.
+bool digestOutside(DocumentDatabase& db, const ShownFile& shown, bool newBytes, const QString& outside,
+                   const QString& staged, StoredContents* c, ContentPrompts& prompts)
 {
-    const std::optional<QString> stored = !shown.sourcePicked ? StoredDigest(db, shown.id) : std::nullopt;
+    const std::optional<QString> stored = !newBytes ? StoredDigest(db, shown.id) : std::nullopt;
     if (staged.isEmpty())
         c->digest = stored ? *stored : FileDigest(outside);
     else
@@ -82,7 +89,32 @@ bool digestOutside(DocumentDatabase& db, const ShownFile& shown, const QString& 
     return false;
 }
 
+// The working copy of a file kept outside, when the program it was launched
+// with changed it: its bytes differ from the row's digest.
+bool workingCopyEdited(DocumentDatabase& db, const ShownFile& shown)
+{
+    if (shown.sourcePicked || !shown.storedOutside() || !FileThere(shown.workingCopy))
+        return false;
+    const std::optional<QString> stored = StoredDigest(db, shown.id);
+    return !stored || FileDigest(shown.workingCopy) != *stored;
+}
+
 }  // namespace
+
+QStorageInfo DiskHolding(const QString& path)
+{
+    // The folder itself may be gone again with the failed copy.
+    QString existing = path;
+    while (!QFileInfo(existing).isDir() && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    return QStorageInfo(existing);
+}
+
+bool LacksRoomFor(const QString& source, const QString& folder)
+{
+    const QStorageInfo disk = DiskHolding(folder);
+    return disk.isValid() && disk.bytesAvailable() < QFileInfo(source).size();
+}
 
 QString DialogFilterText(const QString& storedFilter)
 {
@@ -235,8 +267,14 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
                                 && QFileInfo(oldOutside).absolutePath() + QLatin1Char('/') == ownFolder;
 
     QString outside;  // the file whose copy the row is to name
+    bool newBytes = shown.sourcePicked;
     if (shown.sourcePicked && shown.sourceLarge) {
         outside = shown.source;
+    } else if (workingCopyEdited(db, shown)) {
+        // Edited where it was launched: the working copy's bytes replace
+        // the outside copy, staged like a new source's.
+        outside = shown.workingCopy;
+        newBytes = true;
     } else if (!shown.sourcePicked && shown.storedOutside()) {
         if (!FileThere(oldOutside)) {
             // Nothing to store: the fields change, the stored contents stay as they are.
@@ -248,7 +286,8 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
 
     if (!outside.isEmpty()) {
         c.size = FileSizeOf(outside);
-        const QString name = shown.sourcePicked ? StoredFileName(mc, lx) : FileNameOfPath(outside);
+        const QString name = shown.sourcePicked ? StoredFileName(mc, lx)
+                                                : FileNameOfPath(newBytes ? shown.storedLj : outside);
         c.lj = LargeFilePath(bh, name);
         if (c.lj.isEmpty() || !folderUsable(ownFolder)) {
             prompts.Tell(Notice::FolderFailed);
@@ -262,7 +301,7 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
             if (c.lj.isEmpty())
                 return std::nullopt;
         }
-        if (!digestOutside(db, shown, outside, inPlace ? QString() : c.lj, &c, prompts))
+        if (!digestOutside(db, shown, newBytes, outside, inPlace ? QString() : c.lj, &c, prompts))
             return std::nullopt;
         if (!inPlace && !PassOutsideStep(OutsideStep::Staged))
             return std::nullopt;

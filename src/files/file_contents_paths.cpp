@@ -209,26 +209,51 @@ QString LargeFilePath(const QString& bh, const QString& fileName)
     return folder + fileName;
 }
 
+namespace {
+
+// True when path lies below folder.
+bool liesBelow(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+}
+
+}  // namespace
+
 QString ResolveOutsidePath(const QString& lj, const QString& bh)
 {
     if (lj.isEmpty())
         return {};
     const QString stored = QDir::fromNativeSeparators(lj);
-    if (FileThere(stored))
-        return stored;
+    // This archive's own place first: a copied or restored program folder,
+    // or a shared folder reached by another path, uses its own copies and
+    // never those of the folder lj was written in.
     const QString here = LargeFilePath(bh, FileNameOfPath(lj));
     if (!here.isEmpty() && FileThere(here))
         return here;
-    // A copy another workstation staged (Lf.staged/<workstation>/<bh>/<name>
-    // of the shared folder) and has not moved into place yet.
+    // A copy staged (by this or another workstation) and not yet moved into
+    // place: Lf.staged/[<workstation>/]<bh>/<name>, in this archive's own area.
     const QStringList parts = stored.split(QLatin1Char('/'));
-    if (keeping().kind == OutsideKeeping::SharedFolder && parts.size() >= 5
-        && parts[parts.size() - 4] == QLatin1String("Lf.staged") && parts[parts.size() - 2] == bh) {
-        const QString staged = OutsideBase() + QLatin1Char('/') + parts.mid(parts.size() - 4).join(QLatin1Char('/'));
-        if (IsSafePathPart(parts[parts.size() - 3]) && IsSafePathPart(parts.last()) && FileThere(staged))
+    const qsizetype depth = keeping().kind == OutsideKeeping::SharedFolder ? 4 : 3;
+    if (parts.size() > depth && parts[parts.size() - depth] == QLatin1String("Lf.staged")
+        && parts[parts.size() - 2] == bh) {
+        bool safe = true;
+        for (qsizetype i = parts.size() - depth + 1; i < parts.size(); ++i)
+            safe = safe && IsSafePathPart(parts[i]);
+        const QString staged =
+            OutsideBase() + QLatin1Char('/') + parts.mid(parts.size() - depth).join(QLatin1Char('/'));
+        if (safe && FileThere(staged))
             return staged;
     }
-    return stored;
+    // lj itself only inside this archive's own folders: the shared folder
+    // or the program folder (rows stored before a shared folder was set keep
+    // their copies in its Data).
+    const bool own = liesBelow(stored, OutsideBase()) || liesBelow(stored, platform::ProgramFolder());
+    if (own && FileThere(stored))
+        return stored;
+    // Nowhere: the place the copy belongs, which is not there.
+    if (!here.isEmpty())
+        return here;
+    return own ? stored : QString();
 }
 
 bool IsLargeSize(qint64 n, qint64 limitMB)
@@ -240,12 +265,12 @@ bool IsLargeSize(qint64 n, qint64 limitMB)
 
 qint64 FileSizeOf(const QString& path)
 {
-    if (path.isEmpty())
+    // Never by opening the file: closing a descriptor of the open database
+    // (picked as a source) would end the connection's locks.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
+    return info.size();
 }
 
 bool FileThere(const QString& path)

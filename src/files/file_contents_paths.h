@@ -72,11 +72,15 @@ QString LargeFileFolder(const QString& bh);
 // OutsideBase()/Lf/<bh>/<fileName> (empty when a part is not safe).
 QString LargeFilePath(const QString& bh, const QString& fileName);
 
-// The outside copy of a row whose lj is not empty: lj itself when the file
-// is there, else the same place below OutsideBase() when that is there (an
-// archive restored into another folder, or a shared folder reached by
-// another path on this workstation). When neither exists, lj as stored. The
-// stored text is never changed.
+// The outside copy of a row whose lj is not empty, always one of this
+// archive's own: OutsideBase()/Lf/<bh>/<name of lj> when it is there (also
+// in a copied or restored program folder, whatever folder lj was written
+// in), else a staged copy lj names, found in this archive's own staging
+// area, else lj itself when it lies in this archive's folders (the shared
+// folder, the program folder). When none is there, the place below
+// OutsideBase() it belongs (which does not exist), or "" when that cannot
+// be formed: a copy of another program folder is never read, launched or
+// counted. The stored text is never changed.
 QString ResolveOutsidePath(const QString& lj, const QString& bh);
 
 // The most bytes kept inside the database (common/size_text.h).
@@ -87,7 +91,8 @@ inline constexpr qint64 kLargestInsideBytes = kLargestSizeLimitMB * 1048576;
 // never when the archive keeps every file in the server.
 bool IsLargeSize(qint64 n, qint64 limitMB);
 
-// The size of a file in bytes; 0 when it cannot be opened for reading.
+// The size of a file in bytes (from stat, the file is not opened); 0 when
+// it is no readable file.
 qint64 FileSizeOf(const QString& path);
 
 // True when a regular file exists at path.

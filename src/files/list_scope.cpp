@@ -174,9 +174,33 @@ ListGroupScope::ListGroupScope(const QString& condition)
             tests_.append(test);
     };
 
+    // A group and its sub-groups, "fz='p' or fz like 'p/%'" (the pattern
+    // with or without its escape), read from [b, e) whose "or" is at orAt.
+    auto subtree = [&](qsizetype b, qsizetype orAt, qsizetype e) {
+        if (orAt - b != 3 || !tokens[b].isWord(QLatin1StringView("fz")) || !tokens[b + 1].isSymbol(QLatin1StringView("="))
+            || tokens[b + 2].type != Token::Type::Quoted)
+            return;
+        const qsizetype n = e - orAt - 1;
+        const qsizetype l = orAt + 1;
+        if ((n != 3 && n != 5) || !tokens[l].isWord(QLatin1StringView("fz"))
+            || !tokens[l + 1].isWord(QLatin1StringView("like")) || tokens[l + 2].type != Token::Type::Quoted)
+            return;
+        const bool escaped = n == 5;
+        if (escaped && (!tokens[l + 3].isWord(QLatin1StringView("escape")) || tokens[l + 4].type != Token::Type::Quoted))
+            return;
+        Test below;
+        if (!likeTest(tokens[l + 2].text, escaped ? &tokens[l + 4].text : nullptr, &below) || below.kind != Kind::Prefix
+            || below.text != tokens[b + 2].text + QLatin1Char('/'))
+            return;
+        Test test;
+        test.kind = Kind::Subtree;
+        test.text = tokens[b + 2].text;
+        tests_.append(test);
+    };
+
     // The parts joined by "and" at the top of [b, e); a part wholly in
     // parentheses is read the same way. With "or" at the top, no part is
-    // a test that every row passes.
+    // a test that every row passes: only a group with its sub-groups is read.
     std::function<void(qsizetype, qsizetype)> conjunction = [&](qsizetype b, qsizetype e) {
         int depth = 0;
         for (qsizetype i = b; i < e; ++i) {
@@ -185,7 +209,7 @@ ListGroupScope::ListGroupScope(const QString& condition)
             else if (tokens[i].isSymbol(QLatin1StringView(")")))
                 --depth;
             else if (depth == 0 && tokens[i].isWord(QLatin1StringView("or")))
-                return;
+                return subtree(b, i, e);
         }
         qsizetype start = b;
         depth = 0;
@@ -222,6 +246,9 @@ bool ListGroupScope::covers(const QString& group) const
             break;
         case Kind::Contains:
             match = group.contains(t.text, cs);
+            break;
+        case Kind::Subtree:
+            match = group.compare(t.text, cs) == 0 || group.startsWith(t.text + QLatin1Char('/'), cs);
             break;
         }
         if (match == t.negated)

@@ -67,9 +67,16 @@ QString LikeEscape(const QString& text)
     return holdsWildcard(text) ? QStringLiteral(" escape '\\'") : QString();
 }
 
+QString GroupAndSubGroups(const QString& path)
+{
+    const QString below = path + QLatin1Char('/');
+    return QStringLiteral("(fz='") + Sq(path) + QStringLiteral("' or fz like '") + LikeText(below)
+           + QStringLiteral("%'") + LikeEscape(below) + QLatin1Char(')');
+}
+
 QString GroupListCondition(const QString& path, const QStringList& leftOut)
 {
-    QString condition = QStringLiteral(" where fz like '") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
+    QString condition = QStringLiteral(" where ") + GroupAndSubGroups(path);
     for (const QString& other : leftOut)
         condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(other);
     return condition;
@@ -180,8 +187,7 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
-    return firstNumber(db, QStringLiteral("select count(id) from wj where fz like '") + LikeText(path)
-                       + QStringLiteral("%'") + LikeEscape(path));
+    return firstNumber(db, QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path));
 }
 
 bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)

@@ -48,11 +48,15 @@ qint64 ProtectedGroupCount(DocumentDatabase& db);
 // table, -1 when the statement fails.
 qint64 LargestGroupId(DocumentDatabase& db);
 
-// The list condition of a group: " where fz like '" + path + "%'", the path
-// taken literally (LikeText and LikeEscape). These are the files of the
-// group and of every group whose path begins with the same characters; a
-// "%" or "_" in a name matches only itself. For every path of leftOut,
-// " and " + GroupAndSubGroupsLeftOut(that path) follows.
+// "(fz='" + path + "' or fz like '" + path + "/%')", the path taken
+// literally (LikeText and LikeEscape): the files of the group and of its
+// sub-groups, never those of a sibling whose name begins with the same
+// characters (档 takes neither 档案 nor 档案AB).
+QString GroupAndSubGroups(const QString& path);
+
+// The list condition of a group: " where " + GroupAndSubGroups(path). For
+// every path of leftOut, " and " + GroupAndSubGroupsLeftOut(that path)
+// follows.
 QString GroupListCondition(const QString& path, const QStringList& leftOut = {});
 
 // "fz <> '" + path + "' and fz not like '" + path + "/%'" (LikeText and
@@ -76,9 +80,8 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 // --- the files of a group (table wj) -------------------------------------
 
-// "select count(id) from wj where fz like '" + path + "%'" (the path taken
-// literally, LikeText and LikeEscape): the files of the group by the prefix
-// rule. -1 when the statement fails.
+// "select count(id) from wj where " + GroupAndSubGroups(path): the files of
+// the group and of its sub-groups. -1 when the statement fails.
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path);
 
 // Moves the files of a renamed group in one transaction: the rows whose fz

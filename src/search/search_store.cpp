@@ -50,18 +50,31 @@ QList<SearchField> ReadSearchFields(DocumentDatabase& db)
     return fields;
 }
 
-bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values)
+bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values, const QString& condition)
 {
     values->clear();
     if (!isPlainName(column))
         return false;
-    const int h = db.OpenTable(QStringLiteral("select ") + column + QStringLiteral(" from wj group by ") + column);
+    const int h = db.OpenTable(QStringLiteral("select ") + column + QStringLiteral(" from wj") + condition
+                               + QStringLiteral(" group by ") + column);
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
         values->append(ValueText(db.ReadColByIndex(h, 1)));
     db.CloseTable(h);
     return true;
+}
+
+QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups)
+{
+    if (seesEveryOwner && closedGroups.isEmpty())
+        return {};
+    QString condition = QStringLiteral(" where 1=1");
+    if (!seesEveryOwner)
+        condition += OwnerFilter(ListViewer{operatorName, false, {}});
+    for (const QString& path : closedGroups)
+        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
+    return condition;
 }
 
 bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, const QString& typed, int limit,

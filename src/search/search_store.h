@@ -23,9 +23,18 @@ struct SearchField {
 // wj, also the custom fields that are not in use.
 QList<SearchField> ReadSearchFields(DocumentDatabase& db);
 
-// "select " + c + " from wj group by " + c, each value as text. False
-// (and no values) when c is not a plain column name or the statement fails.
-bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values);
+// "select " + c + " from wj" + condition + " group by " + c, each value as
+// text. False (and no values) when c is not a plain column name or the
+// statement fails.
+bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values,
+                        const QString& condition = {});
+
+// The condition of the value list, so that it shows no value of a file the
+// operator's lists cannot show: " where 1=1", then " and scr='" + operator
+// + "'" without seesEveryOwner ("全局参数") and " and " +
+// GroupAndSubGroupsLeftOut(path) for every closed group; empty when
+// nothing is left out.
+QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups);
 
 // The distinct values of c that begin with typed (as like compares them:
 // ASCII letters in either case), read as the operator types instead of

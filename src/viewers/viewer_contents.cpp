@@ -6,9 +6,12 @@
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "platform/file_copy.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -156,6 +159,24 @@ QString MediaCachePath(const QString& operatorName, const MediaRow& row)
            + SafeFileName(StoredFileName(row.mc, row.lx));
 }
 
+QString MediaCopyForOtherProgram(const QString& operatorName, const QString& path)
+{
+    const QString base = platform::TempFolder();
+    if (base.isEmpty() || !IsSafePathPart(operatorName))
+        return {};
+    if (QDir::cleanPath(path).startsWith(QDir::cleanPath(base) + QLatin1Char('/')))
+        return path;
+    const QString name = FileNameOfPath(path);
+    if (!IsSafePathPart(name))
+        return {};
+    const QString copy = base + operatorName + QStringLiteral("/Mt/0/") + name;
+    if (!platform::MakeSureDirectoryPathExists(copy) || !platform::CopyFileWithProgress(path, copy)) {
+        QFile::remove(copy);
+        return {};
+    }
+    return copy;
+}
+
 PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const MediaRow& row)
 {
     PlacedMedia out;
@@ -165,7 +186,8 @@ PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const 
         return out;
     }
     out.path = MediaCachePath(operatorName, row);
-    if (out.path.isEmpty() || !platform::MakeSureDirectoryPathExists(out.path)) {
+    // Kept to the owner, as the folder above it: folders 0700, files 0600.
+    if (out.path.isEmpty() || !platform::MakePrivateFolders(out.path)) {
         out.place = MediaPlace::FolderFailed;
         return out;
     }
@@ -173,6 +195,8 @@ PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const 
     out.place = ReadContents(db, row.id, out.path, &fault) ? MediaPlace::Ready
                 : fault == ReadFault::Damaged                ? MediaPlace::Damaged
                                                              : MediaPlace::WriteFailed;
+    if (out.place == MediaPlace::Ready)
+        QFile::setPermissions(out.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return out;
 }
 

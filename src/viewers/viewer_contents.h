@@ -46,6 +46,12 @@ QByteArray ReadContentsHead(DocumentDatabase& db, qint64 id, int maxBytes = 4096
 // share a copy. Empty when the operator's name is no safe folder name.
 QString MediaCachePath(const QString& operatorName, const MediaRow& row);
 
+// The file another program (the system's player) is given for path: path
+// itself when it is a cache copy below TempFolder(), else a fresh copy of it
+// in TempFolder()/<operator>/Mt/0/, so that no other program ever works on a
+// stored outside copy. Empty when the copy cannot be made.
+QString MediaCopyForOtherProgram(const QString& operatorName, const QString& path);
+
 // The file a row is played from.
 enum class MediaPlace {
     Ready,           // path names the file to play

@@ -10,6 +10,7 @@
 #include "global_parameters_fixture.h"
 #include "groups/ui/group_tree_pane.h"
 
+#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -24,12 +25,25 @@ using Screen = mxtest::GlobalParametersScreen;
 
 namespace {
 
+// A row of group 财务 whose contents are the outside copy Lf/<bh>/<mc>.<lx>
+// (with its digest when asked), as the program stores a large file.
+void addOutsideRow(Screen& s, const QString& bh, const QString& mc, const QString& lx, const QByteArray& bytes,
+                   bool digest = true)
+{
+    const QString lj = s.folder.path() + QStringLiteral("/Data/Lf/") + bh + u'/' + mc + u'.' + lx;
+    QVERIFY(WriteFile(lj, bytes));
+    QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("insert into wj(bh,mc,lx,fz,ylcs,lj,dxsz) values (?,?,?,'财务',3,?,%1)")
+                                         .arg(bytes.size()),
+                                     {bh, mc, lx, lj}));
+    if (digest)
+        QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("insert into wjzy(id,zy) select max(id),? from wj"),
+                                         {QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}));
+}
+
 void fillData(Screen& s)
 {
-    const QString data = s.folder.path() + QStringLiteral("/Data");
-    QVERIFY(WriteFile(data + QStringLiteral("/Lf/0000000001/合同 一.pdf"), Bytes(2 * 1024 * 1024 + 5, 1)));
-    QVERIFY(WriteFile(data + QStringLiteral("/Lf/0000000002/照片.jpg"), Bytes(90000, 2)));
-    QVERIFY(s.folder.exec(QStringLiteral("insert into wj(bh,mc,lx,fz,ylcs) values ('0000000001','合同 一','pdf','财务',3)")));
+    addOutsideRow(s, QStringLiteral("0000000001"), QStringLiteral("合同 一"), QStringLiteral("pdf"), Bytes(2 * 1024 * 1024 + 5, 1));
+    addOutsideRow(s, QStringLiteral("0000000002"), QStringLiteral("照片"), QStringLiteral("jpg"), Bytes(90000, 2));
     QVERIFY(s.folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc) values (1,'财务')")));
     // The test's own connection writes everything back into the file.
     QVERIFY(s.folder.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
@@ -71,8 +85,26 @@ private Q_SLOTS:
         QCOMPARE(messages(), QStringList{QStringLiteral("备份成功!")});
         QCOMPARE(DialogHook::shown().value(0).title, QStringLiteral("请选择备份目标目录:"));
         QVERIFY(session().db->IsOpen());
-        QCOMPARE(TreeOf(target.path()), TreeOf(s.folder.path() + QStringLiteral("/Data")));
+        // The backup's own connection kept the program's locks: another
+        // program's read-write connection leaves the program's journal alone
+        // (checked before the comparisons below read files.dat, which drops them).
+        QVERIFY(s.folder.exec(QStringLiteral("insert into rz(nr) values ('after the backup')")));
+        QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {s.folder.dbPath(), QStringLiteral("select count(*) from wj")}), 0);
+        QVERIFY(QFileInfo::exists(s.folder.dbPath() + QStringLiteral("-wal")));
+        QCOMPARE(programScalar(QStringLiteral("select count(*) from rz where nr='after the backup'")), QStringLiteral("1"));
+        // The database and the outside copies its rows name, nothing else.
+        QVERIFY(WriteFile(s.folder.path() + QStringLiteral("/Data/Lf/0000000099/无主.txt"), "no row names it"));
+        QMap<QString, QByteArray> expected = TreeOf(s.folder.path() + QStringLiteral("/Data"));
+        expected.remove(QStringLiteral("Lf/0000000099/无主.txt"));
+        expected.remove(QStringLiteral("files.dat"));
+        expected.remove(QStringLiteral(".lock"));
+        QMap<QString, QByteArray> backup = TreeOf(target.path());
+        QVERIFY(backup.contains(QStringLiteral("files.dat")));
+        backup.remove(QStringLiteral("files.dat"));
+        QCOMPARE(backup, expected);
         QCOMPARE(s.folder.scalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
+        QVERIFY(programScalar(QStringLiteral("select nr from rz where czy='Admin' and nr like '备份数据库：%'"))
+                    .startsWith(QStringLiteral("备份数据库：") + target.path()));
     }
 
     void backupRefusals_data()
@@ -124,8 +156,8 @@ private Q_SLOTS:
         QVERIFY(s.start());
         // Many files, so that the close comes while they are copied.
         for (int i = 0; i < 300; ++i)
-            QVERIFY(WriteFile(s.folder.path() + QStringLiteral("/Data/Lf/%1/块.bin").arg(i, 10, 10, QLatin1Char('0')),
-                              Bytes(512 * 1024, quint32(i))));
+            addOutsideRow(s, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')), QStringLiteral("块"),
+                          QStringLiteral("bin"), Bytes(512 * 1024, quint32(i)), false);
         s.open();
         QTemporaryDir target;
         DialogHook::queueFile(target.path());
@@ -167,7 +199,9 @@ private Q_SLOTS:
         s.open();
         DialogHook::queueFile(backup.path());
         s.click("备份按钮");
-        const QMap<QString, QByteArray> saved = TreeOf(data);
+        // The database file is the backup's copy of it; the outside copies as they were.
+        QMap<QString, QByteArray> saved = TreeOf(data);
+        saved.insert(QStringLiteral("files.dat"), TreeOf(backup.path()).value(QStringLiteral("files.dat")));
         // Work after the backup, which the restore takes back.
         QVERIFY(s.folder.exec(QStringLiteral("delete from wj")));
         QVERIFY(s.folder.exec(QStringLiteral("update zcbj set wz='后来改的'")));
@@ -223,6 +257,37 @@ private Q_SLOTS:
         QCOMPARE(programScalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
     }
 
+    // A backup whose stored file was changed after it was made is refused
+    // through the window with the file named; Data stays as it was.
+    void restoreRefusesDamagedContents()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);  // its rows name their outside copies
+        const QString data = s.folder.path() + QStringLiteral("/Data");
+        session().db = &s.main->database();
+        s.open();
+        QTemporaryDir backup;
+        DialogHook::queueFile(backup.path());
+        s.click("备份按钮");
+        QFile photo(backup.path() + QStringLiteral("/Lf/0000000002/照片.jpg"));
+        QVERIFY(photo.open(QIODevice::ReadWrite));
+        QVERIFY(photo.seek(1000) && photo.write(QByteArray(16, '\x5a')) == 16);
+        photo.close();
+        const QMap<QString, QByteArray> before = TreeOf(data);
+        DialogHook::clearShown();
+        DialogHook::queueFile(backup.path());
+        s.click("恢复按钮");
+        const QStringList texts = messages();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("恢复失败! 备份中有1个文件缺失或内容与校验值不符，当前数据没有改变:\n内容与校验值不符")),
+                 qPrintable(texts.first()));
+        QVERIFY(texts.first().contains(QStringLiteral("0000000002 照片.jpg")));
+        QCOMPARE(TreeOf(data), before);
+        QVERIFY(session().db->IsOpen());
+        QVERIFY(!QFileInfo::exists(StagingFolder(s.folder.path())));
+    }
+
     void compactReopensTheConnection()
     {
         Screen s;
@@ -272,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(texts.value(0), QStringLiteral("重建数据库将清空当前数据, 恢复至系统初始状态! 是否继续?"));
         QCOMPARE(DialogHook::shown().value(0).icon, platform::Icon::Warning);
         QVERIFY(session().db->IsOpen());
-        QCOMPARE(programScalar(QStringLiteral("select count(*) from wj")).toInt(), rebuilt ? 0 : 1);
+        QCOMPARE(programScalar(QStringLiteral("select count(*) from wj")).toInt(), rebuilt ? 0 : 2);
         QCOMPARE(programScalar(QStringLiteral("select count(*) from wjfz")).toInt(), rebuilt ? 1 : 2);
         QCOMPARE(programScalar(QStringLiteral("select mm from czygl where yhm='Admin'")), admin);
         QCOMPARE(QFileInfo::exists(s.folder.path() + QStringLiteral("/Data/Lf/0000000001")), !rebuilt);

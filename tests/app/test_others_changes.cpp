@@ -13,6 +13,8 @@
 #include "files/ui/file_list_model.h"
 #include "files/ui/quick_filter_bar.h"
 #include "files/ui/record_panel.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -119,19 +121,54 @@ private slots:
         Workstations w;
         QVERIFY(w.open(Files()));
         w.s.main.tree->SetSelected(1);
-        QCOMPARE(w.list()->rowCountNow(), 3);  // 合同 and 合同书 (a prefix)
+        QCOMPARE(w.list()->rowCountNow(), 2);  // 合同 alone: 合同书 is a sibling
         w.makeCurrent(QStringLiteral("其他"));
         w.tick();  // this workstation's own files are no news
-        QCOMPARE(w.list()->rowCountNow(), 3);
+        QCOMPARE(w.list()->rowCountNow(), 2);
         QVERIFY(w.otherAdds(QStringLiteral("c"), QStringLiteral("合同/2020")));
         w.tick();
-        QCOMPARE(w.list()->rowCountNow(), 4);
-        QCOMPARE(w.currentName(), QStringLiteral("其他"));
-        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：4份  共：40BYTE"));
-        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
-        w.tick();
         QCOMPARE(w.list()->rowCountNow(), 3);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
+        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
+        w.tick();
+        QCOMPARE(w.list()->rowCountNow(), 2);
+        QCOMPARE(w.currentName(), QStringLiteral("其他"));
+    }
+
+    // The group tree follows too: a group another workstation adds or
+    // renames shows, with the selected group, the groups expanded and a
+    // protected group opened here kept, and the list left as it is.
+    void theTreeFollowsAnotherWorkstation()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("only a server tells one workstation what another did");
+        Workstations w;
+        QVERIFY(w.open(Files()));
+        mx::GroupTreePane* tree = w.s.main.tree;
+        tree->SetSelected(1);  // 合同
+        const int rows = w.list()->rowCountNow();
+        tree->SetSelectedImage(2, mx::OpenGroupImage);  // 2020 opened with its password
+        QVERIFY(!mx::IsClosedGroup(tree, 2));
+        tree->Expand(1);
+        tree->Expand(2);
+        QVERIFY(tree->IsExpanded(2));
+        const int nodes = tree->Count();
+        QVERIFY(w.otherRuns(QStringLiteral("insert into wjfz(id,fxmid,xmmc,tpid,xztp,mm) values (99,0,'新分组',1,2,'')")));
+        w.tick();
+        QCOMPARE(tree->Count(), nodes + 1);
+        QCOMPARE(tree->SelectedGroupPath(), QStringLiteral("合同"));
+        QVERIFY(tree->IsExpanded(1));
+        QVERIFY(tree->IsExpanded(2));
+        QVERIFY(!mx::IsClosedGroup(tree, 2));
+        QCOMPARE(w.list()->rowCountNow(), rows);
+        QVERIFY(w.otherRuns(QStringLiteral("update wjfz set xmmc='合同甲' where xmmc='合同书'")));
+        w.tick();
+        QStringList texts;
+        for (int i = 0; i < tree->Count(); ++i)
+            texts << tree->Text(i);
+        QVERIFY2(texts.contains(QStringLiteral("合同甲")) && !texts.contains(QStringLiteral("合同书")), qPrintable(texts.join(u',')));
+        QCOMPARE(tree->SelectedGroupPath(), QStringLiteral("合同"));
     }
 
     void aResultFollowsAnotherWorkstation_data()
@@ -244,9 +281,9 @@ private slots:
             QVERIFY(w.otherAdds(QStringLiteral("n%1").arg(i), i % 2 ? QStringLiteral("合同") : QStringLiteral("合同/2020/一月")));
         w.tick();
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(w.list()->rowCountNow(), 23);
+        QCOMPARE(w.list()->rowCountNow(), 22);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
-        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：23份  共：230BYTE"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：22份  共：220BYTE"));
         w.tick();
         QCOMPARE(resets.count(), 1);
     }
@@ -289,7 +326,7 @@ private slots:
             panel->Cancel();
         w.tick();  // told before: shown now
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(w.list()->rowCountNow(), 4);
+        QCOMPARE(w.list()->rowCountNow(), 3);
     }
 
     // The totals of the list condition are kept while the quick filter is

@@ -5,15 +5,20 @@
 #include "program_folder.h"
 #include "tool_run.h"
 
+#include "db/postgres/pg_access.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "files/outside_copies.h"
 #include "platform/folder_lock.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -69,7 +74,7 @@ QStringList snapshot(const QString& root)
     return out;
 }
 
-enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, Leftover, DamagedDatabase };
+enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, Leftover, DamagedDatabase, MissingObject };
 
 }  // namespace
 
@@ -96,6 +101,11 @@ private Q_SLOTS:
         // A file with overwritten pages; on a server, a database gone.
         QTest::newRow("damaged database") << int(DamagedDatabase)
                                           << (mxtest::OnPostgres() ? "the database cannot be opened" : "database");
+        // On a server the first file's large object gone: one fault with
+        // the server's words, and the files after it still checked.
+        if (mxtest::OnPostgres())
+            QTest::newRow("missing large object") << int(MissingObject)
+                                                  << "the contents cannot be read: 0000000001 一.txt (id 1): large object";
     }
     void verify()
     {
@@ -141,6 +151,12 @@ private Q_SLOTS:
             expected += QStringLiteral(": ") + stray;
             break;
         }
+        case MissingObject: {
+            PGresult* r = PQexec(PostgresHandle(folder.db()), "select lo_unlink(wj) from wjnr where id=1");
+            QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+            PQclear(r);
+            break;
+        }
         case DamagedDatabase: {
             folder.db().CloseDatabase();  // its pages go into the file
             if (mxtest::OnPostgres()) {
@@ -175,6 +191,36 @@ private Q_SLOTS:
         QStringList was = before;
         was.removeIf([](const QString& line) { return line.contains(QLatin1String("files.dat-")); });
         QCOMPARE(after, was);
+    }
+
+    // A copy of a program folder checks its own outside copies: lj names the
+    // original's, which changed since, and the copy's own are no orphans.
+    void aCopiedFolderChecksItsOwnCopies()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(storeFile(folder, QStringLiteral("一.txt"), bytesOf(5000, 1), 10) == 1);
+        QVERIFY(storeFile(folder, QStringLiteral("big.bin"), bytesOf(40000, 3), 0) == 2);
+        const QString lj = MoveStagedIntoPlace(folder.db(), 2, QStringLiteral("0000000002"),
+                                               folder.scalar(QStringLiteral("select lj from wj where id=2")));
+        QCOMPARE(lj, folder.path() + QStringLiteral("/Data/Lf/0000000002/big.bin"));
+        folder.db().CloseDatabase();
+        QTemporaryDir copy;
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder.path() + QStringLiteral("/."), copy.path()}),
+                 0);
+        // On a server both folders share the rows; a file archive is the copy's own.
+        if (!mxtest::OnPostgres())
+            platform::IniFile::Write(copy.path() + QStringLiteral("/") + QFileInfo(platform::ConfigPath()).fileName(),
+                                     QStringLiteral("date"), QStringLiteral("db"),
+                                     copy.path() + QStringLiteral("/Data/files.dat"));
+        QVERIFY(QFile::resize(lj, 1000));
+        const Run run = runTool({QStringLiteral("verify"), copy.path()});
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("the archive is sound: 2 file(s) (1 in the database, 1 outside)")),
+                 qPrintable(run.out));
+        // The original's own check sees its changed copy.
+        QVERIFY(runTool({QStringLiteral("verify"), folder.path()})
+                    .out.contains(QStringLiteral("the outside copy has the wrong size")));
     }
 
     // Rows without a digest are counted, not given one: the tool writes

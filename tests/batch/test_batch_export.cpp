@@ -40,9 +40,9 @@ std::vector<Group> exportGroups()
 struct ExportScreen : GroupScreen {
     QString target;
 
-    bool start(int node)
+    bool start(int node, const QString& name = QStringLiteral("Admin"), const QString& rights = QString())
     {
-        if (!open(QStringLiteral("Admin"), QString(), true, exportGroups()))
+        if (!open(name, rights, rights.isEmpty(), exportGroups()))
             return false;
         mxtest::InstallHooks();
         tree->SetSelected(node);
@@ -50,7 +50,8 @@ struct ExportScreen : GroupScreen {
         return QDir().mkpath(target);
     }
     // A file with its contents in the row.
-    qint64 stored(const QString& mc, const QString& lx, const QString& fz, const QByteArray& bytes)
+    qint64 stored(const QString& mc, const QString& lx, const QString& fz, const QByteArray& bytes,
+                  const QString& owner = QStringLiteral("Admin"))
     {
         const QString src = folder.writeSource(mc + QStringLiteral(".src"), bytes);
         FileFields f;
@@ -61,7 +62,7 @@ struct ExportScreen : GroupScreen {
         StoredContents c;
         c.sourcePath = src;
         qint64 id = 0;
-        if (InsertFile(folder.db(), f, c, NextFileNumberText(folder.db()), QStringLiteral("Admin"),
+        if (InsertFile(folder.db(), f, c, NextFileNumberText(folder.db()), owner,
                        QStringLiteral("2026-01-01 00:00:00"), &id)
             != InsertResult::Stored)
             return 0;
@@ -126,6 +127,28 @@ private slots:
         QCOMPARE(s.folder.count(QStringLiteral("select count(*) from rz where nr like '批量导出：%'")), qint64(2));
     }
 
+    // An operator without "全局参数" sees only his own files in the list:
+    // the export takes those and no others.
+    void onlyWhatTheListShows_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("own files") << QStringLiteral("批量导出|") << QStringList{"张的.txt"};
+        QTest::newRow("every owner") << QStringLiteral("批量导出|全局参数|") << QStringList{"别人的.txt", "张的.txt"};
+    }
+    void onlyWhatTheListShows()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QStringList, files);
+        ExportScreen s;
+        QVERIFY(s.start(1, QStringLiteral("张三"), rights));
+        QVERIFY(s.stored(QStringLiteral("张的"), QStringLiteral("txt"), QStringLiteral("档案"), "mine", QStringLiteral("张三")));
+        QVERIFY(s.stored(QStringLiteral("别人的"), QStringLiteral("txt"), QStringLiteral("档案/A"), "theirs"));
+        const QString summary = s.run(false);
+        QCOMPARE(s.written().keys(), files);
+        QVERIFY2(summary.startsWith(QStringLiteral("当前列表显示的 %1 个文件").arg(files.size())), qPrintable(summary));
+    }
+
     // Rows whose group or name would lead out of the export folder are
     // refused and counted; the other rows are written.
     void pathsStayInside()
@@ -140,6 +163,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(s.folder.path() + QStringLiteral("/逃出")));
         QVERIFY(!QFileInfo::exists(s.target + QStringLiteral("/坏2.txt")));
         QVERIFY2(summary.contains(QStringLiteral("2 个文件的分组或名称不能作为路径")), qPrintable(summary));
+        // One box tells them all, each by its name.
+        QCOMPARE(Hook::shownTexts().size(), 1);
+        QVERIFY2(summary.contains(QStringLiteral(" 坏.txt 的分组或名称不能作为导出路径")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral(" ../坏2.txt 的分组或名称不能作为导出路径")), qPrintable(summary));
     }
 
     // An outside copy is copied byte for byte; a missing one is reported and
@@ -163,6 +190,8 @@ private slots:
         QCOMPARE(s.written().keys(), QStringList{"大.bin"});
         QCOMPARE(s.written().value(QStringLiteral("大.bin")), QByteArray(300000, 'b'));
         QVERIFY2(summary.contains(QStringLiteral("1 个文件的外部文件已丢失")), qPrintable(summary));
+        QCOMPARE(Hook::shownTexts().size(), 1);
+        QVERIFY2(summary.contains(QStringLiteral("文件 0000000010 无.bin 的外部文件不存在")), qPrintable(summary));
         QVERIFY2(summary.startsWith(QStringLiteral("当前列表显示的 1 个文件已成功导出到 ") + s.target), qPrintable(summary));
     }
 

@@ -2,6 +2,8 @@
 // copy, an archive restored into another folder, launching and save-as.
 #include "test_record_fixture.h"
 
+#include "files/content_digest.h"
+
 #include <QtTest>
 
 using namespace mx;
@@ -145,19 +147,32 @@ private Q_SLOTS:
         }
     }
 
+    // A restored or copied program folder: lj names the copy in the folder
+    // the row was stored in, which may be gone or still there (the copy's
+    // original); the archive's own copy is the one opened and launched.
     void restoredArchiveFindsItsLargeFiles_data()
     {
         QTest::addColumn<QString>("storedLj");
-        QTest::newRow("another folder") << "/elsewhere/old/Data/Lf/0000000001/big.bin";
-        QTest::newRow("windows path") << "C:\\墨匣\\Data\\Lf\\0000000001\\big.bin";
+        QTest::addColumn<bool>("originalThere");
+        QTest::newRow("another folder") << "/elsewhere/old/Data/Lf/0000000001/big.bin" << false;
+        QTest::newRow("windows path") << "C:\\墨匣\\Data\\Lf\\0000000001\\big.bin" << false;
+        QTest::newRow("the original's copy still there") << "" << true;
     }
     void restoredArchiveFindsItsLargeFiles()
     {
         QFETCH(QString, storedLj);
+        QFETCH(bool, originalThere);
         Desk desk;
         session().SizeLimitMB = 0;
         const QByteArray bytes = Desk::Bytes(900, 3);
         const qint64 id = desk.store(desk.source(QStringLiteral("big.bin"), bytes));
+        QTemporaryDir original;
+        if (originalThere) {
+            storedLj = original.path() + QStringLiteral("/Data/Lf/0000000001/big.bin");
+            QVERIFY(QDir().mkpath(QFileInfo(storedLj).path()));
+            QFile other(storedLj);
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write(Desk::Bytes(700, 9)) == 700);
+        }
         QVERIFY(desk.db().ExecuteSql(QStringLiteral("update wj set lj=? where id=%1").arg(id), {storedLj}));
         desk.loadList();
         DialogHook::clearShown();
@@ -167,11 +182,60 @@ private Q_SLOTS:
         QCOMPARE(OutsidePath(), here);
         QCOMPARE(desk.icons()->EntryText(), QStringLiteral("big.bin"));
         QCOMPARE(desk.folder.scalar(QStringLiteral("select lj from wj where id=%1").arg(id)), storedLj);
-        // Launching opens the copy in place.
+        // Launching opens a working copy of the archive's own copy.
         platform::ShellHook::clear();
         desk.icons()->setCurrentRow(0);
         desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("打开"))->trigger();
-        QCOMPARE(platform::ShellHook::opened(), QStringList{here});
+        const QString copy = desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("big.bin");
+        QCOMPARE(platform::ShellHook::opened(), QStringList{copy});
+        QCOMPARE(Desk::FileBytes(copy), bytes);
+    }
+
+    // A large file is never handed to another program where it is stored:
+    // the program edits a working copy, and 修改 + 保存 stores the edited
+    // bytes with their digest, so the file opens and saves out afterwards.
+    void anEditedLargeFileKeepsItsDigest()
+    {
+        Desk desk;
+        session().SizeLimitMB = 0;
+        const QByteArray bytes = Desk::Bytes(5000, 3);
+        const qint64 id = desk.store(desk.source(QStringLiteral("big.bin"), bytes));
+        const QString stored = desk.largeFolder(QStringLiteral("0000000001")) + QStringLiteral("/big.bin");
+        QCOMPARE(Desk::FileBytes(stored), bytes);
+        desk.loadList();
+        desk.open(id);
+        platform::ShellHook::clear();
+        desk.icons()->setCurrentRow(0);
+        desk.window->menuAction(QStringLiteral("图标菜单"), QStringLiteral("打开"))->trigger();
+        QCOMPARE(platform::ShellHook::opened().size(), 1);
+        const QString launched = platform::ShellHook::opened().first();
+        QVERIFY(launched != stored);
+        // The program edits what it was given.
+        const QByteArray edited = Desk::Bytes(6100, 4);
+        QFile file(launched);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(edited) == edited.size());
+        file.close();
+        QCOMPARE(Desk::FileBytes(stored), bytes);
+        desk.click("修改透明标签");
+        DialogHook::clearShown();
+        desk.save();
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("0000000001 big.bin 保存成功!"));
+        QCOMPARE(Desk::FileBytes(stored), edited);
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select lj from wj where id=%1").arg(id)), stored);
+        QCOMPARE(desk.folder.count(QStringLiteral("select dxsz from wj where id=%1").arg(id)), edited.size());
+        QCOMPARE(desk.folder.scalar(QStringLiteral("select dx from wj where id=%1").arg(id)), QStringLiteral("5.96KB"));
+        QCOMPARE(CheckOutsideCopy(desk.db(), id, stored, false), DigestCheck::Sound);
+        QCOMPARE(desk.outsideFiles(), QStringList{QStringLiteral("Lf/0000000001/big.bin")});
+        // Opened and saved out again, it is the edited file, not damaged.
+        desk.panel()->ClearRecordPanel();
+        DialogHook::clearShown();
+        desk.open(id);
+        QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join(u'|')));
+        const QString target = desk.folder.path() + QStringLiteral("/out");
+        DialogHook::queueFile(target);
+        desk.window->menuAction(QStringLiteral("文件"), QStringLiteral("另存为..."))->trigger();
+        QCOMPARE(DialogHook::shownTexts().last(), target + QStringLiteral(".bin 另存成功 !"));
+        QCOMPARE(Desk::FileBytes(target + QStringLiteral(".bin")), edited);
     }
 
     void launchOpensTheWorkingCopy()

@@ -3,6 +3,7 @@
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "files/outside_copies.h"
 #include "platform/paths.h"
 #include "program_folder.h"
 
@@ -197,18 +198,28 @@ private Q_SLOTS:
         QVERIFY(!IsLargeSize(FileSizeOf(path), 0));
     }
 
+    // The archive's own copy first, wherever lj was written: a copy of
+    // another program folder is never taken, also when it is still there.
     void outsideCopyLookup()
     {
         mxtest::ProgramFolder folder;
+        QTemporaryDir original;
         const QString here = writeFile(folder.path() + QStringLiteral("/Data/Lf/0000000003/b.bin"), "x");
-        const QString there = writeFile(folder.path() + QStringLiteral("/old/Data/Lf/0000000003/b.bin"), "y");
-        QCOMPARE(ResolveOutsidePath(there, QStringLiteral("0000000003")), there);
-        QFile::remove(there);
+        const QString there = writeFile(original.path() + QStringLiteral("/Data/Lf/0000000003/b.bin"), "y");
         QCOMPARE(ResolveOutsidePath(there, QStringLiteral("0000000003")), here);
         QCOMPARE(ResolveOutsidePath(QStringLiteral("D:\\a\\Data\\Lf\\0000000003\\b.bin"), QStringLiteral("0000000003")), here);
-        QCOMPARE(ResolveOutsidePath(there, QStringLiteral("0000000004")), there);  // nowhere: as stored
-        QCOMPARE(ResolveOutsidePath(there, QStringLiteral("..")), there);
+        QFile::remove(here);
+        // Gone from here: the place it belongs, not the other folder's copy.
+        QCOMPARE(ResolveOutsidePath(there, QStringLiteral("0000000003")), here);
+        QCOMPARE(ResolveOutsidePath(there, QStringLiteral("..")), QString());
         QCOMPARE(ResolveOutsidePath(QString(), QStringLiteral("1")), QString());
+        // A staged copy not yet moved into place: this archive's own, also
+        // when lj names the one of the folder it was copied from.
+        const QString staged = writeFile(StagedCopyPath(QStringLiteral("0000000003"), QStringLiteral("c.bin")), "s");
+        QVERIFY(staged.startsWith(folder.path() + QStringLiteral("/Data/")));
+        const QString theirs = writeFile(original.path() + staged.mid(folder.path().size()), "t");
+        QCOMPARE(ResolveOutsidePath(staged, QStringLiteral("0000000003")), staged);
+        QCOMPARE(ResolveOutsidePath(theirs, QStringLiteral("0000000003")), staged);
     }
 
     void contentsAreStreamedBothWays()

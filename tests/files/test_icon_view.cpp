@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("large");
         QTest::newRow("working copy") << false;
-        QTest::newRow("large file in place") << true;
+        QTest::newRow("large file, as a working copy") << true;
     }
     void launchWithoutAnAssociatedProgramSaysWhere()
     {
@@ -119,13 +119,14 @@ private Q_SLOTS:
         session().SizeLimitMB = 10;
         desk.loadList();
         desk.open(id);
-        const QString path = large ? desk.folder.path() + QStringLiteral("/Data/Lf/0000000001/报告.xyz")
-                                   : desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("报告.xyz");
-        QVERIFY(QFileInfo::exists(path));
+        // A large file is opened as a working copy too, never where it is stored.
+        const QString path = desk.workingFolder(QStringLiteral("0000000001")) + QStringLiteral("报告.xyz");
+        QCOMPARE(QFileInfo::exists(path), !large);
         platform::ShellHook::setNoProgram(true);
         DialogHook::clearShown();
         LaunchCurrentFile(desk.window->workspace());
         platform::ShellHook::setNoProgram(false);
+        QVERIFY(QFileInfo::exists(path));
         QCOMPARE(platform::ShellHook::opened().last(), path);
         QCOMPARE(DialogHook::shown().size(), 1);
         const platform::ShownBox box = DialogHook::shown().first();

@@ -23,13 +23,13 @@ private Q_SLOTS:
         const QString secret = QStringLiteral("合同/机密");
         QTest::newRow("group and its sub-groups")
             << GroupListCondition(QStringLiteral("合同"), {})
-            << QStringList{"合同", "合同/子", "合同2"} << QStringList{"人事", "", "x合同"};
+            << QStringList{"合同", "合同/子", "合同/子/孙"} << QStringList{"人事", "", "x合同", "合同2", "合"};
         QTest::newRow("closed sub-group left out")
             << GroupListCondition(QStringLiteral("合同"), {secret})
-            << QStringList{"合同", "合同/机密2", "合同/公开"} << QStringList{"合同/机密", "合同/机密/子", "人事"};
+            << QStringList{"合同", "合同/机密2", "合同/公开"} << QStringList{"合同/机密", "合同/机密/子", "人事", "合同机密"};
         QTest::newRow("wildcards and quotes in the name")
             << GroupListCondition(QStringLiteral("it's 5%_a"), {})
-            << QStringList{"it's 5%_a", "it's 5%_a/子"} << QStringList{"it's 5x_a", "it's 5%ya", "its"};
+            << QStringList{"it's 5%_a", "it's 5%_a/子"} << QStringList{"it's 5x_a", "it's 5%ya", "its", "it's 5%_ab"};
         QTest::newRow("one group (batch import)")
             << QStringLiteral(" where fz='合同'") << QStringList{"合同"} << QStringList{"合同/子", "合同2"};
         QTest::newRow("root") << QString() << QStringList{"合同", "", "机密"} << QStringList{};
@@ -55,6 +55,10 @@ private Q_SLOTS:
         QTest::newRow("one file per name reads every group")
             << SearchListCondition({QStringLiteral("mc like '%a%'")}, onePerName)
             << QStringList{"合同", "机密", "机密/子"} << QStringList{};
+        QTest::newRow("group and sub-groups, another pattern below")
+            << QStringLiteral("where fz='a' or fz like 'b/%'") << QStringList{"a", "b/c", "c"} << QStringList{};
+        QTest::newRow("group and sub-groups, more after")
+            << QStringLiteral("where fz='a' or fz like 'a/%' or mc='x'") << QStringList{"a", "b"} << QStringList{};
         QTest::newRow("or at the top") << QStringLiteral("where fz='a' or fz='b'") << QStringList{"a", "b", "c"}
                                        << QStringList{};
         QTest::newRow("and in brackets") << QStringLiteral("where (fz='a' and mc='x') and xh between 1 and 5")

@@ -131,6 +131,10 @@ private Q_SLOTS:
         const QString control = QStringLiteral("分组名不能包含控制字符，请重新输入!");
         QTest::newRow("add, NUL") << QStringLiteral("增加") << (QStringLiteral("甲") + QChar(0) + QStringLiteral("乙")) << control;
         QTest::newRow("rename, line break") << QStringLiteral("修改") << QStringLiteral("合同\n2021") << control;
+        // One parent holds one group of a name.
+        const QString taken = QStringLiteral("分组名已存在，请重新输入!");
+        QTest::newRow("add, a sub-group's name") << QStringLiteral("增加") << QStringLiteral("2020") << taken;
+        QTest::newRow("rename, a sibling's name") << QStringLiteral("修改") << QStringLiteral("合同书") << taken;
     }
 
     void badNamesAreRefused()
@@ -281,8 +285,10 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("a sub-group holds a file") << 1 << QStringList{QStringLiteral("合同/2020/一月")} << true << none;
         QTest::newRow("the group holds a file") << 4 << QStringList{QStringLiteral("合同书")} << true << none;
-        QTest::newRow("a group of the same beginning holds a file")
-            << 1 << QStringList{QStringLiteral("合同书/附件")} << true << none;
+        QTest::newRow("only a sibling of the same beginning holds a file")
+            << 1 << QStringList{QStringLiteral("合同书/附件")} << false
+            << QStringList{QStringLiteral("文件服务器<"), QStringLiteral("合同书<文件服务器"), QStringLiteral("人事<文件服务器"),
+                           QStringLiteral("O'Brien<人事"), QStringLiteral("档案<文件服务器")};
         QTest::newRow("all sub-groups empty")
             << 1 << QStringList{QStringLiteral("人事"), QStringLiteral("档案")} << false
             << QStringList{QStringLiteral("文件服务器<"), QStringLiteral("合同书<文件服务器"), QStringLiteral("人事<文件服务器"),

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(tree.SelectedImage(kContracts), OpenGroupImage);
         // Its sub-group 2020 is still closed: its files stay out.
         QCOMPARE(session().ListCondition,
-                 QStringLiteral(" where fz like '合同%' and fz <> '合同/2020' and fz not like '合同/2020/%'"));
+                 QStringLiteral(" where (fz='合同' or fz like '合同/%') and fz <> '合同/2020' and fz not like '合同/2020/%'"));
     }
 
     void removingThePasswordReopensTheNode()

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "common/session.h"
+#include "files/file_list_store.h"
 #include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree.h"
 #include "groups/ui/group_tree_pane.h"
@@ -118,8 +119,8 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.open());
         s.click(1);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同%'"));
-        QCOMPARE(s.listed(), 5);  // 合同书 and its sub-group too
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同' or fz like '合同/%')"));
+        QCOMPARE(s.listed(), 3);  // not 合同书 nor its sub-group
         session().ListCondition = kUnchanged;
         s.key(Qt::Key_Down);  // 合同 is collapsed: on to 合同书
         QCOMPARE(s.tree->Selected(), 4);
@@ -133,13 +134,59 @@ private Q_SLOTS:
         QCOMPARE(session().ListCondition, kUnchanged);
         // Clicking the node the keys moved to refills the list.
         s.click(4);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
         QCOMPARE(s.listed(), 2);
         s.key(Qt::Key_Up);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
         s.click(1);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同' or fz like '合同/%')"));
         QVERIFY(Hook::shown().isEmpty());
+    }
+
+    // Root groups whose names begin alike never take each other in: the
+    // list, its totals and what Ctrl+A + 删除 offers to delete.
+    void siblingsWhoseNamesBeginAlikeStayApart_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("files");
+        QTest::newRow("档案") << 1 << 3;
+        QTest::newRow("档案AB") << 2 << 3;
+        QTest::newRow("empty 档") << 4 << 0;
+    }
+    void siblingsWhoseNamesBeginAlikeStayApart()
+    {
+        QFETCH(int, node);
+        QFETCH(int, files);
+        Screen s;
+        QVERIFY(s.open());
+        QVERIFY(s.folder.exec(QStringLiteral("delete from wj")));
+        QVERIFY(grouptest::FillGroups(s.folder, {{-1, QStringLiteral("文件服务器"), {}},
+                                                 {0, QStringLiteral("档案"), {}},
+                                                 {0, QStringLiteral("档案AB"), {}},
+                                                 {2, QStringLiteral("子"), {}},
+                                                 {0, QStringLiteral("档"), {}}}));
+        QVERIFY(grouptest::AddFiles(s.folder, {QStringLiteral("档案"), QStringLiteral("档案"), QStringLiteral("档案"),
+                                               QStringLiteral("档案AB"), QStringLiteral("档案AB"),
+                                               QStringLiteral("档案AB/子")}));
+        QVERIFY(s.folder.exec(QStringLiteral("update wj set dxsz=1024")));
+        s.tree->LoadGroupTree(QStringLiteral("wjfz"));
+        FileListPane* list = s.window->fileList();
+        BuildListColumns(list, QStringLiteral("wj"));
+        s.click(node);
+        QCOMPARE(list->rowCountNow(), files);
+        QCOMPARE(s.window->StatusPart(2),
+                 FileCountsText(FileCounts{files, 1024.0 * files}));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        Hook::clearShown();
+        Hook::queueAnswer(platform::AnswerNo);
+        s.window->menuAction(QStringLiteral("文件"), QStringLiteral("删除文件"))->trigger();
+        QCOMPARE(Hook::shown().size(), 1);
+        if (files > 0)
+            QCOMPARE(Hook::shown().first().text, QStringLiteral("确定删除选择的 %1 个文件吗 ? ").arg(files));
+        else
+            QVERIFY(Hook::shown().first().text.startsWith(QStringLiteral("没有选中记录!")));
+        QCOMPARE(s.folder.count(QStringLiteral("select count(*) from wj")), 6);
     }
 
     void quoteInThePath()
@@ -149,7 +196,7 @@ private Q_SLOTS:
         s.click(5);  // 人事, opened at once for the administrator
         s.tree->Expand(5);
         s.click(6);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事/O''Brien%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事/O''Brien' or fz like '人事/O''Brien/%')"));
         QCOMPARE(s.listed(), 1);
     }
 
@@ -191,10 +238,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("administrator");
         QTest::addColumn<bool>("openFirst");  // 2020 opened with its password
         QTest::addColumn<QStringList>("listed");
-        const QStringList open{QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月"),
-                               QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
-        QTest::newRow("closed") << false << false
-                                << QStringList{QStringLiteral("合同"), QStringLiteral("合同书"), QStringLiteral("合同书/附件")};
+        const QStringList open{QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月")};
+        QTest::newRow("closed") << false << false << QStringList{QStringLiteral("合同")};
         QTest::newRow("opened") << false << true << open;
         QTest::newRow("administrator") << true << false << open;
     }
@@ -229,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(s.open());
         s.click(5);
         QCOMPARE(inputsShown(), 0);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
         QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
         QCOMPARE(s.tree->Image(5), LockImage);
     }
@@ -259,13 +304,13 @@ private Q_SLOTS:
         Hook::queueInput(QStringLiteral("renshi"));
         s.doubleClick(5);
         QCOMPARE(inputsShown(), 3);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
         QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
         // Opened: no more questions in this tree.
         s.click(1);
         s.click(5);
         QCOMPARE(inputsShown(), 3);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
     }
 
     void closedNodeWithoutPasswordIsOrdinary()
@@ -275,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(s.folder.exec(QStringLiteral("update wjfz set mm='' where id=8")));
         s.click(7);
         QCOMPARE(inputsShown(), 0);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '档案%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='档案' or fz like '档案/%')"));
     }
 
     void closedGroupRefusesToExpand()
@@ -352,7 +397,7 @@ private Q_SLOTS:
         QTest::mousePress(s.tree->viewport(), Qt::RightButton, {}, at);
         // The selection steps ran before the menu (a selection that is neither key nor mouse).
         QCOMPARE(s.tree->Selected(), 4);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '合同书%'"));
+        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
         QTest::mouseRelease(s.tree->viewport(), Qt::RightButton, {}, at);
         poll->stop();
         delete poll;

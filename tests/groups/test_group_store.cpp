@@ -153,10 +153,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<qint64>("count");
-        QTest::newRow("plain prefix") << "合同" << qint64(3);  // 合同, 合同/2020, 合同书
+        QTest::newRow("group and sub-group") << "合同" << qint64(2);  // 合同, 合同/2020; not 合同书
+        QTest::newRow("a leading part") << "合" << qint64(0);
         QTest::newRow("underscore") << "a_b" << qint64(1);
         QTest::newRow("percent") << "50%" << qint64(1);
-        QTest::newRow("backslash and percent") << "c\\%" << qint64(1);
+        QTest::newRow("backslash and percent") << "c\\%d" << qint64(1);
         QTest::newRow("quote") << "O'Brien" << qint64(1);
         QTest::newRow("none") << "无" << qint64(0);
     }

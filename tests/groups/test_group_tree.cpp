@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(folder.scalar(QStringLiteral("select xmmc from wjfz where id=8")), QStringLiteral("x'); delete from wj; --"));
         QCOMPARE(NodePath(&tree, 7), QStringLiteral("人事/O'Brien/x'); delete from wj; --"));
         const QString condition = GroupListCondition(NodePath(&tree, 6));
-        QCOMPARE(condition, QStringLiteral(" where fz like '人事/O''Brien%'"));
+        QCOMPARE(condition, QStringLiteral(" where (fz='人事/O''Brien' or fz like '人事/O''Brien/%')"));
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj") + condition), 2);
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj") + GroupListCondition(NodePath(&tree, 7))), 1);
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj")), 3);
@@ -297,44 +297,48 @@ private Q_SLOTS:
         QCOMPARE(SelectedGroupPath(&tree), path);
     }
 
-    void prefixRule()
+    // A group takes its own files and its sub-groups', never a sibling's
+    // whose name begins with its name.
+    void subGroupRule()
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         QVERIFY(grouptest::FillGroups(folder, grouptest::SampleGroups()));
         QVERIFY(grouptest::AddFiles(folder, {QStringLiteral("合同"), QStringLiteral("合同/2020"), QStringLiteral("合同/2020/一月"),
                                              QStringLiteral("合同书"), QStringLiteral("合同书/附件"), QStringLiteral("人事"),
-                                             QStringLiteral("档案")}));
+                                             QStringLiteral("档案"), QStringLiteral("合同/2020x")}));
         const auto count = [&](const QString& path) {
             return folder.count(QStringLiteral("select count(id) from wj") + GroupListCondition(path));
         };
-        QCOMPARE(count(QStringLiteral("合同")), 5);  // with 合同书 and its sub-group
+        QCOMPARE(count(QStringLiteral("合同")), 4);  // not 合同书 nor its sub-group
         QCOMPARE(count(QStringLiteral("合同/2020")), 2);
         QCOMPARE(count(QStringLiteral("合同书")), 2);
+        QCOMPARE(count(QStringLiteral("合")), 0);
         QCOMPARE(count(QStringLiteral("人事")), 1);
+        QCOMPARE(GroupFileCount(Db(), QStringLiteral("合")), 0);
     }
 
     // "%", "_" and the escape character in a name stand for themselves in
     // the list condition, the delete check's count and the media search's
-    // condition; the prefix rule itself stays.
+    // condition.
     void wildcardsInANameStandForThemselves_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("prefixed");   // files whose fz begins with path
+        QTest::addColumn<int>("within");     // files of the group and its sub-groups
         QTest::addColumn<int>("containing"); // files whose fz contains path
         QTest::newRow("percent") << QStringLiteral("50%") << 2 << 2;
-        QTest::newRow("prefix rule still holds") << QStringLiteral("5") << 3 << 3;
+        QTest::newRow("a leading part is no group") << QStringLiteral("5") << 0 << 3;
         QTest::newRow("a lone percent") << QStringLiteral("%") << 0 << 2;
         QTest::newRow("underscore") << QStringLiteral("a_b") << 2 << 2;
         QTest::newRow("a lone underscore") << QStringLiteral("_") << 0 << 3;
-        QTest::newRow("backslash") << QStringLiteral("a\\b") << 2 << 2;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << 1 << 2;
         QTest::newRow("quote and underscore") << QStringLiteral("O'Brien_1") << 1 << 1;
     }
 
     void wildcardsInANameStandForThemselves()
     {
         QFETCH(QString, path);
-        QFETCH(int, prefixed);
+        QFETCH(int, within);
         QFETCH(int, containing);
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
@@ -343,8 +347,8 @@ private Q_SLOTS:
                                              QStringLiteral("a\\b"), QStringLiteral("a\\bc"), QStringLiteral("ab"),
                                              QStringLiteral("O'Brien_1"), QStringLiteral("O'Brienx1")}));
         const QString all = QStringLiteral("select count(id) from wj");
-        QCOMPARE(folder.count(all + GroupListCondition(path)), qint64(prefixed));
-        QCOMPARE(GroupFileCount(Db(), path), qint64(prefixed));
+        QCOMPARE(folder.count(all + GroupListCondition(path)), qint64(within));
+        QCOMPARE(GroupFileCount(Db(), path), qint64(within));
         QCOMPARE(folder.count(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }

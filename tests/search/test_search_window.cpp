@@ -184,6 +184,45 @@ private Q_SLOTS:
         QCOMPARE(box->lineEdit()->text(), QStringLiteral("%"));
     }
 
+    // The value list shows no value of a file the operator's lists cannot
+    // show: his own files only without "全局参数", never a closed group's.
+    void valuesOnlyOfFilesTheListsShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("owners");
+        QTest::newRow("own files, closed groups left out")
+            << QStringLiteral("张三") << QStringLiteral("搜索文件|") << QStringList{"合同:张三", "合同书:张三"}
+            << QStringList{"张三"};
+        QTest::newRow("every owner, closed groups left out")
+            << QStringLiteral("张三") << QStringLiteral("搜索文件|全局参数|")
+            << QStringList{"合同:Admin", "合同:张三", "合同书:Admin", "合同书:张三"} << QStringList{"Admin", "张三"};
+    }
+    void valuesOnlyOfFilesTheListsShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rights);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, owners);
+        Screen s;
+        QList<File> files = GroupFiles(QStringLiteral("Admin"));
+        files += GroupFiles(QStringLiteral("张三"));
+        QVERIFY(s.open(files, name, rights, false, grouptest::SampleGroups()));
+        auto* box = s.unit<QComboBox>("组合框1");
+        const auto values = [&] {
+            QStringList out;
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemText(i);
+            out.sort();
+            return out;
+        };
+        s.chooseField(QStringLiteral("文件名称"));
+        QCOMPARE(values(), names);
+        s.chooseField(QStringLiteral("上传人"));
+        QCOMPARE(values(), owners);
+    }
+
     void addingRemovingClearing()
     {
         Screen s;
@@ -295,6 +334,12 @@ private Q_SLOTS:
         QTest::newRow("< on a day leaves that day out")
             << QStringList{QStringLiteral("上传时间|<|2020-12-08")}
             << QStringList{QStringLiteral("it's here"), QStringLiteral("same"), QStringLiteral("same"), QStringLiteral("txt notes")};
+        QTest::newRow("<= on a day takes in the whole day")
+            << QStringList{QStringLiteral("上传时间|<=|2020-12-08")}
+            << QStringList{QStringLiteral("it's here"), QStringLiteral("report.txt"), QStringLiteral("same"),
+                           QStringLiteral("same"), QStringLiteral("txt notes")};
+        QTest::newRow(">= on a day starts at its first instant")
+            << QStringList{QStringLiteral("上传时间|>=|2020-12-09")} << QStringList{QStringLiteral("readme dx")};
         QTest::newRow("and binds before or")
             << QStringList{QStringLiteral("文件名称|包含|txt"), QStringLiteral("文件大小|<|1000|并且"),
                            QStringLiteral("文件名称|=|same|或者")}

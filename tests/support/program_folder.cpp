@@ -9,6 +9,8 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/window_manners.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +42,7 @@ ProgramFolder::ProgramFolder(bool prepare)
         server_ = std::make_unique<ServerDatabase>();
     mx::platform::SetProgramFolder(root);
     mx::platform::SetTempFolder(root + QStringLiteral("/mxtemp/"));
+    mx::Thumbnails::SetFolder(root + QStringLiteral("/thumbnails"));
     QDir().mkpath(root + QStringLiteral("/Data/Lf"));
     QDir().mkpath(root + QStringLiteral("/Hf"));
     const QString config = mx::platform::ConfigPath();
@@ -167,6 +170,8 @@ void InstallHooks()
     mx::platform::DialogHook::clearShown();
     mx::platform::ShellHook::install();
     mx::platform::ShellHook::clear();
+    // The windows behave as in the program.
+    mx::platform::InstallWindowManners();
 }
 
 void WhenModal(const std::function<void(QWidget*)>& f, int timeoutMs)

@@ -82,6 +82,21 @@ private Q_SLOTS:
         QTest::newRow("arrow keys") << true;
     }
 
+    // The browser has no place of its own: it opens over the main window.
+    void opensOverTheMainWindow()
+    {
+        BrowserScreen s;
+        QVERIFY(s.start());
+        s.window->setGeometry(200, 150, 900, 700);
+        s.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        PictureBrowserWindow* b = s.openFromFileMenu(0);
+        QVERIFY(b);
+        const QPoint offset = b->frameGeometry().center() - s.window->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(b->x()).arg(b->y())));
+        delete b;
+    }
+
     void stepsToTheEndsAndNoFurther()
     {
         QFETCH(bool, keys);
@@ -246,8 +261,10 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const qint64 other = s.addStored(QStringLiteral("书影"), QStringLiteral("png"), mxtest::PictureBytes("PNG", 45, 30),
                                          QStringLiteral("合同书"));
-        // The group 合同 lists the files of 合同书 too (its path begins so).
+        // The group 合同 selected, the list showing the files of 合同 and 合同书
+        // (as a search for the paths beginning with 合同 does).
         s.tree->SetSelected(1);
+        s.showGroup(QStringLiteral("合同"));
         QCOMPARE(s.list->rowCountNow(), 4);
         QStringList firstRow;
         for (int c = 0; c < 3; ++c)

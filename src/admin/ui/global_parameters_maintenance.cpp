@@ -1,13 +1,16 @@
 // GlobalParametersWindow: backup and restore of the Data folder, the
 // maintenance of the database, and the doors to the other windows.
 
+#include "admin/archive_backup.h"
 #include "admin/data_folder.h"
 #include "admin/ui/field_options_window.h"
 #include "admin/ui/field_titles.h"
 #include "admin/global_settings_store.h"
+#include "admin/maintenance_log.h"
 #include "admin/ui/copy_progress_window.h"
 #include "admin/ui/global_parameters_window.h"
 #include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
 #include "files/ui/file_list_model.h"
@@ -19,6 +22,7 @@
 #include "common/size_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/folder_lock.h"
 #include "platform/paths.h"
 #include "platform/ui/ui_helpers.h"
 
@@ -63,6 +67,8 @@ bool RefusedOnServer()
 DataCopyReport GlobalParametersWindow::runCopy(
     const std::function<DataCopyReport(CopyObserver&, const std::atomic<bool>&)>& task)
 {
+    // No other connection of the program is on the file while it is copied.
+    const DocumentDatabase::QuickChecksPaused noChecks;
     session().db->CloseDatabase();
     session().CurrentResultSet = 0;
     DataCopyReport report;
@@ -91,8 +97,9 @@ void GlobalParametersWindow::endProgram()
     reject();
 }
 
-// Backs the Data folder up into target with the connection closed; true
-// when the copy is complete and checked.
+// Backs the archive up into target (the backup service, on the copy
+// worker, with a connection of its own while the program's stays open);
+// true when the backup is complete and checked.
 bool GlobalParametersWindow::backupTo(const QString& target)
 {
     const QString data = DataFolder(platform::ProgramFolder());
@@ -102,26 +109,30 @@ bool GlobalParametersWindow::backupTo(const QString& target)
         return false;
     }
     const QString password = DatabasePassword();
-    const DataCopyReport report = runCopy([&](CopyObserver& observer, const std::atomic<bool>& stop) {
-        return BackupDataFolder(data, target, password, observer, stop);
-    });
-    if (report.stopped) {
+    const QString database = session().DatabasePath;
+    BackupReport report;
+    CopyProgressWindow window(
+        [&](CopyObserver& observer, const std::atomic<bool>& stop) {
+            report = BackupArchive(database, password, target, BackupTarget::MayHoldFiles, observer, stop);
+        },
+        nullptr);
+    window.exec();
+    if (window.forced() && report.ok())
+        report.outcome = BackupReport::Stopped;
+    if (report.outcome == BackupReport::Stopped) {
         platform::MessageBox(QStringLiteral("备份已中止，备份目录中的数据不完整!"), QStringLiteral("提示"),
                              platform::Icon::Warning);
     } else if (!report.failed.isEmpty()) {
         platform::MessageBox(QStringLiteral("备份失败! 共有%1个文件未能复制:\n").arg(report.failed.size())
                                  + FailedNames(report.failed, data),
                              QStringLiteral("提示"), platform::Icon::Error);
-    } else if (!report.damage.isEmpty()) {
-        platform::MessageBox(QStringLiteral("备份失败! 备份的数据库未通过检查：") + report.damage, QStringLiteral("提示"),
+    } else if (!report.ok()) {
+        platform::MessageBox(QStringLiteral("备份失败! ") + report.problems.join(QLatin1Char('\n')), QStringLiteral("提示"),
                              platform::Icon::Error);
     } else {
         platform::MessageBox(QStringLiteral("备份成功!"), QStringLiteral("提示"), platform::Icon::Information);
     }
-    if (!reopenDatabase()) {
-        endProgram();
-        return false;
-    }
+    LogWriter(BackupLogText(report, target));
     return report.ok();
 }
 
@@ -161,11 +172,24 @@ void GlobalParametersWindow::恢复按钮_clicked()
                   + FailedNames(report.failed, source);
     else if (!report.damage.isEmpty())
         refusal = QStringLiteral("恢复失败! 备份目录中的数据库不能使用（%1），当前数据没有改变。").arg(report.damage);
+    else if (!report.damaged.isEmpty())
+        refusal = QStringLiteral("恢复失败! 备份中有%1个文件缺失或内容与校验值不符，当前数据没有改变:\n").arg(report.damaged.size())
+                  + report.damaged.mid(0, 20).join(QLatin1Char('\n'));
+    // The archive stays locked across the swap: the program's lock moves
+    // to the restored folder, the old one goes with the replaced folder.
+    platform::FolderLock unused;
+    platform::FolderLock& held = session().DataLock && IsSameOrInside(QFileInfo(session().DatabasePath).absolutePath(),
+                                                                      DataFolder(folder))
+                                     ? *session().DataLock
+                                     : unused;
+    platform::FolderLock oldLock;
     QString error;
-    if (refusal.isEmpty() && !SwapInRestoredData(folder, &error))
+    if (refusal.isEmpty() && !SwapInRestoredData(folder, held, oldLock, &error))
         refusal = QStringLiteral("恢复失败! 数据目录不能替换（%1），当前数据没有改变。").arg(error);
     if (refusal.isEmpty() && !reopenDatabase()) {
-        // The restored database does not open: the old Data comes back.
+        // The restored database does not open: the old Data comes back,
+        // with its lock.
+        held.Swap(oldLock);
         if (!SwapBackReplacedData(folder) || !reopenDatabase()) {
             endProgram();
             return;
@@ -179,6 +203,8 @@ void GlobalParametersWindow::恢复按钮_clicked()
         return;
     }
     DropReplacedData(folder);
+    oldLock.Release();
+    LogWriter(RestoreLogText(source));
     reloadAfterDataChange();
     platform::MessageBox(QStringLiteral("恢复成功!"), QStringLiteral("提示"), platform::Icon::Information);
 }
@@ -193,6 +219,7 @@ void GlobalParametersWindow::压缩按钮_clicked()
     {
         platform::WaitCursor wait;
         s.CurrentResultSet = 0;
+        const DocumentDatabase::QuickChecksPaused noChecks;
         ok = CompactDatabase(*s.db, s.DatabasePath, DatabasePassword(), &error);
     }
     if (!s.db->IsOpen()) {
@@ -203,8 +230,11 @@ void GlobalParametersWindow::压缩按钮_clicked()
         platform::MessageBox(QStringLiteral("压缩优化数据库失败! ") + error, QStringLiteral("提示"), platform::Icon::Error);
         return;
     }
-    platform::MessageBox(QStringLiteral("压缩优化数据库完成! 数据库文件现为") + SizeText(platform::FileSize64(s.DatabasePath)),
-                         QStringLiteral("提示"), platform::Icon::Information);
+    // Measured with stat: opening the file would end the connection's locks.
+    const qint64 size = platform::FileSize64(s.DatabasePath);
+    LogWriter(CompactLogText(size));
+    platform::MessageBox(QStringLiteral("压缩优化数据库完成! 数据库文件现为") + SizeText(size), QStringLiteral("提示"),
+                         platform::Icon::Information);
 }
 
 void GlobalParametersWindow::重建按钮_clicked()
@@ -219,10 +249,12 @@ void GlobalParametersWindow::重建按钮_clicked()
                                             platform::Icon::Question, platform::Buttons::YesNoCancel);
     if (backup == platform::AnswerCancel)
         return;
+    QString backupFolder;
     if (backup == platform::AnswerYes) {
         const QString target = platform::GetExistingDirectory(this, QStringLiteral("请选择备份目标目录:"), QString());
         if (target.isEmpty() || !backupTo(QDir::cleanPath(target)))
             return;  // no complete backup: nothing is cleared
+        backupFolder = QDir::cleanPath(target);
     }
     Session& s = session();
     QString mm, qrmm;
@@ -235,6 +267,7 @@ void GlobalParametersWindow::重建按钮_clicked()
     bool rebuilt;
     {
         platform::WaitCursor wait;
+        const DocumentDatabase::QuickChecksPaused noChecks;
         s.db->CloseDatabase();
         s.CurrentResultSet = 0;
         rebuilt = RebuildDatabaseFile(s.DatabasePath, DatabasePassword(), mm, qrmm,
@@ -249,6 +282,7 @@ void GlobalParametersWindow::重建按钮_clicked()
                              platform::Icon::Error);
         return;
     }
+    LogWriter(RebuildLogText(backupFolder));
     reloadAfterDataChange();
     platform::MessageBox(QStringLiteral("重建数据库完成!"), QStringLiteral("提示"), platform::Icon::Information);
 }

@@ -3,6 +3,7 @@
 // and its sub-groups into the chosen folder, with progress and a summary.
 
 #include "batch/ui/batch_run_window.h"
+#include "groups/ui/group_tree.h"
 
 #include <QStringList>
 
@@ -28,9 +29,6 @@ private:
     QStringList closedGroups_;
     QString exportFolder_;
 };
-
-// The paths of the tree's protected groups not opened in this session.
-QStringList ClosedGroupPaths(const GroupTreePane* tree);
 
 // The entry "批量导出" of the tree menu: the permission, the folder dialog,
 // then the window.

@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QProgressBar;
 class QWidget;
 
@@ -44,6 +45,9 @@ struct WorkspaceHooks {
     std::function<bool()> mediaPlayerOpen;
     // Searches the media files of the condition GroupContainsCondition(path).
     std::function<void(const QString& condition)> mediaSearch;
+    // The data of the file list's rows (by id) dragged out of the list:
+    // onto a group of the tree, or to the desktop as files. Null: no drag.
+    std::function<QMimeData*(const QList<qint64>& ids)> dragRows;
 };
 
 struct Workspace {

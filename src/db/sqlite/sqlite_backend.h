@@ -70,6 +70,9 @@ public:
     bool CreateTables(QString* error) override;
     // sqlite3_total_changes64 and PRAGMA data_version of the connection.
     ChangeMarks Marks() override;
+    bool WritesReachTheFile(QString* error) const override;
+    bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
+                      const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);

@@ -13,11 +13,13 @@
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
 #include "files/ui/record_panel.h"
+#include "platform/file_copy.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <cmath>
@@ -52,6 +54,43 @@ QString asciiUpper(const QString& text)
     return out;
 }
 
+// What the associated program opens for a file kept outside: a working copy
+// of the outside copy, made when the file is first launched after it was
+// opened, so that an edit there never touches the stored copy (修改 + 保存
+// stores the edited bytes, with their digest). A large source just chosen
+// is the operator's own file and opens where it is. "" after a message.
+QString outsideLaunchCopy()
+{
+    ShownFile& shown = ShownFileState();
+    const QString outside = OutsidePath();
+    if (shown.sourcePicked)
+        return outside;
+    if (FileThere(shown.workingCopy))
+        return shown.workingCopy;
+    const QString name = FileNameOfPath(outside);
+    const QString folder = MakeWorkingFolder(session().OperatorName, shown.bh);
+    const QString copy = folder.isEmpty() || !IsSafePathPart(name) ? QString() : folder + name;
+    std::optional<platform::WaitCursor> wait(std::in_place);
+    if (copy.isEmpty() || !platform::CopyFileWithProgress(outside, copy)) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        wait.reset();
+        MessageBox(QStringLiteral("下载文件失败! 错误代码: 01"), QStringLiteral("失败"), Icon::Error);
+        return {};
+    }
+    // Only bytes that match the row's digest are handed out: the outside
+    // copy may have changed since it was opened.
+    if (session().db && shown.id > 0
+        && CheckOutsideCopy(*session().db, shown.id, copy, false) == DigestCheck::Damaged) {
+        QFile::remove(copy);
+        wait.reset();
+        MessageBox(DamagedContentsText(shown.bh, name), QStringLiteral("失败"), Icon::Error);
+        return {};
+    }
+    shown.workingCopy = copy;
+    return copy;
+}
+
 }  // namespace
 
 bool OpenCurrentFile(Workspace& workspace)
@@ -70,9 +109,12 @@ bool OpenCurrentFile(Workspace& workspace)
     StoredRow stored;
     bool gone = false;
     if (!ReadFileRow(db, id, &stored, &gone)) {
-        // The list still shows a row another workstation deleted.
+        // The list still shows a row another workstation deleted; or the
+        // row could not be read (the server away): said with its cause.
         if (gone)
             MessageBox(QStringLiteral("该文件已被其他用户删除，无法打开。"), QStringLiteral("提示"), Icon::Information);
+        else
+            MessageBox(QStringLiteral("读取文件记录失败：") + db.LastError(), QStringLiteral("提示"), Icon::Error);
         return false;
     }
     const FileFields& f = stored.fields;
@@ -160,7 +202,7 @@ void LaunchCurrentFile(Workspace& workspace)
 {
     if (!RequirePermission(QStringLiteral("打开文件"), workspace.window))
         return;
-    const QString path = FileThere(OutsidePath()) ? OutsidePath() : workingCopyOfEntry(workspace);
+    const QString path = FileThere(OutsidePath()) ? outsideLaunchCopy() : workingCopyOfEntry(workspace);
     if (path.isEmpty() || platform::OpenWithAssociatedProgram(path))
         return;
     // Where no program opens the type, the operator can still open it by hand.

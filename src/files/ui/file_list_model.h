@@ -10,6 +10,7 @@
 #include "files/list_sort.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPixmap>
 #include <QTimer>
 
@@ -26,6 +27,11 @@ public:
     static constexpr int IdRole = Qt::UserRole;
 
     explicit FileListModel(QObject* parent = nullptr);
+
+    // Where the type of a row's file comes from for its icon when no shown
+    // column holds it (the pane reads it by id); unset: the plain sheet.
+    using TypeSource = std::function<QString(qint64 id)>;
+    void setTypeSource(TypeSource source) { typeSource_ = std::move(source); }
 
     // Replaces the columns; every row goes.
     void setColumns(const QList<ListColumn>& columns);
@@ -86,6 +92,9 @@ public:
 
 private:
     bool readMore(int maxRows);
+    // The icon of the row's type in the first column.
+    QVariant rowIcon(int row) const;
+
     // The rows changed otherwise than by a reordering: no key holds.
     void dropSortKeys() { sortKeys_.clear(); }
 
@@ -103,6 +112,10 @@ private:
     int unannounced_ = 0;  // rows read in but not yet announced to the views
     QPixmap rowPicture_;
     QPixmap sortPictures_[2];
+    TypeSource typeSource_;
+    int typeColumn_ = -1;                  // the shown column of lx, -1 when none
+    mutable QHash<qint64, QString> types_;  // the types read by id, until the next reset
+    mutable QHash<QString, QPixmap> typePictures_;
 };
 
 // The picture of every row (14 x 15) and the two header sort pictures (8 x 7).

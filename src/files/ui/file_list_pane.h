@@ -15,6 +15,9 @@ namespace mx {
 class FileListModel;
 struct Workspace;
 
+// The drag format of the list's rows: their wj ids, one per line.
+inline constexpr char kListRowsFormat[] = "application/x-moxia-file-rows";
+
 // What the rows of the list came from: the statement of the last full load
 // (mode 0) and the header-click order laid over it since.
 struct ShownList {
@@ -36,6 +39,10 @@ public:
     // Start-up: transparent item background and the tiled background picture.
     void SetListLook();
     bool hasBackgroundPicture() const { return !background_.isNull(); }
+    // The text the list shows in place of rows it could not read (empty:
+    // the rows are what was read).
+    QString readFailure() const { return readFailure_; }
+    void setReadFailure(const QString& text);
 
     FileListModel* listModel() const { return model_; }
     int rowCountNow() const;
@@ -67,11 +74,20 @@ Q_SIGNALS:
     void fileOpenRequested(int row);
     // The current row changed (-1: none).
     void currentRowChanged(int row);
+    // Files or folders of the desktop were dropped on the list.
+    void pathsDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A picture's row shows its thumbnail in the tooltip.
+    bool viewportEvent(QEvent* event) override;
+    // The selected rows dragged out (the workspace's hook makes their data).
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void rowDoubleClicked(const QModelIndex& index);
@@ -80,6 +96,7 @@ private:
     Workspace& workspace_;
     FileListModel* model_ = nullptr;
     QPixmap background_;
+    QString readFailure_;
     ShownList shown_;
 };
 
@@ -96,7 +113,10 @@ void BuildListColumns(FileListPane* list, const QString& table);
 void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode);
 // Mode 0's rows of the condition, the list left in view while they are
 // replaced when hide is false (what LoadFileList records is not touched).
-void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
+// A read that fails leaves no rows when hide is true (a new list): the list
+// says that the read failed and why, and so does a message; a refresh keeps
+// the rows shown. False then.
+bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
 // The shown list's statement run again (the same condition and order, the
 // header-click order laid over it again), with the current row kept by its
 // item data (when it has gone, the nearest of its neighbours), the selected
@@ -105,7 +125,8 @@ void FillFileList(FileListPane* list, const QString& table, const QString& condi
 void RefreshFileList(FileListPane* list);
 // Status bar part 2 of the workspace: the count and total size of the files
 // of ListCondition, counted again only when the archive may have changed
-// since they were counted (ReadFileCountsKept).
+// since they were counted (ReadFileCountsKept), or that they could not be
+// read.
 void ShowFileCounts(const Workspace& workspace);
 // Reorders the rows by the texts of one column: kind 0 numbers, 1 texts,
 // 2 dates. Nothing is read from the database.

@@ -2,9 +2,11 @@
 
 #include "common/session.h"
 #include "common/ui/workspace.h"
+#include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/file_contents.h"
 #include "platform/ui/shell.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -32,7 +34,7 @@ IconViewPane::IconViewPane(Workspace& workspace, QWidget* parent, QWidget* pictu
 void IconViewPane::ShowFileIcon(const QString& path)
 {
     图标图片框->clear();
-    const QPixmap picture = IconSource() ? IconSource()(path) : platform::AssociatedIcon(path).pixmap(32, 32);
+    const QPixmap picture = IconSource() ? IconSource()(path) : pictureOf(path);
     if (!picture.isNull())
         图标图片框->setPixmap(picture);
     clear();
@@ -41,6 +43,20 @@ void IconViewPane::ShowFileIcon(const QString& path)
         entry->setIcon(QIcon(picture));
     insertItem(0, entry);
     setCurrentRow(-1);
+}
+
+QPixmap IconViewPane::pictureOf(const QString& path) const
+{
+    // A picture shows itself; any other file the icon of its type.
+    const ShownFile& shown = ShownFileState();
+    if (session().db && shown.id > 0) {
+        if (const std::optional<QString> digest = StoredDigest(*session().db, shown.id)) {
+            const QPixmap thumbnail = Thumbnails::instance().ForFile(path, *digest);
+            if (!thumbnail.isNull())
+                return thumbnail;
+        }
+    }
+    return platform::AssociatedIcon(path).pixmap(32, 32);
 }
 
 std::function<QPixmap(const QString&)>& IconViewPane::IconSource()

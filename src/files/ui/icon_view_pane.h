@@ -44,6 +44,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QPixmap pictureOf(const QString& path) const;
+
     Workspace& workspace_;
     QLabel* 图标图片框 = nullptr;
 };

@@ -301,8 +301,28 @@ void RecordPanel::ChangeFile()
         LockNameTypeSize();
 }
 
+// A change given up shows the file as it is stored again, not what was
+// typed (a save the database refused leaves the typed values in the
+// panel), and a file deleted meanwhile leaves the panel.
 void RecordPanel::Cancel()
 {
+    ShownFile& shown = ShownFileState();
+    if (EditMode() == kChange && session().db && shown.id > 0) {
+        DocumentDatabase& db = *session().db;
+        SeenRow now;
+        if (ReadSeenRow(db, shown.id, &now)) {
+            ShowFields(now.row.fields);
+            shown.seen = now;
+        } else {
+            SeenRow asked = shown.seen;
+            asked.row.id = shown.id;
+            const bool failed = CheckSeenRow(db, asked) == RowCheck::Failed;
+            ClearRecordPanel();
+            if (failed)
+                platform::MessageBox(QStringLiteral("读取文件记录失败：") + db.LastError(), QStringLiteral("提示"),
+                                     platform::Icon::Error);
+        }
+    }
     ShowViewState();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/date_text.h"
 #include "common/session.h"
+#include "common/size_text.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
@@ -152,7 +153,12 @@ void RecordPanel::saveNewFile(const FileFields& f)
     const InsertResult result =
         StoreNewContents(db, numbered, &*contents, number, s.OperatorName, nowStamp(), &id, options);
     if (result == InsertResult::InsertFailed) {
-        MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
+        // A commit the server did not confirm may have stored the file.
+        MessageBox(QStringLiteral("上传文件失败! 01\n") + db.LastError()
+                       + (db.OutcomeUnknown() ? QStringLiteral("\n文件 %1 是否已保存未知：连接恢复后请在分组 %2 的文件列表中查看编号 %1。")
+                                                    .arg(PaddedFileNumber(used), f.fz)
+                                              : QString()),
+                   QStringLiteral("提示"), Icon::Error);
         return;
     }
     if (result == InsertResult::CounterFailed) {
@@ -203,17 +209,26 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     const std::optional<ChangedContents> placed = PlaceChangedContents(f.bh, f.mc, f.lx);
     if (!placed)
         return;
+    // The size text follows the contents stored (a working copy edited
+    // where it was launched has a size of its own).
+    FileFields changed = f;
+    if (!placed->contents.keepStored)
+        changed.dx = SizeText(placed->contents.size);
     const SeenRow seen = ShownFileState().seen;
     std::optional<platform::WaitCursor> wait(std::in_place);
-    const UpdateResult result = StoreChangedFile(id, f, *placed, nowStamp());
+    const UpdateResult result = StoreChangedFile(id, changed, *placed, nowStamp());
     if (result != UpdateResult::Stored) {
         wait.reset();
         if (result == UpdateResult::Failed)
-            MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
+            MessageBox(QStringLiteral("修改文件失败!\n") + s.db->LastError()
+                           + (s.db->OutcomeUnknown() ? QStringLiteral("\n修改是否已保存未知：连接恢复后请重新打开文件 %1 查看。").arg(f.bh)
+                                                     : QString()),
+                       QStringLiteral("提示"), Icon::Error);
         else
             tellChangedElsewhere(result, seen.taken() ? seen.row.fields : f, true);
         return;
     }
+    大小编辑框->setText(changed.dx);
     FileListPane* list = workspace_.fileList;
     makeRowCurrent(list, id);
     LoadFileList(list, QStringLiteral("wj"), QString(), 2);

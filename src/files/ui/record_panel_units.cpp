@@ -53,7 +53,11 @@ void RecordPanel::buildUnits()
         if (!buttonName.isEmpty()) {
             auto* button = new QPushButton(buttonText, this);
             button->setObjectName(buttonName);
-            button->setGeometry(r.right() - kButtonWidth + 1, r.top(), kButtonWidth, kBoxHeight);
+            // The size of its row, whatever padding and least height a
+            // skin gives buttons.
+            button->setStyleSheet(QStringLiteral("padding: 0px; min-height: 0px; min-width: 0px;"));
+            button->setFixedSize(kButtonWidth, kBoxHeight);
+            button->move(r.right() - kButtonWidth + 1, r.top());
             button->setAccessibleName(caption.chopped(1) + QStringLiteral("选择"));
             button->setFocusPolicy(Qt::TabFocus);
             button->hide();

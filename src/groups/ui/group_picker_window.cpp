@@ -118,15 +118,21 @@ void GroupPickerWindow::chooseInto(const QString& path)
 void GroupPickerWindow::regroupSelectedFiles(const QString& path)
 {
     mode_.clear();
-    FileListPane* list = workspace_.fileList;
+    if (RegroupSelectedFiles(workspace_, path))
+        accept();
+}
+
+bool RegroupSelectedFiles(Workspace& workspace, const QString& path)
+{
+    FileListPane* list = workspace.fileList;
     if (!list)
-        return;
+        return false;
     const QList<int> rows = list->selectedRowList();
     if (platform::MessageBox(QStringLiteral("当前选择文件数：") + QString::number(rows.size())
                                  + QStringLiteral("，确定调整这些文件到新分组【") + path + QStringLiteral("】吗？"),
                              kTitle, platform::Icon::Question, platform::Buttons::YesNo)
         != platform::AnswerYes)
-        return;
+        return false;
     // The ids first: nothing below may change which rows are meant. The rows
     // are handled from the last to the first.
     QList<qint64> ids;
@@ -140,7 +146,7 @@ void GroupPickerWindow::regroupSelectedFiles(const QString& path)
         const bool read = ReadFileNameAndGroup(Db(), id, &name, &former);
         if (!read || !MoveFileToGroup(Db(), id, path)) {
             platform::MessageBox(QStringLiteral("调整失败!"), kTitle, platform::Icon::Error);
-            return;
+            return false;
         }
         LogWriter(QStringLiteral("修改文件：调整分组") + name + QStringLiteral("，原分组:") + former
                   + QStringLiteral(" 到 新分组:") + path);
@@ -148,9 +154,9 @@ void GroupPickerWindow::regroupSelectedFiles(const QString& path)
     // Shown again by the list's own condition: every file would bring in the
     // files of protected groups, which the root refuses to list.
     LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
-    ShowFileCounts(workspace_);
+    ShowFileCounts(workspace);
     platform::MessageBox(QStringLiteral("调整完成!"), QStringLiteral("OK"), platform::Icon::Information);
-    accept();
+    return true;
 }
 
 void PickGroupForPanel(Workspace& workspace, RecordPanel* panel)

@@ -53,6 +53,10 @@ private:
     platform::TreeBox* 树型框1 = nullptr;
 };
 
+// The file list's selected files moved into the group of the path, after
+// the question "当前选择文件数：…"; logged file by file. True when done.
+bool RegroupSelectedFiles(Workspace& workspace, const QString& path);
+
 // Opens the picker modally in mode "选择" for the record panel's group box.
 void PickGroupForPanel(Workspace& workspace, RecordPanel* panel);
 

@@ -82,6 +82,16 @@ bool IsClosedGroup(const platform::TreeBox* tree, int node)
     return node >= 0 && tree->SelectedImage(node) == LockImage;
 }
 
+QStringList ClosedGroupPaths(const platform::TreeBox* tree)
+{
+    QStringList paths;
+    for (int node = 1; tree && node < tree->Count(); ++node) {
+        if (IsClosedGroup(tree, node))
+            paths << NodePath(tree, node);
+    }
+    return paths;
+}
+
 QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node)
 {
     const QString path = NodePath(tree, node);
@@ -92,7 +102,7 @@ QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node)
             continue;
         const QString closed = NodePath(tree, i);
         // like compares letters without regard to case: so does this.
-        if (closed.startsWith(path, Qt::CaseInsensitive))
+        if (closed.startsWith(path + QLatin1Char('/'), Qt::CaseInsensitive))
             out.append(closed);
     }
     return out;

@@ -41,9 +41,11 @@ QString NodePath(const platform::TreeBox* tree, int node);
 // Protected and not opened in this tree box: the selected image is LockImage.
 bool IsClosedGroup(const platform::TreeBox* tree, int node);
 
-// The paths of the closed groups whose files the list of the group at node
-// takes in by the prefix rule (their paths begin with its path), the node
-// itself left aside.
+// The paths of the tree's protected groups not opened in this session.
+QStringList ClosedGroupPaths(const platform::TreeBox* tree);
+
+// The paths of the closed groups among the sub-groups of the group at node,
+// whose files its list would take in.
 QStringList ClosedGroupPathsWithin(const platform::TreeBox* tree, int node);
 
 // The will-expand answer of both trees: a closed group stays collapsed.

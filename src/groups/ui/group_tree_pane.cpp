@@ -11,9 +11,11 @@
 #include "groups/ui/group_password_window.h"
 #include "groups/ui/group_tree.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QMenu>
 
 #include <utility>
@@ -53,6 +55,66 @@ GroupTreePane::GroupTreePane(Workspace& workspace, QWidget* parent)
     connect(this, &TreeBox::selectedNodeClicked, this, [this](int node) { SelectionSteps(node, SelectionCause::Mouse); });
     connect(this, &TreeBox::nodeDoubleClicked, this, [this](int) { SelectionSteps(Selected(), SelectionCause::Mouse); });
     connect(this, &TreeBox::menuRequested, this, [this](int, const QPoint& at) { ShowTreeMenu(at); });
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+namespace {
+
+// What a drag over the tree brings: the file list's rows, or files of the desktop.
+bool BringsRows(const QDropEvent* event)
+{
+    return event->mimeData()->hasFormat(QString::fromLatin1(kListRowsFormat));
+}
+
+bool BringsFiles(const QDropEvent* event)
+{
+    return !platform::LocalPathsOf(event->mimeData()).isEmpty();
+}
+
+}  // namespace
+
+void GroupTreePane::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (BringsRows(event) || BringsFiles(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GroupTreePane::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Only a group takes files: the root's node and the empty space do not.
+    const int node = NodeAt(event->position().toPoint());
+    if (node >= 1 && node <= session().TreeLastItem && (BringsRows(event) || BringsFiles(event))) {
+        event->setDropAction(BringsRows(event) ? Qt::MoveAction : Qt::CopyAction);
+        event->accept(NodeRect(node));
+    } else {
+        event->ignore();
+    }
+}
+
+void GroupTreePane::dropEvent(QDropEvent* event)
+{
+    const int node = NodeAt(event->position().toPoint());
+    if (node < 1 || node > session().TreeLastItem) {
+        event->ignore();
+        return;
+    }
+    if (BringsRows(event)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        Q_EMIT rowsDropped(node);
+        return;
+    }
+    const QStringList paths = platform::LocalPathsOf(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT pathsDropped(node, paths);
 }
 
 int GroupTreePane::LoadGroupTree(const QString& table)

@@ -45,6 +45,15 @@ Q_SIGNALS:
     // The list is to show the files of the condition (the wiring clears the
     // record panel and fills the list).
     void listConditionChosen(const QString& condition);
+    // Files or folders of the desktop were dropped on the node.
+    void pathsDropped(int node, const QStringList& paths);
+    // Rows of the file list were dragged onto the node.
+    void rowsDropped(int node);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QAction* treeEntry(const char* text) const;

@@ -22,6 +22,7 @@ SearchHooks SearchHooksFor(Workspace& workspace)
         }
         return paths;
     };
+    hooks.closedGroupPaths = [&workspace] { return ClosedGroupPaths(workspace.groupTree); };
     hooks.showFiles = [&workspace](const QString& condition) {
         session().ListCondition = condition;
         if (workspace.recordPanel)

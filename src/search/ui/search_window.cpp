@@ -1,5 +1,6 @@
 #include "search/ui/search_window.h"
 
+#include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
@@ -221,8 +222,14 @@ void SearchWindow::字段列表框_selected(int position)
     const SearchFieldType type = SearchFieldTypeAt(position);
     valueList_.reset();
     QStringList values;
+    // Only values of files the operator's lists can show: his own without
+    // "全局参数", never those of a group still closed to him.
     if (type == SearchFieldType::Text) {
-        valueList_ = std::make_unique<ValueList>(db_, columns_.at(position), kValuesShown);
+        const bool opensAll = PermissionCheck(QStringLiteral("权限管理"));
+        const QStringList closed = !opensAll && hooks_.closedGroupPaths ? hooks_.closedGroupPaths() : QStringList();
+        valueList_ = std::make_unique<ValueList>(
+            db_, columns_.at(position), kValuesShown,
+            ValueListCondition(session().OperatorName, PermissionCheck(QStringLiteral("全局参数")), closed));
         values = valueList_->valuesBeginning(QString());
     }
     values_->setValues(std::move(values));

@@ -28,6 +28,8 @@ class ValueList;
 struct SearchHooks {
     // The paths of the main tree's protected groups (opened or not).
     std::function<QStringList()> protectedGroupPaths;
+    // The paths of the protected groups not opened in this session.
+    std::function<QStringList()> closedGroupPaths;
     // Sets ListCondition, clears the record panel, fills the file list with
     // the condition and refreshes the status bar totals.
     std::function<void(const QString& condition)> showFiles;

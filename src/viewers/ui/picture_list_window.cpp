@@ -2,8 +2,11 @@
 
 #include "files/ui/file_list_pane.h"
 #include "viewers/ui/picture_browser_window.h"
+#include "viewers/ui/thumbnails.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace mx {
@@ -22,8 +25,37 @@ PictureListWindow::PictureListWindow(PictureBrowserWindow* browser) : QWidget(br
     超级列表框1->setSelectionMode(QAbstractItemView::SingleSelection);
     超级列表框1->setColumnCount(3);
     超级列表框1->setGeometry(rect());
+    超级列表框1->setIconSize(QSize(32, 32));
     // A row picked in the list is shown at once.
     connect(超级列表框1, &QTreeWidget::itemClicked, browser, [browser] { browser->ShowCurrentPicture(); });
+    // Thumbnails for the rows in view, as they scroll in and as they are made.
+    connect(超级列表框1->verticalScrollBar(), &QScrollBar::valueChanged, this, &PictureListWindow::ShowThumbnails);
+    connect(&Thumbnails::instance(), &Thumbnails::made, this, [this](qint64 id, const QPixmap& picture) {
+        for (int i = 0; i < 超级列表框1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = 超级列表框1->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toLongLong() == id)
+                item->setIcon(0, QIcon(picture));
+        }
+    });
+}
+
+void PictureListWindow::ShowThumbnails()
+{
+    const int count = 超级列表框1->topLevelItemCount();
+    if (count == 0)
+        return;
+    QTreeWidgetItem* top = 超级列表框1->itemAt(0, 0);
+    const int first = top ? 超级列表框1->indexOfTopLevelItem(top) : 0;
+    const int rowHeight = qMax(1, 超级列表框1->visualItemRect(超级列表框1->topLevelItem(first)).height());
+    const int last = qMin(count - 1, first + 超级列表框1->viewport()->height() / rowHeight + 1);
+    for (int i = first; i <= last; ++i) {
+        QTreeWidgetItem* item = 超级列表框1->topLevelItem(i);
+        if (!item->icon(0).isNull())
+            continue;
+        const QPixmap picture = Thumbnails::instance().ForRow(item->data(0, Qt::UserRole).toLongLong());
+        if (!picture.isNull())
+            item->setIcon(0, QIcon(picture));
+    }
 }
 
 void PictureListWindow::AppendFileListRow(const FileListPane* fileList, int row)
@@ -48,6 +80,7 @@ void PictureListWindow::AppendFileListRows(const FileListPane* fileList)
         return;
     for (int row = 0; row < fileList->rowCountNow(); ++row)
         AppendFileListRow(fileList, row);
+    ShowThumbnails();
 }
 
 void PictureListWindow::PlaceBesideBrowser()
@@ -62,6 +95,7 @@ void PictureListWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     超级列表框1->setGeometry(rect());
+    ShowThumbnails();
 }
 
 }  // namespace mx

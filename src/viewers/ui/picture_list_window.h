@@ -26,6 +26,9 @@ public:
     // left = browser's left - own width, same top and height.
     void PlaceBesideBrowser();
 
+    // The rows in view take their thumbnails (made meanwhile or cached).
+    void ShowThumbnails();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -70,6 +70,7 @@ void BrowsePicturesFromList(Workspace& ws)
     }
     if (PictureListWindow* pictures = browser->pictureList(); pictures && list && list->currentRow() >= 0) {
         pictures->AppendFileListRow(list, list->currentRow());
+        pictures->ShowThumbnails();
         QTreeWidget* rows = pictures->list();
         rows->setCurrentItem(rows->topLevelItem(rows->topLevelItemCount() - 1));
         browser->ShowCurrentPicture();
