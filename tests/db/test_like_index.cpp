@@ -141,6 +141,9 @@ private:
         row("group prefix, escaped percent, other case", "fz like 'DEPT/a\\%b%' escape '\\'", true);
         row("group contains", "fz like '%2020%'", true);
         row("every group", "fz like '%'", false);
+        row("a group and its sub-groups", "(fz='人事' or fz like '人事/%')", false);
+        row("a group, a closed one left out", "(fz='人事' or fz like '人事%') and fz <> '人事2' and fz not like '人事2/%'",
+            false);
     }
 
 private slots:

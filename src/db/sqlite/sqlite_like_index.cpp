@@ -214,12 +214,40 @@ Walk WalkedInOrder(const QString& sql)
     return i == t.size() ? Walk::Ordered : Walk::No;
 }
 
+namespace {
+
+// The walked form: every fz of the where clause written "+fz", so that
+// SQLite finds no rows by wj_fz or wj_fz_nocase (for "fz = p" and for a
+// like with a literal beginning alike) and walks the order's index; "+"
+// changes no comparison of a text column of the default collation.
+QString WalkedForm(const QString& sql, const Tokens& t, const Where& w)
+{
+    QString out;
+    int copied = 0;
+    for (int i = w.from; i < w.to; ++i) {
+        if (!t.is(i, QLatin1String("fz")) || t.punct(i - 1, '.') || t.punct(i - 1, '+') || t.punct(i + 1, '('))
+            continue;
+        const int from = t.list[size_t(i)].start;
+        out += QStringView(sql).mid(copied, from - copied);
+        out += QLatin1Char('+');
+        copied = from;
+    }
+    if (copied == 0)
+        return sql;
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+}  // namespace
+
 QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap, bool pairIndex)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
     if (w.from < 0)
         return sql;
+    if (use == LikeIndexUse::Filter)
+        return WalkedForm(sql, t, w);
     QString out;
     int copied = 0;
     for (int i = w.from + 1; i + 1 < w.to; ++i) {
@@ -248,16 +276,6 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
         const QString lowered = AsciiLowered(prefix);
         const QString upper = UpperBound(lowered);
         if (t.is(column, QLatin1String("fz")) && !prefix.isEmpty() && !upper.isEmpty()) {
-            if (use == LikeIndexUse::Filter) {
-                // "+fz": SQLite would find the rows of a literal beginning
-                // by wj_fz_nocase itself; the like only filters the walk.
-                const int from = t.list[size_t(column)].start;
-                out += QStringView(sql).mid(copied, from - copied);
-                out += QLatin1Char('+');
-                copied = from;
-                i = last;
-                continue;
-            }
             const QString range = QLatin1String("fz collate nocase >= ") + Quoted(lowered)
                                   + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
             companion = QLatin1String(" and ") + range;
@@ -273,8 +291,8 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
                 table = QStringLiteral("wjdc");
                 query = ShortMatchQuery(name.toLower(), runs);
             }
-            if (query.isEmpty() || use == LikeIndexUse::Filter)
-                continue;  // walked: the like decides row by row
+            if (query.isEmpty())
+                continue;
             const QString found = QLatin1String("select rowid from ") + table + QLatin1String(" where ") + table
                                   + QLatin1String(" match ") + Quoted(query);
             companion = QLatin1String(" and wj.id in (") + found + QLatin1Char(')');

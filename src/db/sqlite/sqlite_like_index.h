@@ -33,9 +33,9 @@ enum class LikeIndexUse {
     // statement's order (quick when few rows match);
     Lead,
     // the walk leads: the rows are walked in the statement's order (by its
-    // index) and the likes alone filter them, no companion is added and fz
-    // is written "+fz" (quick to the first rows when many match, as nothing
-    // waits for every match to be found and sorted).
+    // index) and the conditions alone filter them: no companion is added
+    // and every fz is written "+fz" (quick to the first rows when many
+    // match, as nothing waits for every match to be found and sorted).
     Filter,
 };
 
