@@ -2,8 +2,9 @@
 // Shared set-up of the import and export benchmarks: a program folder with
 // a prepared database, source files with Chinese names, the import and
 // export runs of the program without their windows, and the baselines: a
-// durable copy (each file written and flushed to disk, as one committed
-// transaction per file is) and a plain copy out of a folder.
+// durable copy (each file written with its SHA-256 taken on the way and
+// flushed to disk, as one committed transaction per file is) and a copy out
+// of a folder with the digest taken (the export checks every file's).
 #include "bench_archive.h"
 
 #include "batch/batch_export.h"
@@ -94,28 +95,6 @@ inline QStringList MakeSources(const QString& folder, int count, qint64 size)
     return paths;
 }
 
-// Copies source to target and flushes it to disk (durable = fsync).
-inline void CopyFile(const QString& source, const QString& target, bool durable)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail("copy", target);
-    QByteArray buf(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buf.data(), buf.size());
-        if (n < 0)
-            Fail("read", source);
-        if (n == 0)
-            break;
-        if (out.write(buf.constData(), n) != n)
-            Fail("write", target);
-    }
-    out.flush();
-    if (durable && ::fsync(out.handle()) != 0)
-        Fail("fsync", target);
-}
-
 // The baseline: every path copied into a new folder under root.
 inline double CopyAll(const QStringList& paths, const QString& root, bool durable, int round)
 {
@@ -123,7 +102,7 @@ inline double CopyAll(const QStringList& paths, const QString& root, bool durabl
     QDir().mkpath(folder);
     const double s = TimeSeconds([&] {
         for (const QString& p : paths)
-            CopyFile(p, folder + QLatin1Char('/') + p.section(QLatin1Char('/'), -1), durable);
+            CopyWithDigest(p, folder + QLatin1Char('/') + p.section(QLatin1Char('/'), -1), durable);
     });
     QDir(folder).removeRecursively();
     return s;
@@ -157,7 +136,8 @@ inline void RunImport(const char* name, int count, qint64 size, qint64 limitMB, 
         rounds, [&] { return ImportAll(program, paths, round++); },
         [&] { return CopyAll(paths, program.path(QStringLiteral("baseline")), true, round); });
     std::vector<Figure> figures = {Num("ms", ours.median() * 1000, 1), Num("base_ms", base.median() * 1000, 1),
-                                   Num("files_per_s", count / ours.median(), 0), Num("peak_mb", PeakMb(), 1)};
+                                   Num("files_per_s", count / ours.median(), 0), Num("peak_mb", PeakMb(), 1),
+                                   Text("base", "copy+sha256+fsync")};
     if (filled > 0) {
         FillArchive(program.db, filled, true);
         const auto [big, bigBase] = Alternate(
@@ -169,7 +149,8 @@ inline void RunImport(const char* name, int count, qint64 size, qint64 limitMB, 
 }
 
 // The export benchmark: count files of size bytes imported once, exported
-// with sub-folders, against a plain copy of the same files out of a folder.
+// with sub-folders, against a copy of the same files out of a folder with
+// each file's SHA-256 taken (nothing flushed on either side).
 inline void RunExport(const char* name, int count, qint64 size, qint64 limitMB, int rounds)
 {
     BenchProgram program(limitMB);
@@ -195,7 +176,7 @@ inline void RunExport(const char* name, int count, qint64 size, qint64 limitMB, 
         [&] { return CopyAll(paths, program.path(QStringLiteral("baseline")), false, round); });
     PrintLine(name, ours.median() / base.median(),
               {Num("ms", ours.median() * 1000, 1), Num("base_ms", base.median() * 1000, 1),
-               Num("peak_mb", PeakMb(), 1)});
+               Num("peak_mb", PeakMb(), 1), Text("base", "copy+sha256")});
 }
 
 }  // namespace mx::bench

@@ -12,6 +12,8 @@
 #include "db/password_hash.h"
 #include "db/schema.h"
 #include "db/sqlite/sqlite_access.h"
+#include "db/sqlite/sqlite_backend.h"
+#include "files/content_digest.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -133,16 +136,57 @@ inline std::string ArchiveName(ArchiveRandom& r, int i)
     return buf;
 }
 
+// Random bytes of the given count (xorshift from r), as stored contents:
+// they neither compress nor repeat.
+inline void FillRandomBytes(ArchiveRandom& r, std::string* bytes, size_t count)
+{
+    bytes->resize(count);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const quint64 v = r.next();
+        std::memcpy(bytes->data() + i, &v, 8);
+    }
+    for (const quint64 v = r.next(); i < count; ++i)
+        (*bytes)[i] = char(v >> (8 * (i % 8)));
+}
+
+// The custom fields b1 ... b4 and the remark of one file, as an archive
+// keeps them: a department, a keeper, a retention period, a page count and
+// a remark of a few words (some left empty).
+struct ArchiveFields {
+    std::string b[4];
+    std::string bz;
+};
+inline ArchiveFields ArchiveFieldValues(ArchiveRandom& r)
+{
+    static const char* const departments[] = {"人事部", "财务部", "行政部", "技术部", "市场部", "档案室"};
+    static const char* const keepers[] = {"张三", "李四", "王五", "赵六", "陈晓明", "刘芳"};
+    static const char* const periods[] = {"永久", "长期", "短期", "10年", "30年"};
+    static const char* const remarks[] = {"原件存档，复印件已分发", "待领导审阅", "已归档 checked",
+                                          "扫描件，原件在档案室", "Scanned copy, original filed",
+                                          "含附件三份", "按年度整理"};
+    ArchiveFields f;
+    f.b[0] = departments[r.below(6)];
+    f.b[1] = r.below(4) ? keepers[r.below(6)] : "";
+    f.b[2] = periods[r.below(5)];
+    f.b[3] = std::to_string(1 + r.below(300));
+    if (r.below(3))
+        f.bz = std::string(remarks[r.below(7)]) + (r.below(2) ? "（第" + std::to_string(1 + r.below(99)) + "卷）" : "");
+    return f;
+}
+
 // The archive: rows files in one transaction, as the program stores them:
 // names in several patterns, 27 groups, 10 types, sizes log-normal around
-// 60 KB, and each file's contents in the database (dxsz / contentsDivisor
-// bytes of them, so that a large archive fits on the benchmark machine).
-// With variedOwners a third are 张三's; the upload times differ.
+// 60 KB, custom fields and remarks filled, and each file's contents in the
+// database: random bytes, dxsz / contentsDivisor of them (so that a large
+// archive fits on the benchmark machine). With variedOwners a third are
+// 张三's; the upload times differ.
 inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int contentsDivisor = 16)
 {
     sqlite3* raw = SqliteHandle(db);
-    const char* sql = "insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,ylcs) values (?,?,?,?,?,?,?,?,?,?)";
-    const char* contentsSql = "insert into wjnr(id,wj) values (last_insert_rowid(),zeroblob(?))";
+    const char* sql = "insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,ylcs,b1,b2,b3,b4,bz)"
+                      " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    const char* contentsSql = "insert into wjnr(id,wj) values (last_insert_rowid(),?)";
     sqlite3_stmt* stmt = nullptr;
     sqlite3_stmt* contents = nullptr;
     if (!db.BeginTrans() || sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr) != SQLITE_OK
@@ -151,6 +195,7 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int c
     const char* types[] = {"pdf", "docx", "xlsx", "pptx", "jpg", "png", "txt", "zip", "mp4", "dwg"};
     const std::vector<std::string>& groups = ArchiveGroups();
     ArchiveRandom r;
+    std::string bytes;
     for (int i = 1; i <= rows; ++i) {
         const std::string bh = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')).toStdString();
         const std::string mc = ArchiveName(r, i);
@@ -162,6 +207,7 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int c
                                                   .arg(i % 60, 2, 10, QLatin1Char('0'))
                                                   .toStdString()
                                             : std::string("2021-03-05 10:00:00");
+        const ArchiveFields fields = ArchiveFieldValues(r);
         sqlite3_bind_int(stmt, 1, i);
         sqlite3_bind_text(stmt, 2, bh.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(stmt, 3, mc.c_str(), -1, SQLITE_TRANSIENT);
@@ -172,10 +218,14 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int c
         sqlite3_bind_text(stmt, 8, variedOwners && i % 3 == 0 ? "张三" : "Admin", -1, SQLITE_STATIC);
         sqlite3_bind_text(stmt, 9, sj.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(stmt, 10, i % 17);
+        for (int b = 0; b < 4; ++b)
+            sqlite3_bind_text(stmt, 11 + b, fields.b[b].c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 15, fields.bz.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             Fail("insert", QString::fromUtf8(sqlite3_errmsg(raw)));
         sqlite3_reset(stmt);
-        sqlite3_bind_int64(contents, 1, size / std::max(contentsDivisor, 1));
+        FillRandomBytes(r, &bytes, size_t(size / std::max(contentsDivisor, 1)));
+        sqlite3_bind_blob64(contents, 1, bytes.data(), bytes.size(), SQLITE_STATIC);
         if (sqlite3_step(contents) != SQLITE_DONE)
             Fail("contents", QString::fromUtf8(sqlite3_errmsg(raw)));
         sqlite3_reset(contents);
@@ -201,23 +251,42 @@ inline void OpenArchive(DocumentDatabase& db, const QTemporaryDir& dir, int rows
     s.AllRights = true;
 }
 
-// The archive of the read-only benchmarks (list_1m, filter_1m), built once
-// per layout and kept in the temporary folder for the next run: its name
-// holds the rows, the contents divisor and a digest of the prepared
-// schema, so a changed layout builds a new one. Opened into db.
+// The folder of the archives kept between runs: MX_BENCH_DATA when set,
+// else the temporary folder.
+inline QString BenchDataFolder()
+{
+    const QString set = qEnvironmentVariable("MX_BENCH_DATA");
+    if (set.isEmpty())
+        return QDir::tempPath();
+    QDir().mkpath(set);
+    return set;
+}
+
+// The version of FillArchive's data: raised whenever what it writes changes.
+constexpr int kArchiveDataVersion = 2;
+
+// The archive of the read-only benchmarks (list_1m, filter_1m ...), built
+// once per layout of its tables and kept in BenchDataFolder() for the next
+// run: its name holds the rows, the contents divisor, the data version and
+// a digest of the prepared tables, so a changed table or data builds a new
+// one; indexes added since are made by the program when it opens the file,
+// as it does for a customer's archive. Opened into db.
 inline void OpenSharedArchive(DocumentDatabase& db, int rows, int contentsDivisor)
 {
-    const QString probe = QDir::temp().filePath(QStringLiteral("mx-bench-probe-%1.dat").arg(getpid()));
+    const QString folder = BenchDataFolder();
+    const QString probe = QDir(folder).filePath(QStringLiteral("mx-bench-probe-%1.dat").arg(getpid()));
     PrepareAndOpen(db, probe);
-    const int h = db.OpenTable(QStringLiteral("select group_concat(sql,';') from (select sql from sqlite_master order by name)"));
+    const int h = db.OpenTable(QStringLiteral("select group_concat(sql,';') from (select sql from sqlite_master"
+                                              " where type='table' and name in ('wj','wjnr','lbsz') order by name)"));
     const QByteArray schema = db.ReadText(h, 1).toUtf8();
     db.CloseTable(h);
     db.CloseDatabase();
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(probe + QLatin1String(suffix));
-    const QString path = QDir::temp().filePath(QStringLiteral("mx-bench-archive-%1-%2-%3.dat")
+    const QString path = QDir(folder).filePath(QStringLiteral("mx-bench-archive-%1-%2-v%3-%4.dat")
                                                    .arg(rows)
                                                    .arg(contentsDivisor)
+                                                   .arg(kArchiveDataVersion)
                                                    .arg(qHash(schema), 0, 16));
     if (!QFile::exists(path)) {
         const QString building = path + QStringLiteral(".part%1").arg(getpid());
@@ -254,6 +323,28 @@ inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = n
         if (cells)
             *cells = n;
     });
+}
+
+// The statement as the program's SQLite connection runs it (its Jet forms
+// translated, the companion conditions of the indexes added), for a bare
+// baseline that runs the same query.
+inline QByteArray SqliteStatement(const DocumentDatabase& db, const QString& sql)
+{
+    auto* backend = dynamic_cast<sqlite::SqliteBackend*>(db.Backend());
+    if (!backend)
+        Fail("backend", QStringLiteral("not SQLite"));
+    const std::vector<sqlite::SqliteBackend::Step> steps = backend->Translate(sql, 0);
+    if (steps.size() != 1)
+        Fail("translate", sql);
+    return steps.front().sql.toUtf8();
+}
+
+// The bare count of the status bar: "select count(*),sum(dxsz) from wj" +
+// condition stepped once; the seconds.
+inline double BareCount(const DocumentDatabase& db, const QString& condition)
+{
+    const QByteArray sql = SqliteStatement(db, QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    return BareWalk(SqliteHandle(db), sql);
 }
 
 // A program folder at root for the contents benchmarks: its own temporary
@@ -302,15 +393,39 @@ inline QString MakeSource(const QString& path, qint64 size, quint32 seed)
     return path;
 }
 
-// The baseline of the contents benchmarks: a plain copy of source to target
-// (no target before or after the timed copy).
-inline double TimeCopy(const QString& source, const QString& target)
+// The baseline of the contents benchmarks: source copied to target in 1 MB
+// pieces with the SHA-256 of the bytes taken in the same pass (the program
+// takes one of every file it stores or hands out), and the copy flushed to
+// the disk when durable (as a commit is).
+inline void CopyWithDigest(const QString& source, const QString& target, bool durable)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail("copy", target);
+    Sha256 hash;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buf.data(), buf.size());
+        if (n < 0)
+            Fail("read", source);
+        if (n == 0)
+            break;
+        hash.Add(QByteArrayView(buf.constData(), n));
+        if (out.write(buf.constData(), n) != n)
+            Fail("write", target);
+    }
+    if (!out.flush() || (durable && ::fsync(out.handle()) != 0))
+        Fail("flush", target);
+    if (hash.Hex().size() != 64)
+        Fail("digest", source);
+}
+
+// The same, timed (no target before or after the timed copy).
+inline double TimeCopy(const QString& source, const QString& target, bool durable)
 {
     QFile::remove(target);
-    const double s = TimeSeconds([&] {
-        if (!QFile::copy(source, target))
-            Fail("copy", target);
-    });
+    const double s = TimeSeconds([&] { CopyWithDigest(source, target, durable); });
     QFile::remove(target);
     return s;
 }

@@ -1,7 +1,10 @@
 // Opening a stored file as OpenCurrentFile does (the row read, its bytes
 // streamed into the working copy under the private temporary folder, the
-// view count raised), for a 5 MB file and a 100 KB one, against a plain copy
-// of the same bytes from one file to another in the same run.
+// view count raised, its digest checked), for a 5 MB file and a 100 KB one,
+// against a copy of the same bytes from one file to another with their
+// SHA-256 taken in the same pass, in the same run. Neither flushes the copy:
+// a working copy is an extraction, not forced to the disk; the program's
+// one flushed write is the commit of the view count (base= says so).
 
 #include "bench_files.h"
 
@@ -38,16 +41,18 @@ int main(int argc, char** argv)
     const qint64 smallId = StoreNewFile(db, small, QStringLiteral("file2"));
     const QString target = root + QStringLiteral("/copy.bin");
     const auto [ours, base] = mx::bench::Alternate(
-        kRounds, [&] { return TimeOpen(db, bigId); }, [&] { return TimeCopy(big, target); });
+        kRounds, [&] { return TimeOpen(db, bigId); }, [&] { return TimeCopy(big, target, false); });
     const auto [oursSmall, baseSmall] = mx::bench::Alternate(
-        kRounds, [&] { return TimeOpen(db, smallId); }, [&] { return TimeCopy(small, target); });
+        kRounds, [&] { return TimeOpen(db, smallId); }, [&] { return TimeCopy(small, target, false); });
 
     mx::bench::PrintLine("contents_open", ours.median() / base.median(),
                          {mx::bench::Num("open_5mb_ms", ours.median() * 1000, 2),
                           mx::bench::Num("copy_5mb_ms", base.median() * 1000, 2),
                           mx::bench::Num("ratio_100kb", oursSmall.median() / baseSmall.median(), 2),
                           mx::bench::Num("open_100kb_ms", oursSmall.median() * 1000, 3),
-                          mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3)});
+                          mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3),
+                          mx::bench::Text("base", "copy+sha256"),
+                          mx::bench::Text("ours_more", "view_count_commit")});
     db.CloseDatabase();
     return 0;
 }

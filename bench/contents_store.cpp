@@ -1,7 +1,8 @@
 // Storing a file's contents as the record panel does (PlaceNewContents, then
 // InsertFile with the bytes streamed into the row), for a 5 MB file and a
-// 100 KB one, against a plain copy of the same bytes to another file in the
-// same run. peak_x is the memory the process gained while storing a file of
+// 100 KB one, against a copy of the same bytes to another file with their
+// SHA-256 taken in the same pass and the copy flushed to the disk (the
+// program's commit is), in the same run. peak_x is the memory the process gained while storing a file of
 // the size limit (10 MB), divided by the file's size.
 
 #include "bench_archive.h"
@@ -111,9 +112,9 @@ int main(int argc, char** argv)
     const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024, kSeed);
     const QString target = root + QStringLiteral("/copy.bin");
     const auto [ours, base] = mx::bench::Alternate(
-        kRounds, [&] { return TimeStore(db, big); }, [&] { return TimeCopy(big, target); });
+        kRounds, [&] { return TimeStore(db, big); }, [&] { return TimeCopy(big, target, true); });
     const auto [oursSmall, baseSmall] = mx::bench::Alternate(
-        kRounds, [&] { return TimeStore(db, small); }, [&] { return TimeCopy(small, target); });
+        kRounds, [&] { return TimeStore(db, small); }, [&] { return TimeCopy(small, target, true); });
 
     const double ratio = ours.median() / base.median();
     mx::bench::PrintLine("contents_store", ratio,
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
                           mx::bench::Num("ratio_100kb", oursSmall.median() / baseSmall.median(), 2),
                           mx::bench::Num("store_100kb_ms", oursSmall.median() * 1000, 3),
                           mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3),
-                          mx::bench::Num("peak_x", peakX, 2)});
+                          mx::bench::Num("peak_x", peakX, 2), mx::bench::Text("base", "copy+sha256+fsync")});
     db.CloseDatabase();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Inserting files one transaction each: 2,000 rows with 10 KB contents
 // through DocumentDatabase against the same work on the bare SQLite C API
-// (same settings, same statement text prepared for every row).
+// with the program's settings (WAL, synchronous=FULL: each commit on the
+// disk before it returns, 20 MB cache) and the same statement text
+// prepared for every row.
 
 #include "bench_archive.h"
 
@@ -77,7 +79,7 @@ double Bare(const QString& path, const QByteArray& contents)
         != SQLITE_OK)
         Fail("bare open", QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_busy_timeout(db, 2000);
-    Exec(db, "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    Exec(db, "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-20000");
     Exec(db, kTable);
     const double seconds = mx::bench::TimeSeconds([&] {
         for (int i = 1; i <= kRows; ++i) {
@@ -123,6 +125,7 @@ int main()
                           mx::bench::Num("ours_best_ms", ours.best() * 1000, 1),
                           mx::bench::Num("bare_best_ms", bare.best() * 1000, 1),
                           mx::bench::Num("best_ratio", ours.best() / bare.best()), mx::bench::Int("rows", kRows),
-                          mx::bench::Int("bytes_per_row", kBytes), mx::bench::Int("rounds", kRounds)});
+                          mx::bench::Int("bytes_per_row", kBytes), mx::bench::Int("rounds", kRounds),
+                          mx::bench::Text("synchronous", "full")});
     return 0;
 }

@@ -1,5 +1,6 @@
 // 20 files of 10 MB above the size limit through the import run (each an
-// outside copy in Data/Lf/), against copying them with each file flushed.
+// outside copy in Data/Lf/), against copying them with each file's SHA-256
+// taken on the way and each file flushed.
 #include "batch_bench.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // Opening a 200 MB file kept in the database as OpenCurrentFile does (the
 // row read, its bytes streamed into the working copy, the view count
-// raised), against a plain copy of the same bytes in the same run; with
+// raised), against a copy of the same bytes with their SHA-256 taken in
+// the same pass (neither flushes the copy), in the same run; with
 // the memory the open takes beyond what the process held before
 // (peak_gain_mb) and what the database files grow by (growth_mb).
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     const auto [ours, base] = mx::bench::Alternate(
         kRounds,
         [&] { return TimeOpen(db, id); },
-        [&] { return TimeCopy(source, target); });
+        [&] { return TimeCopy(source, target, false); });
     const double peakGain = PeakMb() - peakBefore;
     const double growth = FilesMb(db.Path()) - filesBefore;
 

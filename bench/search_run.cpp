@@ -1,15 +1,16 @@
 // A five-condition search (text, number, date, joined by 并且 and 或者) over
-// 100,000 wj rows: SearchWindow's statement and the main window's file list
-// filled with it (LoadFileList), up to the list painted; against the bare
-// SQLite query of the same condition, every cell's text read into a
-// std::string, in the same run. The whole click of 搜索按钮, which also
-// counts the files for the status bar (a second statement over the same
-// condition), is timed as well (click_ms, click_ratio).
+// 100,000 wj rows: the whole click of 搜索按钮 (SearchWindow's statement,
+// the main window's list filled, its first screen painted, the totals of
+// the status bar counted, and every row found read into the list), against
+// the bare SQLite statements the program runs (the list's select with
+// every cell's text read into a std::string, and the count), in the same
+// run. first_ms is the click up to the first screen and the totals.
 
 #include "bench_archive.h"
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
+#include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "search/ui/search_command.h"
 #include "search/ui/search_window.h"
@@ -93,32 +94,36 @@ int main(int argc, char** argv)
     const QString fields_ = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields_, condition, mx::SessionListViewer()).toUtf8();
 
+    const QByteArray bareSql = SqliteStatement(db, QString::fromUtf8(sql));
     long long cells = 0;
-    const auto [ours, bare] = Alternate(
+    Samples first;
+    const auto [click, bare] = Alternate(
         kRounds,
         [&] {
-            return TimeSeconds([&] {
-                mx::LoadFileList(list, QStringLiteral("wj"), window.SearchCondition(), 0);
-                list->repaint();
+            // A write first (outside the time), as a save between two searches
+            // is: the totals are counted anew in every click, as the baseline
+            // counts them.
+            if (!db.ExecuteSql(QStringLiteral("update wj set ylcs=ylcs where id=1")))
+                Fail("write", db.LastError());
+            double shown = 0;
+            const double whole = TimeSeconds([&] {
+                shown = TimeSeconds([&] {
+                    search->click();
+                    list->repaint();
+                });
+                list->listModel()->finishLoading();
             });
+            first.add(shown);
+            return whole;
         },
-        [&] { return BareWalk(SqliteHandle(db), sql, &cells); });
-    const auto [click, bareAgain] = Alternate(
-        kRounds,
-        [&] {
-            return TimeSeconds([&] {
-                search->click();
-                list->repaint();
-            });
-        },
-        [&] { return BareWalk(SqliteHandle(db), sql); });
+        [&] { return BareWalk(SqliteHandle(db), bareSql, &cells) + BareCount(db, condition); });
 
-    PrintLine("search_run", ours.median() / bare.median(),
-              {Num("ms", ours.median() * 1000, 1), Num("bare_ms", bare.median() * 1000, 1),
-               Num("best_ratio", ours.best() / bare.best()), Num("click_ms", click.median() * 1000, 1),
-               Num("click_ratio", click.median() / bareAgain.median()), Int("rows", kRows),
-               Int("found", list->rowCountNow()), Int("conditions", window.conditionFragments().size()),
-               Int("bare_cells", cells), Int("rounds", kRounds)});
+    PrintLine("search_run", click.median() / bare.median(),
+              {Num("ms", click.median() * 1000, 1), Num("bare_ms", bare.median() * 1000, 1),
+               Num("first_ms", first.median() * 1000, 1), Num("best_ratio", click.best() / bare.best()),
+               Int("rows", kRows), Int("found", list->rowCountNow()),
+               Int("conditions", window.conditionFragments().size()), Int("bare_cells", cells),
+               Int("rounds", kRounds), Text("counts", "fresh")});
     s.db = nullptr;
     return 0;
 }

@@ -1,10 +1,11 @@
-// The search window's value box 组合框1 filled with the distinct values of
-// a field with 100,000 of them (the custom field b1, a serial text in every
-// row): the field chosen in 字段列表框, the values read into the box's
-// model, and its list popped up and painted, against the bare
-// "select b1 from wj group by b1" stepped on the SQLite connection with
-// every value's text copied out, in the same run. Typing
-// into the box afterwards (its completer runs at every key) is timed too.
+// The search window's value box 组合框1 for a field with 100,000 distinct
+// values (the custom field b1, a serial text in every row): the field
+// chosen in 字段列表框, the first page of its values read into the box's
+// model, and its list popped up and painted, against the bare statement of
+// that page ("select distinct b1 from wj where b1 like '%' limit 1001")
+// stepped on the SQLite connection with every value's text copied out, in
+// the same run. Typing into the box afterwards (each key reads the values
+// that begin with the text so far; the completer runs) is timed too.
 
 #include "bench_archive.h"
 
@@ -69,8 +70,11 @@ int main(int argc, char** argv)
                 box->hidePopup();
             });
         },
-        [&] { return BareWalk(SqliteHandle(db), QByteArrayLiteral("select b1 from wj group by b1"), &cells); });
-    if (box->count() != kRows)
+        [&] {
+            return BareWalk(SqliteHandle(db), QByteArrayLiteral("select distinct b1 from wj where b1 like '%' limit 1001"),
+                            &cells);
+        });
+    if (box->count() != 1000)
         Fail("values", QStringLiteral("%1 values in the box").arg(box->count()));
 
     // Keys typed one after the other; each runs the box's completer.

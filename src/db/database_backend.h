@@ -172,6 +172,17 @@ public:
         return false;
     }
 
+    // Marks that differ whenever rows may have changed that DocumentDatabase
+    // did not write itself: writes on the engine's handle by other means,
+    // commits of other connections to the same file. Zeros for an engine
+    // that cannot tell (its other writers are told by ChangedGroups).
+    struct ChangeMarks {
+        qint64 ownChanges = 0;
+        qint64 dataVersion = 0;
+        bool operator==(const ChangeMarks&) const = default;
+    };
+    virtual ChangeMarks Marks() { return {}; }
+
     // Makes every table of a prepared database in this backend's own types,
     // with its indexes and triggers, inside the caller's transaction.
     virtual bool CreateTables(QString* error) = 0;

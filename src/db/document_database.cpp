@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
@@ -94,6 +95,8 @@ bool DocumentDatabase::Reconnect()
     // Open result sets are whole results: they stay readable.
     QString error;
     if (backend_->Reconnect(&error)) {
+        // What others changed while the connection was down was told to nobody.
+        changed();
         ++reconnections_;
         retryWait_ = 1000;
         nextTry_ = 0;
@@ -194,6 +197,8 @@ int DocumentDatabase::openFile(const QString& path, const QString& password, boo
         backend_ = std::move(backend);
         path_ = path;
         server_ = true;
+        marks_ = backend_->Marks();
+        changed();
         return 1;
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -212,6 +217,8 @@ int DocumentDatabase::openFile(const QString& path, const QString& password, boo
     }
     backend_ = std::move(backend);
     path_ = path;
+    marks_ = backend_->Marks();
+    changed();
     return 1;
 }
 
@@ -228,6 +235,7 @@ void DocumentDatabase::CloseDatabase()
     backend_.reset();
     path_.clear();
     server_ = false;
+    changed();
     outcomeUnknown_ = false;
     reconnections_ = 0;
     nextTry_ = 0;
@@ -249,7 +257,30 @@ QString DocumentDatabase::Path() const
 
 QStringList DocumentDatabase::ChangedGroups()
 {
-    return backend_ ? backend_->ChangedGroups() : QStringList();
+    QStringList groups = backend_ ? backend_->ChangedGroups() : QStringList();
+    if (!groups.isEmpty())
+        changed();
+    return groups;
+}
+
+void DocumentDatabase::changed()
+{
+    // One counter for every connection of the process, so that no two opens
+    // (of this or of another DocumentDatabase) share a stamp.
+    static std::atomic<quint64> counter{0};
+    stamp_ = ++counter;
+}
+
+quint64 DocumentDatabase::ChangeStamp()
+{
+    if (backend_) {
+        const DatabaseBackend::ChangeMarks marks = backend_->Marks();
+        if (!(marks == marks_)) {
+            marks_ = marks;
+            changed();
+        }
+    }
+    return stamp_;
 }
 
 bool DocumentDatabase::GroupsChanged()
@@ -399,6 +430,7 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
     if (!ready() || (!InTransaction() && !sameFile()))
         return false;
     QString error;
+    changed();
     if (!backend_->Execute(sql, params, &error))
         return failed(error);
     firstFailure_.clear();
@@ -467,6 +499,7 @@ bool DocumentDatabase::CommitTrans()
         return fail(lostText() + QStringLiteral("，这次修改没有保存"));
     }
     QString error;
+    changed();
     return backend_->Commit(&error) || failed(error);
 }
 
@@ -477,6 +510,7 @@ bool DocumentDatabase::RollbackTrans()
     if (backend_ && !InTransaction())
         return true;
     QString error;
+    changed();
     return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && failed(error));
 }
 
@@ -511,6 +545,7 @@ qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, q
 bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
 {
     QString error;
+    changed();
     return (ready() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && failed(error));
 }
 

@@ -138,6 +138,14 @@ public:
     // change may be stored.
     bool OutcomeUnknown() const { return outcomeUnknown_; }
 
+    // A number that changes whenever what the archive holds may have
+    // changed since it was last asked: a statement run or a transaction
+    // ended on this connection, a change another connection committed (as
+    // far as the engine tells), a notice of another workstation's change
+    // (ChangedGroups). Never the same for two opens, so a figure kept with
+    // it belongs to one open archive and one state of it.
+    quint64 ChangeStamp();
+
     // The path of the open file (or the server address).
     QString Path() const;
     // Whether the archive is on a server (several workstations may write).
@@ -189,6 +197,8 @@ private:
     // True when the file at the path is still the one opened.
     bool sameFile() const;
     BackendResultSet* find(int handle) const;
+    // A new change stamp (after a write, a transaction's end, an open).
+    void changed();
 
     std::unique_ptr<DatabaseBackend> backend_;
     QString path_;
@@ -205,6 +215,8 @@ private:
     int nextHandle_ = 1;
     std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;
     // The set found last: the walk of a list reads many cells of one set.
+    quint64 stamp_ = 0;
+    DatabaseBackend::ChangeMarks marks_;
     mutable int lastHandle_ = 0;
     mutable BackendResultSet* lastSet_ = nullptr;
 };

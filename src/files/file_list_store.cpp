@@ -4,6 +4,7 @@
 #include "common/sql_text.h"
 #include "db/document_database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <climits>
@@ -210,6 +211,28 @@ std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& co
     counts.count = db.ReadInt(h, 1);
     counts.total = db.ReadReal(h, 2);
     db.CloseTable(h);
+    return counts;
+}
+
+std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const QString& condition)
+{
+    // A few conditions are enough: the list condition and those shown before it.
+    constexpr qsizetype kKept = 32;
+    static quint64 keptStamp = 0;
+    static QHash<QString, FileCounts> kept;
+    const quint64 stamp = db.ChangeStamp();
+    if (stamp != keptStamp || kept.size() >= kKept) {
+        kept.clear();
+        keptStamp = stamp;
+    }
+    const auto found = kept.constFind(condition);
+    if (found != kept.constEnd())
+        return *found;
+    const std::optional<FileCounts> counts = ReadFileCounts(db, condition);
+    // The count's own query leaves the stamp as it was; anything else
+    // (a notice read meanwhile) drops what was kept.
+    if (counts && db.ChangeStamp() == keptStamp)
+        kept.insert(condition, *counts);
     return counts;
 }
 

@@ -81,6 +81,12 @@ struct FileCounts {
     double total = 0;
 };
 std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition);
+// ReadFileCounts of the condition, kept per condition while the archive's
+// change stamp (DocumentDatabase::ChangeStamp) stays: a keystroke that
+// leaves the list condition as it was does not count it again; a write, a
+// transaction's end, another connection's commit or a notice of another
+// workstation's change has it counted anew.
+std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const QString& condition);
 // " 文件总数：" + count + "份  共：" + size text.
 QString FileCountsText(const FileCounts& counts);
 

@@ -326,6 +326,118 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
     return order;
 }
 
+// The key of four code units of a text from unit `from` on, in the order
+// CompareTexts gives: each unit as its fixed-up code, a unit past the
+// text's end as 0 (a shorter text first; a text holding U+0000 there
+// gets the same key, which the comparisons after the key settle).
+std::uint64_t TextKey(QStringView text, std::size_t from)
+{
+    std::uint64_t key = 0;
+    for (std::size_t k = from; k < from + 4; ++k) {
+        key <<= 16;
+        if (k < std::size_t(text.size()))
+            key |= Fixup(text[qsizetype(k)].unicode());
+    }
+    return key;
+}
+
+QStringView From(QStringView text, std::size_t from)
+{
+    return text.sliced(std::min<qsizetype>(qsizetype(from), text.size()));
+}
+
+// A text's sort keys, taken once in row order: its first twelve code units
+// in three keys of four, and its length; the keys carry the text through
+// the sort, which reads the text itself only past them.
+constexpr int kTextKeys = 3;
+static_assert(std::size(TextSortKey{}.key) == kTextKeys);
+struct TextEntry {
+    std::uint64_t key[kTextKeys];
+    std::uint32_t row;
+    std::uint32_t size;
+    bool sameAsBefore = false;  // past the keys: the text of the entry before it, once sorted
+};
+
+// Sorts entries by key[level], a byte at a time from the lowest (stable);
+// bytes that every entry shares are skipped.
+void RadixSortBy(TextEntry* entries, std::size_t n, int level, std::vector<TextEntry>* scratch)
+{
+    scratch->resize(n);
+    TextEntry* from = entries;
+    TextEntry* to = scratch->data();
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            ++counts[((from[i].key[level] >> shift) & 0xFF) + 1];
+        if (std::any_of(std::begin(counts) + 1, std::end(counts), [&](std::size_t c) { return c == n; }))
+            continue;
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (std::size_t i = 0; i < n; ++i)
+            to[counts[(from[i].key[level] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != entries)
+        std::copy(from, from + n, entries);
+}
+
+// Sorts entries [0, n), whose keys below `level` agree, by their texts.
+void SortTexts(const std::vector<QStringView>& texts, TextEntry* entries, std::size_t n, int level,
+               std::vector<TextEntry>* scratch)
+{
+    if (n < 2)
+        return;
+    const std::size_t from = std::size_t(level) * 4;  // units of equal keys
+    // Equal keys are equal units where both texts have units: a text that
+    // ended there may meet U+0000 in the other.
+    auto byText = [&](const TextEntry& a, const TextEntry& b) {
+        const std::size_t same = std::min<std::size_t>(from, std::min(a.size, b.size));
+        return CompareTexts(From(texts[a.row], same), From(texts[b.row], same)) < 0;
+    };
+    if (level == kTextKeys) {
+        // Past the keys: the texts themselves, unless all are one text.
+        const QStringView first = texts[entries[0].row];
+        if (!std::all_of(entries + 1, entries + n, [&](const TextEntry& e) { return texts[e.row] == first; }))
+            std::sort(entries, entries + n, byText);
+        for (std::size_t i = 1; i < n; ++i)
+            entries[i].sameAsBefore = texts[entries[i].row] == texts[entries[i - 1].row];
+        return;
+    }
+    if (n <= 64) {
+        std::sort(entries, entries + n, [&](const TextEntry& a, const TextEntry& b) {
+            for (int k = level; k < kTextKeys; ++k) {
+                if (a.key[k] != b.key[k])
+                    return a.key[k] < b.key[k];
+            }
+            return byText(a, b);
+        });
+        for (std::size_t i = 1; i < n; ++i) {
+            const TextEntry& a = entries[i - 1];
+            TextEntry& b = entries[i];
+            b.sameAsBefore = a.size == b.size && b.size > 4 * kTextKeys && std::equal(a.key, a.key + kTextKeys, b.key)
+                             && texts[a.row] == texts[b.row];
+        }
+        return;
+    }
+    RadixSortBy(entries, n, level, scratch);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && entries[j].key[level] == entries[i].key[level])
+            ++j;
+        if (j - i > 1) {
+            if (std::any_of(entries + i, entries + j, [&](const TextEntry& e) { return e.size > from + 4; })) {
+                SortTexts(texts, entries + i, j - i, level + 1, scratch);  // texts go on past the key
+            } else if (std::any_of(entries + i + 1, entries + j,
+                                   [&](const TextEntry& e) { return e.size != entries[i].size; })) {
+                // The texts end within the key: equal when equally long;
+                // else a U+0000 met an end.
+                std::sort(entries + i, entries + j, byText);
+            }
+        }
+        i = j;
+    }
+}
+
 }  // namespace
 
 QStringView TrimBlanks(QStringView text)
@@ -351,7 +463,7 @@ void SortKeys::add(QStringView text)
 {
     const QStringView key = TrimBlanks(text);
     if (kind_ == 1) {
-        texts_.push_back(key);
+        add(text, MakeTextSortKey(text));
     } else if (kind_ == 0) {
         const double v = NumberOf(key);
         // Whole numbers are at least 1 apart: the tolerance never joins two.
@@ -363,23 +475,59 @@ void SortKeys::add(QStringView text)
     }
 }
 
+TextSortKey MakeTextSortKey(QStringView text)
+{
+    const QStringView trimmed = TrimBlanks(text);
+    TextSortKey key;
+    for (int k = 0; k < kTextKeys; ++k)
+        key.key[k] = TextKey(trimmed, std::size_t(k) * 4);
+    key.trimFrom = std::uint32_t(trimmed.data() - text.data());
+    key.trimSize = std::uint32_t(trimmed.size());
+    return key;
+}
+
+void SortKeys::add(QStringView text, const TextSortKey& key)
+{
+    if (kind_ != 1) {
+        add(text);
+        return;
+    }
+    texts_.push_back(text.sliced(key.trimFrom, key.trimSize));
+    textKeys_.push_back(key);
+}
+
+void SortKeys::reserve(std::size_t rows)
+{
+    if (kind_ == 1) {
+        texts_.reserve(rows);
+        textKeys_.reserve(rows);
+    } else {
+        numbers_.reserve(rows);
+    }
+}
+
 std::size_t SortKeys::ranks(std::vector<std::uint32_t>* ranks) const
 {
     const std::size_t n = size();
     ranks->assign(n, 0);
     std::uint32_t rank = 0;
     if (kind_ == 1) {
-        struct Entry {
-            QStringView text;
-            std::uint32_t row;
-        };
-        std::vector<Entry> entries(n);
-        for (std::size_t i = 0; i < n; ++i)
-            entries[i] = {texts_[i], std::uint32_t(i)};
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return CompareTexts(a.text, b.text) < 0; });
+        // The texts by their precomputed keys, sorted by radix (see
+        // SortTexts), then ranked: a new rank where the keys or the length
+        // differ, or the texts past the keys.
+        std::vector<TextEntry> entries(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            TextEntry& e = entries[i];
+            std::copy(textKeys_[i].key, textKeys_[i].key + kTextKeys, e.key);
+            e.row = std::uint32_t(i);
+            e.size = std::uint32_t(texts_[i].size());
+        }
+        std::vector<TextEntry> scratch;
+        SortTexts(texts_, entries.data(), n, 0, &scratch);
         for (std::size_t k = 0; k < n; ++k) {
-            if (k > 0 && entries[k - 1].text != entries[k].text)
+            if (k > 0 && (entries[k - 1].size != entries[k].size
+                          || !std::equal(entries[k - 1].key, entries[k - 1].key + kTextKeys, entries[k].key)
+                          || (entries[k].size > 4 * kTextKeys && !entries[k].sameAsBefore)))
                 ++rank;
             (*ranks)[entries[k].row] = rank;
         }

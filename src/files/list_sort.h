@@ -16,6 +16,18 @@
 
 namespace mx {
 
+// The precomputed sort key of one text of kind 1: where its trimmed part
+// lies (TrimBlanks) and its first twelve code units in three keys of four,
+// in the order of the characters' codes. Taken once per cell and kept with
+// the rows (FileListModel), so that a sort reads neither the texts' blanks
+// nor their first units again.
+struct TextSortKey {
+    std::uint64_t key[3] = {0, 0, 0};
+    std::uint32_t trimFrom = 0;  // in the cell's text
+    std::uint32_t trimSize = 0;
+};
+TextSortKey MakeTextSortKey(QStringView text);
+
 // The keys of one column, compared by kind: 0 numbers (a text that is no
 // number counts as 0; numbers at most 0.0000001 apart are equal), 1 texts
 // (case-sensitive, in the order of their characters' codes), 2 dates (the
@@ -28,6 +40,10 @@ public:
     // Adds the key of the next row: the text without its leading and
     // trailing blanks (ASCII and full-width). The view must outlive the keys.
     void add(QStringView text);
+    // The same for kind 1 with the text's key taken before (MakeTextSortKey
+    // of the same text).
+    void add(QStringView text, const TextSortKey& key);
+    void reserve(std::size_t rows);
     std::size_t size() const { return kind_ == 1 ? texts_.size() : numbers_.size(); }
 
     // < 0, 0 or > 0 as key a is below, equal to or above key b.
@@ -42,7 +58,8 @@ public:
 private:
     int kind_;
     bool allWhole_ = true;
-    std::vector<QStringView> texts_;
+    std::vector<QStringView> texts_;  // trimmed
+    std::vector<TextSortKey> textKeys_;
     std::vector<double> numbers_;
 };
 

@@ -7,6 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace mx {
 
 namespace {
@@ -71,6 +75,40 @@ QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, con
     for (const QString& path : closedGroups)
         condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
     return condition;
+}
+
+bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, const QString& typed, int limit,
+                                 QStringList* values, bool* more, const QString& condition)
+{
+    values->clear();
+    if (more)
+        *more = false;
+    if (!isPlainName(column) || limit < 1)
+        return false;
+    QString sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from wj")
+                  + (condition.isEmpty() ? QStringLiteral(" where ") : condition + QStringLiteral(" and "));
+    sql += column + QStringLiteral(" like '") + LikeText(typed) + QStringLiteral("%'") + LikeEscape(typed)
+           + QStringLiteral(" limit ") + QString::number(limit + 1);
+    const int h = db.OpenTable(sql);
+    if (!h)
+        return false;
+    std::vector<std::pair<QByteArray, QString>> found;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        QString text = ValueText(db.ReadColByIndex(h, 1));
+        QByteArray key = text.toUtf8();
+        found.emplace_back(std::move(key), std::move(text));
+    }
+    db.CloseTable(h);
+    if (more)
+        *more = int(found.size()) > limit;
+    // The database's own order of texts: by their UTF-8 bytes.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (int(found.size()) > limit)
+        found.resize(size_t(limit));
+    values->reserve(qsizetype(found.size()));
+    for (auto& [key, text] : found)
+        values->append(std::move(text));
+    return true;
 }
 
 QString SharedConditionUser()

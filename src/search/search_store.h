@@ -36,6 +36,16 @@ bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList
 // nothing is left out.
 QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups);
 
+// The distinct values of c that begin with typed (as like compares them:
+// ASCII letters in either case), read as the operator types instead of
+// every value at once: "select distinct " + c + " from wj" + condition
+// (empty, or " where ..."), " and " / " where " + c + " like '" + typed +
+// "%'", " limit " + (limit + 1); at most limit of them, in the order of
+// their characters' codes, *more set when there are others. False (and no
+// values) when c is not a plain column name or the statement fails.
+bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, const QString& typed, int limit,
+                                 QStringList* values, bool* more = nullptr, const QString& condition = {});
+
 // syr of a condition every operator may use.
 QString SharedConditionUser();  // "&公共&"
 

@@ -329,6 +329,42 @@ private slots:
         QCOMPARE(w.list()->rowCountNow(), 3);
     }
 
+    // The totals of the list condition are kept while the quick filter is
+    // typed in, and counted again after any write: this workstation's own,
+    // another's (told by the server, or committed to the shared file); a
+    // write outside the condition leaves them right too.
+    void theTotalsFollowWritesElsewhere()
+    {
+        Workstations w;
+        QVERIFY(w.open(Files()));
+        w.s.main.tree->SetSelected(1);  // 合同 and its sub-groups
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：2份  共：20BYTE"));
+        RunQuickFilter(w, QStringLiteral("报告"));
+        QCOMPARE(w.list()->rowCountNow(), 2);
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：2份  共：20BYTE"));
+
+        QVERIFY(w.otherAdds(QStringLiteral("报告c"), QStringLiteral("合同/2020")));
+        w.tick();
+        FilterBox(w)->setText(QStringLiteral("报"));
+        QCOMPARE(w.list()->rowCountNow(), 3);
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
+
+        QVERIFY(mx::session().db->ExecuteSql(QStringLiteral("update wj set dxsz=20 where mc='其他'")));
+        FilterBox(w)->setText(QStringLiteral("报告"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：40BYTE"));
+
+        QVERIFY(w.otherAdds(QStringLiteral("报告d"), QStringLiteral("人事")));
+        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告b'")));
+        w.tick();
+        FilterBox(w)->setText(QStringLiteral("报"));
+        QCOMPARE(w.list()->rowCountNow(), 3);  // the quick filter looks at every group
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：40BYTE"));
+        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
+        w.tick();
+        FilterBox(w)->setText(QStringLiteral("报告"));
+        QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：2份  共：30BYTE"));
+    }
+
     void theRefreshWaitsForTheListToLoad()
     {
         if (!mxtest::OnPostgres())

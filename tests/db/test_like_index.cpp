@@ -21,7 +21,7 @@ namespace {
 // have a case outside ASCII, the wildcards and the quote.
 const char* const kPieces[] = {"合同书", "会议纪要", "人事档案", "Report", "REPORT", "rePort", "Ärger",
                                "ärger",  "ΣΟΦΙΑ",  "σοφια",   "50%",    "a_c",    "abc",    "O'Brien",
-                               "o'brien", " 2020 ", "年度",    "x",      "%_%",    "Ab'C"};
+                               "o'brien", " 2020 ", "年度",    "x",      "%_%",    "Ab'C",   "同'书"};
 
 QString Piece(QRandomGenerator& gen)
 {
@@ -117,7 +117,17 @@ private:
         row("left contains", "mc like 'rep%'", true);
         row("right contains", "mc like '%ort'", true);
         row("two runs", "mc like '%合同书%纪要%'", true);
-        row("two characters scan", "mc like '%合同%'", false);
+        row("two Chinese characters", "mc like '%合同%'", true);
+        row("one Chinese character", "mc like '%同%'", true);
+        row("two Chinese characters across pieces", "mc like '%书会%'", true);
+        row("one Chinese character at the end", "mc like '%书'", true);
+        row("Chinese characters around a wildcard", "mc like '%合_书%'", true);
+        row("Chinese character of a custom field", "b1 like '%档%'", true);
+        row("two letters scan", "mc like '%ep%'", false);
+        row("two digits scan", "mc like '%20%'", false);
+        row("Chinese and a letter scan", "mc like '%度x%'", false);
+        row("quote and Chinese scan", "mc like '%''书%'", false);
+        row("quote inside Chinese", "mc like '%同''书%'", true);
         row("space inside", "mc like '% 2020 %'", true);
         row("custom field", "b1 like '%ΣΟΦΙΑ%'", true);
         row("remark, empty ones too", "bz like '%abc%'", true);
@@ -131,6 +141,9 @@ private:
         row("group prefix, escaped percent, other case", "fz like 'DEPT/a\\%b%' escape '\\'", true);
         row("group contains", "fz like '%2020%'", true);
         row("every group", "fz like '%'", false);
+        row("a group and its sub-groups", "(fz='人事' or fz like '人事/%')", false);
+        row("a group, a closed one left out", "(fz='人事' or fz like '人事%') and fz <> '人事2' and fz not like '人事2/%'",
+            false);
     }
 
 private slots:
@@ -154,6 +167,14 @@ private slots:
         const QString translated = mx::sqlite::UseLikeIndexes(sql);
         QCOMPARE(translated != sql, served);
 
+        // The list in its order, whichever form serves it: found by the
+        // indexes and sorted, or walked in the order with them filtering.
+        const QString list = QStringLiteral("select id from wj where ") + condition + QStringLiteral(" order by xh asc");
+        const QString listExpected = BareIds(t.db, list);
+        QCOMPARE(Ids(t.db, list), listExpected);
+        QVERIFY(mx::sqlite::WalkedInOrder(list) == mx::sqlite::Walk::Ordered);
+        QCOMPARE(BareIds(t.db, mx::sqlite::UseLikeIndexes(list, mx::sqlite::LikeIndexUse::Filter)), listExpected);
+
         // The counts of the status bar too.
         const QString counts = QStringLiteral("select count(*)||'/'||total(dxsz) from wj where ") + condition;
         QCOMPARE(Ids(t.db, counts), BareIds(t.db, counts));
@@ -174,11 +195,40 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where fz like '人事%'")).toLongLong(), 0);
         AddRows(t, 50, 10);
         for (const char* c : {"mc like '%合同书%'", "fz like '%归档/20%'", "fz like '归档%'", "fz like '人事%'",
-                              "mc like '%REPORT%'", "b1 like '%ärger%'"}) {
+                              "mc like '%REPORT%'", "b1 like '%ärger%'", "mc like '%同%'", "mc like '%书会%'",
+                              "bz like '%档案%'", "fz like '%归%'"}) {
             const QString sql = QStringLiteral("select id from wj where ") + QString::fromUtf8(c) + QStringLiteral(" order by id");
             QCOMPARE(Ids(t.db, sql), BareIds(t.db, sql));
         }
         QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into wjsy(wjsy, rank) values ('integrity-check', 1)")));
+        QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into wjdc(wjdc, rank) values ('integrity-check', 1)")));
+    }
+
+    // A file made before the pair index: opened for reading only, its short
+    // Chinese terms scan and still find their rows; opened for writing, it
+    // gets the index, filled from its rows.
+    void aFileWithoutThePairIndex()
+    {
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        AddRows(t, 200, 12);
+        for (const char* sql : {"drop trigger wjdc_follow_insert", "drop trigger wjdc_follow_delete",
+                                "drop trigger wjdc_follow_update", "drop table wjdc"})
+            QCOMPARE(sqlite3_exec(mx::SqliteHandle(t.db), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        const QString sql = QStringLiteral("select id from wj where mc like '%同%' order by xh asc");
+        const QString expected = BareIds(t.db, sql);
+        QVERIFY(!expected.isEmpty());
+        t.db.CloseDatabase();
+
+        QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(Ids(t.db, sql), expected);
+        t.db.CloseDatabase();
+
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name like 'wjdc%' and type<>'table'"))
+                     .toLongLong(),
+                 3);
+        QCOMPARE(Ids(t.db, sql), expected);
+        QCOMPARE(BareIds(t.db, mx::sqlite::UseLikeIndexes(sql)), expected);
     }
 
     // The statements of the list, the add and the status bar each use an

@@ -129,6 +129,28 @@ private Q_SLOTS:
         QCOMPARE(Order(texts, kind, false), Order(texts, kind, true));
     }
 
+    // Texts that share long beginnings (past the twelve units a key holds),
+    // equal long texts, texts that end where others hold U+0000, characters
+    // outside the basic plane and blanks: in runs large enough for the
+    // radix passes and small enough for the comparisons.
+    void longTextsMatchPlainInsertion()
+    {
+        QRandomGenerator random{11};
+        const QString parts[] = {QStringLiteral("IMG_20150304_"), QStringLiteral("IMG_2015030"), QStringLiteral("合同书合同书合同书合同"),
+                                 QStringLiteral("a"), QString(QChar(0)), QString::fromUcs4(U"\U0001F600"),
+                                 QStringLiteral("\uFF21"), QStringLiteral("　"), QStringLiteral("2021-03-05 10:00:00")};
+        QStringList texts;
+        for (int i = 0; i < 6000; ++i) {
+            QString t;
+            for (int k = 0, n = 1 + int(random.bounded(4u)); k < n; ++k)
+                t += parts[random.bounded(quint32(std::size(parts)))];
+            if (random.bounded(3u) == 0)
+                t += QString::number(random.bounded(30u));
+            texts.append(t);
+        }
+        QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
+    }
+
     // Sorted input, reversed input and runs of equal keys at both ends.
     void edgesMatchPlainInsertion()
     {

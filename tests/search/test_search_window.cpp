@@ -156,6 +156,37 @@ private Q_SLOTS:
         QCOMPARE(box->itemText(0), QStringLiteral("Admin"));
     }
 
+    // Typing narrows the values to those that begin with the text typed
+    // (read anew, as like compares: "R" finds "report.txt"), and the typed
+    // text stays; a quote or a wildcard typed is taken as itself.
+    void theValuesNarrowAsTyped()
+    {
+        Screen s;
+        QVERIFY(s.open(SampleFiles()));
+        s.chooseField(QStringLiteral("文件名称"));
+        auto* box = s.unit<QComboBox>("组合框1");
+        auto shown = [box] {
+            QStringList values;
+            for (int i = 0; i < box->count(); ++i)
+                values << box->itemText(i);
+            return values;
+        };
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("R"));
+        QCOMPARE(shown(), QStringList({QStringLiteral("readme dx"), QStringLiteral("report.txt")}));
+        QVERIFY2(box->lineEdit()->text().startsWith(QLatin1Char('R'), Qt::CaseInsensitive), qPrintable(box->lineEdit()->text()));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("rep"));
+        QCOMPARE(shown(), QStringList({QStringLiteral("report.txt")}));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("it'"));
+        QCOMPARE(shown(), QStringList({QStringLiteral("it's here")}));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("%"));
+        QCOMPARE(shown(), QStringList());
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("%"));
+    }
+
     // The value list shows no value of a file the operator's lists cannot
     // show: his own files only without "全局参数", never a closed group's.
     void valuesOnlyOfFilesTheListsShow_data()

@@ -195,11 +195,32 @@ bool SqliteBackend::open(const QString& path, const QString& password, bool read
 
 void SqliteBackend::Close()
 {
+    sqlite3_finalize(dataVersion_);
+    dataVersion_ = nullptr;
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
     contentsApart_ = false;
+    pairIndex_ = false;
+}
+
+DatabaseBackend::ChangeMarks SqliteBackend::Marks()
+{
+    ChangeMarks marks;
+    if (!db_)
+        return marks;
+    marks.ownChanges = sqlite3_total_changes64(db_);
+    // The pragma reads the file's present state: a commit of another
+    // connection since the last read changes it.
+    if (!dataVersion_)
+        sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr);
+    if (dataVersion_ && sqlite3_step(dataVersion_) == SQLITE_ROW)
+        marks.dataVersion = sqlite3_column_int64(dataVersion_, 0);
+    else
+        marks.dataVersion = --unknownVersions_;  // unknown: taken as changed whenever asked
+    sqlite3_reset(dataVersion_);
+    return marks;
 }
 
 bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& password, QString* error)
@@ -252,7 +273,7 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 
 // --- statements and transactions ---------------------------------------------
 
-std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount) const
+std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use) const
 {
     QString text = TranslateJetSql(sql);
     if (!contentsApart_) {
@@ -262,7 +283,7 @@ std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, in
         return {step};
     }
     std::vector<Step> steps;
-    for (ContentsStep& s : MapContents(UseLikeIndexes(text), paramCount))
+    for (ContentsStep& s : MapContents(UseLikeIndexes(text, use, nullptr, 0, pairIndex_), paramCount))
         steps.push_back(Step{std::move(s.sql), std::move(s.params)});
     return steps;
 }
@@ -284,7 +305,7 @@ std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, const
         *error = QStringLiteral("a result set is opened with a query only");
         return nullptr;
     }
-    sqlite3_stmt* stmt = PrepareOne(db_, steps.front().sql, error);
+    sqlite3_stmt* stmt = PrepareOne(db_, queryForm(sql, steps.front().sql), error);
     if (!stmt)
         return nullptr;
     // A result set is a query; a pragma that reads a setting counts as one.
@@ -301,6 +322,71 @@ std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, const
         return nullptr;
     }
     return MakeResultSet(db_, stmt, error);
+}
+
+namespace {
+
+// The rows a list shows before the rest: a few screens.
+constexpr int kFirstRows = 1000;
+// Matches few enough to be found by the indexes and sorted at once.
+constexpr int kFewMatches = 20000;
+// The walk allowed to find them in the order's index, in thousands of the
+// engine's steps: some tens of milliseconds.
+constexpr int kFirstRowsBudget = 1500;
+
+int SpendBudget(void* budget)
+{
+    return --*static_cast<int*>(budget) < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// A list in an order that an index gives (xh, the default) may be walked in
+// that order with the conditions filtering, or found by the conditions'
+// indexes and then sorted. Sorting waits for every match, which takes long
+// when many match; the walk takes long to its first rows when few do. The
+// matches found by the indexes are counted up to a few thousand: fewer are
+// sorted at once. Else the walk is tried on the first rows within a bound:
+// when they come, it is the form; else the matches are sorted after all.
+QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
+{
+    const Walk walk = contentsApart_ ? WalkedInOrder(leading) : Walk::No;
+    if (walk == Walk::No)
+        return leading;
+    const std::vector<Step> walked = Translate(sql, 0, LikeIndexUse::Filter);
+    if (walked.size() != 1 || walked.front().sql == leading || fewMatches(sql))
+        return leading;
+    return firstRowsSoon(walked.front().sql, walk == Walk::Limited) ? walked.front().sql : leading;
+}
+
+bool SqliteBackend::fewMatches(const QString& sql)
+{
+    QStringList counts;
+    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_);
+    for (const QString& count : counts) {
+        QString ignored;
+        sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
+        const bool few = probe && sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int64(probe, 0) < kFewMatches;
+        sqlite3_finalize(probe);
+        if (few)
+            return true;
+    }
+    return false;
+}
+
+bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited)
+{
+    QString ignored;
+    const QString first = limited ? sql : sql + QStringLiteral(" limit ") + QString::number(kFirstRows);
+    sqlite3_stmt* probe = PrepareOne(db_, QStringLiteral("select count(*) from (%1)").arg(first), &ignored);
+    if (!probe)
+        return false;
+    int budget = kFirstRowsBudget;
+    sqlite3_progress_handler(db_, 1000, SpendBudget, &budget);
+    const bool soon = sqlite3_step(probe) == SQLITE_ROW;
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_finalize(probe);
+    return soon;
 }
 
 bool SqliteBackend::runStep(const Step& step, const std::vector<SqlParam>& params, QString* error)

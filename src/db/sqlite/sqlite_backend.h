@@ -5,6 +5,7 @@
 // the substring index (sqlite_substring.h).
 
 #include "db/database_backend.h"
+#include "db/sqlite/sqlite_like_index.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -71,6 +72,8 @@ public:
     bool CreateTables(QString* error) override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
+    // sqlite3_total_changes64 and PRAGMA data_version of the connection.
+    ChangeMarks Marks() override;
     bool WritesReachTheFile(QString* error) const override;
     bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
                       const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
@@ -89,11 +92,21 @@ public:
         QString sql;
         std::vector<int> params;  // indexes into the caller's parameters
     };
-    std::vector<Step> Translate(const QString& sql, int paramCount) const;
+    std::vector<Step> Translate(const QString& sql, int paramCount, LikeIndexUse use = LikeIndexUse::Lead) const;
 
 private:
     bool open(const QString& path, const QString& password, bool reading, QString* error);
     bool exec(const char* sql, QString* error);
+    // The form of a query whose first rows are to come soon: the order's
+    // index leading when its first rows come within a bounded walk, else
+    // the indexes of the condition leading (see LikeIndexUse).
+    QString queryForm(const QString& sql, const QString& leading);
+    // Whether one of the indexes that would lead the query finds only a
+    // few rows (then they are found and sorted at once).
+    bool fewMatches(const QString& sql);
+    // Whether the first rows of the query (all of them when it is limited
+    // already) come within a bounded walk.
+    bool firstRowsSoon(const QString& sql, bool limited);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the layout of the open file and brings an old one up to date.
@@ -103,8 +116,11 @@ private:
     void addLaterTables();
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
+    qint64 unknownVersions_ = 0;
     QString path_;
     bool contentsApart_ = false;
+    bool pairIndex_ = false;  // the file has wjdc (files made before it lack it when read only)
     qint64 changedRows_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,12 @@ QString BigramMatchPhrase(QStringView term, bool prefix)
     if (single || (!cjk && prefix))
         phrase += QLatin1Char('*');
     return phrase;
+}
+
+bool IsCjkTerm(QStringView term)
+{
+    const std::u32string points = term.toString().toStdU32String();
+    return !points.empty() && std::all_of(points.begin(), points.end(), [](char32_t c) { return KindOf(c) == Cjk; });
 }
 
 }  // namespace mx::sqlite

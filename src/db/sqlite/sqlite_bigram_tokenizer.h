@@ -40,5 +40,9 @@ QString BigramMatchPhrase(QStringView term, bool prefix = false);
 // where a gap stands between its pieces in the text (or another gap): the
 // caller checks those hits against the text.
 bool BigramPhraseIsExact(QStringView term);
+// Whether the term is not empty and every character of it is one the
+// tokenizer indexes as CJK: then BigramMatchPhrase finds every text that
+// holds the term (and the texts where a line break parts it).
+bool IsCjkTerm(QStringView term);
 
 }  // namespace mx::sqlite

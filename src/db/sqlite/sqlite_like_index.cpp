@@ -1,5 +1,6 @@
 #include "db/sqlite/sqlite_like_index.h"
 
+#include "db/sqlite/sqlite_bigram_tokenizer.h"
 #include "db/sqlite/sqlite_tokens.h"
 
 namespace mx::sqlite {
@@ -80,6 +81,21 @@ QString MatchQuery(const QString& column, const QStringList& runs)
         run.replace(QLatin1Char('"'), QLatin1String("\"\""));
         query += (query.isEmpty() ? QString() : QStringLiteral(" AND ")) + column + QLatin1String(" : \"") + run
                  + QLatin1Char('"');
+    }
+    return query;
+}
+
+// "c : "合同" AND c : "同"*" for the runs of one or two characters that are
+// all CJK, which the pair index finds wherever they stand.
+QString ShortMatchQuery(const QString& column, const QStringList& runs)
+{
+    QString query;
+    for (const QString& run : runs) {
+        const int n = CodePoints(run);
+        if (n < 1 || n > 2 || !IsCjkTerm(run))
+            continue;
+        query += (query.isEmpty() ? QString() : QStringLiteral(" AND ")) + column + QLatin1String(" : ")
+                 + BigramMatchPhrase(run);
     }
     return query;
 }
@@ -177,12 +193,61 @@ bool TopLevelTerm(const Tokens& t, const Where& w, int first, int last)
 
 }  // namespace
 
-QString UseLikeIndexes(const QString& sql)
+Walk WalkedInOrder(const QString& sql)
+{
+    const Tokens t(sql);
+    const Where w = QueryOnRows(t);
+    if (w.from < 0)
+        return Walk::No;
+    // "... limit n": the first rows found in any order.
+    if (w.to + 2 == t.size() && t.is(w.to, QLatin1String("limit")) && t.list[size_t(w.to + 1)].kind == Token::Number)
+        return Walk::Limited;
+    if (w.to + 2 >= t.size() || !t.is(w.to, QLatin1String("order")) || !t.is(w.to + 1, QLatin1String("by")))
+        return Walk::No;
+    int i = w.to + 2;
+    if (!(t.is(i, QLatin1String("xh")) || t.is(i, QLatin1String("id")) || t.is(i, QLatin1String("mc"))
+          || t.is(i, QLatin1String("fz"))))
+        return Walk::No;
+    ++i;
+    if (i < t.size() && (t.is(i, QLatin1String("asc")) || t.is(i, QLatin1String("desc"))))
+        ++i;
+    return i == t.size() ? Walk::Ordered : Walk::No;
+}
+
+namespace {
+
+// The walked form: every fz of the where clause written "+fz", so that
+// SQLite finds no rows by wj_fz or wj_fz_nocase (for "fz = p" and for a
+// like with a literal beginning alike) and walks the order's index; "+"
+// changes no comparison of a text column of the default collation.
+QString WalkedForm(const QString& sql, const Tokens& t, const Where& w)
+{
+    QString out;
+    int copied = 0;
+    for (int i = w.from; i < w.to; ++i) {
+        if (!t.is(i, QLatin1String("fz")) || t.punct(i - 1, '.') || t.punct(i - 1, '+') || t.punct(i + 1, '('))
+            continue;
+        const int from = t.list[size_t(i)].start;
+        out += QStringView(sql).mid(copied, from - copied);
+        out += QLatin1Char('+');
+        copied = from;
+    }
+    if (copied == 0)
+        return sql;
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+}  // namespace
+
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap, bool pairIndex)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
     if (w.from < 0)
         return sql;
+    if (use == LikeIndexUse::Filter)
+        return WalkedForm(sql, t, w);
     QString out;
     int copied = 0;
     for (int i = w.from + 1; i + 1 < w.to; ++i) {
@@ -211,14 +276,28 @@ QString UseLikeIndexes(const QString& sql)
         const QString lowered = AsciiLowered(prefix);
         const QString upper = UpperBound(lowered);
         if (t.is(column, QLatin1String("fz")) && !prefix.isEmpty() && !upper.isEmpty()) {
-            companion = QLatin1String(" and fz collate nocase >= ") + Quoted(lowered)
-                        + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
+            const QString range = QLatin1String("fz collate nocase >= ") + Quoted(lowered)
+                                  + QLatin1String(" and fz collate nocase < ") + Quoted(upper);
+            companion = QLatin1String(" and ") + range;
+            if (counts)
+                counts->append(QStringLiteral("select count(*) from (select 1 from wj where %1 limit %2)")
+                                   .arg(range, QString::number(cap)));
         } else {
-            const QString query = MatchQuery(name.toLower(), runs);
+            // Runs of three characters and more by the trigram index, else
+            // the short Chinese ones by the pair index.
+            QString table = QStringLiteral("wjsy");
+            QString query = MatchQuery(name.toLower(), runs);
+            if (query.isEmpty() && pairIndex) {
+                table = QStringLiteral("wjdc");
+                query = ShortMatchQuery(name.toLower(), runs);
+            }
             if (query.isEmpty())
                 continue;
-            companion = QLatin1String(" and wj.id in (select rowid from wjsy where wjsy match ") + Quoted(query)
-                        + QLatin1Char(')');
+            const QString found = QLatin1String("select rowid from ") + table + QLatin1String(" where ") + table
+                                  + QLatin1String(" match ") + Quoted(query);
+            companion = QLatin1String(" and wj.id in (") + found + QLatin1Char(')');
+            if (counts)
+                counts->append(QStringLiteral("select count(*) from (%1 limit %2)").arg(found, QString::number(cap)));
         }
         const int at = t.list[size_t(last)].end;
         out += QStringView(sql).mid(copied, at - copied);
@@ -253,20 +332,58 @@ QStringList LikeIndexDefinitions()
                        " insert into wjsy(wjsy,rowid,%1) values ('delete',old.id,%2);"
                        " insert into wjsy(rowid,%1) values (new.id,%3); end")
             .arg(columns, IndexedList("old."), IndexedList("new.")),
+        // The pair index of the same texts, for terms of one and two
+        // Chinese characters.
+        QStringLiteral("create virtual table if not exists wjdc using fts5(%1, content='wj', content_rowid='id',"
+                       " tokenize='%2')")
+            .arg(columns, QLatin1String(kBigramTokenizer)),
+        QStringLiteral("create trigger if not exists wjdc_follow_insert after insert on wj begin"
+                       " insert into wjdc(rowid,%1) values (new.id,%2); end")
+            .arg(columns, IndexedList("new.")),
+        QStringLiteral("create trigger if not exists wjdc_follow_delete after delete on wj begin"
+                       " insert into wjdc(wjdc,rowid,%1) values ('delete',old.id,%2); end")
+            .arg(columns, IndexedList("old.")),
+        QStringLiteral("create trigger if not exists wjdc_follow_update after update of %1 on wj begin"
+                       " insert into wjdc(wjdc,rowid,%1) values ('delete',old.id,%2);"
+                       " insert into wjdc(rowid,%1) values (new.id,%3); end")
+            .arg(columns, IndexedList("old."), IndexedList("new.")),
     };
+}
+
+namespace {
+
+bool Missing(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* probe = nullptr;
+    const bool missing = sqlite3_prepare_v2(db, "select 1 from sqlite_master where name=?", -1, &probe, nullptr) == SQLITE_OK
+                         && sqlite3_bind_text(probe, 1, name, -1, SQLITE_STATIC) == SQLITE_OK
+                         && sqlite3_step(probe) != SQLITE_ROW;
+    sqlite3_finalize(probe);
+    return missing;
+}
+
+}  // namespace
+
+QStringList LikeIndexNames()
+{
+    return {QStringLiteral("wj_xh"),          QStringLiteral("wj_mc_lx"),           QStringLiteral("wj_fz"),
+            QStringLiteral("wj_fz_nocase"),   QStringLiteral("wjsy"),               QStringLiteral("wjsy_follow_insert"),
+            QStringLiteral("wjsy_follow_delete"), QStringLiteral("wjsy_follow_update"), QStringLiteral("wjdc"),
+            QStringLiteral("wjdc_follow_insert"), QStringLiteral("wjdc_follow_delete"), QStringLiteral("wjdc_follow_update")};
 }
 
 bool AddMissingLikeIndexes(sqlite3* db, QString* error)
 {
-    sqlite3_stmt* probe = nullptr;
-    bool fill = sqlite3_prepare_v2(db, "select 1 from sqlite_master where name='wjsy'", -1, &probe, nullptr) == SQLITE_OK
-                && sqlite3_step(probe) != SQLITE_ROW;
-    sqlite3_finalize(probe);
+    // A new substring index is filled from the rows there are.
+    const bool fillTrigrams = Missing(db, "wjsy");
+    const bool fillPairs = Missing(db, "wjdc");
     // A file of an older layout had an index on mc alone; wj_mc_lx serves it.
     QStringList statements = LikeIndexDefinitions();
     statements.prepend(QStringLiteral("drop index if exists wj_mc"));
-    if (fill)
+    if (fillTrigrams)
         statements.append(QStringLiteral("insert into wjsy(wjsy) values ('rebuild')"));
+    if (fillPairs)
+        statements.append(QStringLiteral("insert into wjdc(wjdc) values ('rebuild')"));
     for (const QString& sql : statements) {
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(db));

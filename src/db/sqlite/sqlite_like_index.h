@@ -8,6 +8,11 @@
 //     tokenizer folds case at least as widely as like does (like folds ASCII
 //     only), so the index finds every row like finds, and the like itself
 //     still decides: the rows are exactly those of the like.
+//   * a pattern whose runs are all shorter gets, for its runs of one or two
+//     Chinese characters, the same companion on the pair index wjdc (the
+//     tokenizer mx_bigram, sqlite_bigram_tokenizer.h), which finds such a
+//     term wherever it stands; Latin letters and digits of one or two
+//     characters scan, as the pair index holds whole words only.
 //   * "fz like p" where p begins with a literal part gets a range on that
 //     part over the index wj_fz_nocase (fz collate nocase, dxsz): NOCASE
 //     folds ASCII as like does, so the range holds every row the like finds.
@@ -22,11 +27,40 @@
 
 namespace mx::sqlite {
 
-// The statement (in SQLite's dialect) with the companion conditions added.
-QString UseLikeIndexes(const QString& sql);
+// How the companion conditions are to serve the statement:
+enum class LikeIndexUse {
+    // they lead: the rows are found by the indexes, then sorted into the
+    // statement's order (quick when few rows match);
+    Lead,
+    // the walk leads: the rows are walked in the statement's order (by its
+    // index) and the conditions alone filter them: no companion is added
+    // and every fz is written "+fz" (quick to the first rows when many
+    // match, as nothing waits for every match to be found and sorted).
+    Filter,
+};
 
-// The indexes on wj, the substring index wjsy and its triggers.
+// The statement (in SQLite's dialect) with the companion conditions added.
+// With counts, each companion's rows counted up to cap by a statement of
+// its own ("select count(*) from (select ... limit cap)"), so that a
+// caller can tell whether one of them finds few rows.
+// Without pairIndex (a file made before wjdc, opened for reading only) the
+// short Chinese terms scan.
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead, QStringList* counts = nullptr,
+                       int cap = 0, bool pairIndex = true);
+
+// Whether the statement is a query on wj alone that a walk gives its first
+// rows in order: Ordered when its top-level order is one column with an
+// index of its own (xh, id, mc, fz), ascending or descending; Limited when
+// it has no order and ends in "limit n"; else No.
+enum class Walk { No, Ordered, Limited };
+Walk WalkedInOrder(const QString& sql);
+
+
+
+// The indexes on wj, the substring indexes wjsy and wjdc and their triggers.
 QStringList LikeIndexDefinitions();
+// The names of what LikeIndexDefinitions makes.
+QStringList LikeIndexNames();
 
 // Makes what LikeIndexDefinitions lists where it is missing, and fills a new
 // substring index from the rows; in the caller's transaction.

@@ -107,6 +107,7 @@ bool SqliteBackend::CreateTables(QString* error)
             return false;
     }
     contentsApart_ = true;
+    pairIndex_ = true;
     return true;
 }
 
@@ -154,6 +155,7 @@ bool SqliteBackend::adoptContentsLayout(QString* error)
 {
     Q_UNUSED(error);
     contentsApart_ = false;
+    pairIndex_ = false;
     const qint64 rows = Number(db_, "select count(*) from sqlite_master where type='table' and name='wj'");
     const qint64 inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'");
     const qint64 apart = Number(db_, "select count(*) from sqlite_master where type='table' and name='wjnr'");
@@ -175,18 +177,21 @@ bool SqliteBackend::adoptContentsLayout(QString* error)
     }
     if (inRows == 0 && apart == 1) {
         contentsApart_ = true;
-        const qint64 made = Number(db_, "select count(*) from sqlite_master where name in ('wj_xh','wj_mc_lx','wj_fz',"
-                                        "'wj_fz_nocase','wjsy','wjsy_follow_insert','wjsy_follow_delete',"
-                                        "'wjsy_follow_update')");
+        const QStringList names = LikeIndexNames();
+        const qint64 made = Number(db_, QStringLiteral("select count(*) from sqlite_master where name in ('%1')")
+                                            .arg(names.join(QLatin1String("','")))
+                                            .toUtf8()
+                                            .constData());
         if (writable)
             AddMissingContentIndex(db_);
-        if (!writable || made == 8)
-            return true;
-        QString why;
-        if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
-            qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
-            exec("ROLLBACK", &why);
+        if (writable && made != names.size()) {
+            QString why;
+            if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
+                qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
+                exec("ROLLBACK", &why);
+            }
         }
+        pairIndex_ = Number(db_, "select count(*) from sqlite_master where name='wjdc'") == 1;
         return true;
     }
     if (inRows != 1 || apart != 0 || !writable)
@@ -202,6 +207,7 @@ bool SqliteBackend::adoptContentsLayout(QString* error)
     if (exec("BEGIN IMMEDIATE", &why) && MoveContentsOutOfRows(db_, &why) && AddMissingLikeIndexes(db_, &why)
         && AddMissingDigests(db_, &why) && exec("COMMIT", &why)) {
         contentsApart_ = true;
+        pairIndex_ = true;
         qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
         AddMissingContentIndex(db_);
         return true;

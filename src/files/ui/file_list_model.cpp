@@ -4,6 +4,9 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QThreadPool>
+
+#include <memory>
 
 #include <algorithm>
 #include <utility>
@@ -51,6 +54,20 @@ namespace {
 // Rows read per idle moment: some tens of milliseconds of work.
 constexpr int kRowsPerPart = 20000;
 
+// Lists from this many rows on are freed on a worker thread: giving back
+// the buffers of a million rows takes tens of milliseconds that the next
+// list (a keystroke of the quick filter) should not wait for.
+constexpr int kRowsFreedApart = 20000;
+
+// Takes the rows away from the caller and frees them, apart when large.
+void FreeRows(FileListRows&& rows)
+{
+    if (rows.rowCount() < kRowsFreedApart)
+        return;  // freed when the argument's owner goes
+    auto held = std::make_shared<FileListRows>(std::move(rows));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
+
 }  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent)
@@ -88,6 +105,8 @@ bool FileListModel::readMore(int maxRows)
     if (!more)
         setRowSource({});
     const int added = rows_.rowCount() - first;
+    if (added > 0)
+        dropSortKeys();
     if (added > 0) {
         unannounced_ = added;
         beginInsertRows({}, first, first + added - 1);
@@ -147,8 +166,10 @@ void FileListModel::setColumns(const QList<ListColumn>& columns)
     }
     types_.clear();
     headerPictures_ = QList<int>(columns.size(), -1);
-    rows_ = FileListRows(int(columns.size()));
+    dropSortKeys();
+    FileListRows old = std::exchange(rows_, FileListRows(int(columns.size())));
     endResetModel();
+    FreeRows(std::move(old));
 }
 
 void FileListModel::assignRows(FileListRows&& rows)
@@ -157,9 +178,11 @@ void FileListModel::assignRows(FileListRows&& rows)
     if (rows.columnCount() != int(columns_.size()))
         return;
     beginResetModel();
+    dropSortKeys();
     types_.clear();
-    rows_ = std::move(rows);
+    FileListRows old = std::exchange(rows_, std::move(rows));
     endResetModel();
+    FreeRows(std::move(old));
 }
 
 void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
@@ -167,6 +190,7 @@ void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
     finishLoading();
     row = std::clamp(row, 0, rows_.rowCount());
     beginInsertRows({}, row, row);
+    dropSortKeys();
     rows_.insertRow(row, id, texts);
     endInsertRows();
 }
@@ -177,6 +201,7 @@ bool FileListModel::removeRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || count < 1 || count > rows_.rowCount() - row)
         return false;
     beginRemoveRows({}, row, row + count - 1);
+    dropSortKeys();
     rows_.removeRows(row, count);
     endRemoveRows();
     return true;
@@ -188,6 +213,8 @@ void FileListModel::setRowTexts(int row, const QStringList& texts)
         return;
     for (int c = 0; c < columns_.size(); ++c)
         rows_.setCell(row, c, c < texts.size() ? QStringView(texts[c]) : QStringView());
+    for (ColumnSortKeys& k : sortKeys_)
+        k.keys[size_t(row)] = MakeTextSortKey(rows_.text(row, k.column));
     emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
 
@@ -198,6 +225,8 @@ void FileListModel::swapRows(int a, int b)
     if (a < 0 || b < 0 || a >= n || b >= n || a == b)
         return;
     std::swap(rows_.ids_[size_t(a)], rows_.ids_[size_t(b)]);
+    for (ColumnSortKeys& k : sortKeys_)
+        std::swap(k.keys[size_t(a)], k.keys[size_t(b)]);
     for (FileListRows::Column& c : rows_.columns_)
         std::swap(c.cells[size_t(a)], c.cells[size_t(b)]);
     const int last = int(columns_.size()) - 1;
@@ -226,8 +255,36 @@ void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
             cells[k] = c.cells[order[k]];
         c.cells.swap(cells);
     }
+    for (ColumnSortKeys& k : sortKeys_) {
+        std::vector<TextSortKey> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = k.keys[order[i]];
+        k.keys.swap(keys);
+    }
     if (!columns_.isEmpty())
         emit dataChanged(index(0, 0), index(int(n) - 1, int(columns_.size()) - 1));
+}
+
+const std::vector<TextSortKey>& FileListModel::textSortKeys(int column)
+{
+    // Enough for a column clicked again and for two others between.
+    constexpr size_t kKeptColumns = 3;
+    finishLoading();
+    for (size_t i = 0; i < sortKeys_.size(); ++i) {
+        if (sortKeys_[i].column == column) {
+            std::rotate(sortKeys_.begin() + std::ptrdiff_t(i), sortKeys_.begin() + std::ptrdiff_t(i) + 1, sortKeys_.end());
+            return sortKeys_.back().keys;
+        }
+    }
+    if (sortKeys_.size() >= kKeptColumns)
+        sortKeys_.erase(sortKeys_.begin());
+    ColumnSortKeys& made = sortKeys_.emplace_back();
+    made.column = column;
+    const int n = rows_.rowCount();
+    made.keys.resize(size_t(n));
+    for (int r = 0; r < n; ++r)
+        made.keys[size_t(r)] = MakeTextSortKey(rows_.text(r, column));
+    return made.keys;
 }
 
 qint64 FileListModel::rowId(int row) const

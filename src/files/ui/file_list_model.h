@@ -7,6 +7,7 @@
 // changes of rows) reads the rest first.
 
 #include "files/file_list_rows.h"
+#include "files/list_sort.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -66,6 +67,12 @@ public:
     // when that stays; no row is copied.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
+    // The sort keys of a column's texts (MakeTextSortKey of every cell, in
+    // row order), taken on the first sort by the column and kept in step
+    // with the rows while they are only reordered; the keys of the last
+    // few columns sorted are kept.
+    const std::vector<TextSortKey>& textSortKeys(int column);
+
     qint64 rowId(int row) const;
     void setRowId(int row, qint64 id);
     QString cellText(int row, int column) const;
@@ -87,6 +94,15 @@ private:
     bool readMore(int maxRows);
     // The icon of the row's type in the first column.
     QVariant rowIcon(int row) const;
+
+    // The rows changed otherwise than by a reordering: no key holds.
+    void dropSortKeys() { sortKeys_.clear(); }
+
+    struct ColumnSortKeys {
+        int column = -1;
+        std::vector<TextSortKey> keys;
+    };
+    std::vector<ColumnSortKeys> sortKeys_;  // the most recently used last
 
     RowSource source_;
     QTimer idle_;  // reads the next part when the program has nothing else to do

@@ -458,7 +458,7 @@ void ShowFileCounts(const Workspace& workspace)
 {
     if (!session().db)
         return;
-    const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
+    const std::optional<FileCounts> counts = ReadFileCountsKept(Db(), session().ListCondition);
     if (!counts) {
         // Not the counts of a list shown before.
         workspace.SetStatusPart(2, QStringLiteral(" 文件总数：读取失败"));

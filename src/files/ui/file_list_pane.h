@@ -124,7 +124,9 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
 // touched.
 void RefreshFileList(FileListPane* list);
 // Status bar part 2 of the workspace: the count and total size of the files
-// of ListCondition, or that they could not be read.
+// of ListCondition, counted again only when the archive may have changed
+// since they were counted (ReadFileCountsKept), or that they could not be
+// read.
 void ShowFileCounts(const Workspace& workspace);
 // Reorders the rows by the texts of one column: kind 0 numbers, 1 texts,
 // 2 dates. Nothing is read from the database.

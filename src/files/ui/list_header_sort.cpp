@@ -49,8 +49,15 @@ void OrderListByColumn(FileListPane* list, int column, int kind, bool ascending)
     // 4. Every row's trimmed key inserted at its FindInsertPosition.
     const int rows = model->rowCountNow();
     SortKeys keys(kind);
-    for (int r = 0; r < rows; ++r)
-        keys.add(model->cellView(r, column));
+    keys.reserve(size_t(rows));
+    if (keys.kind() == 1) {
+        const std::vector<TextSortKey>& taken = model->textSortKeys(column);
+        for (int r = 0; r < rows; ++r)
+            keys.add(model->cellView(r, column), taken[size_t(r)]);
+    } else {
+        for (int r = 0; r < rows; ++r)
+            keys.add(model->cellView(r, column));
+    }
     std::vector<std::uint32_t> order = InsertionOrder(keys);
     // 5. Ascending as built, or its reverse; each cell written once.
     if (!ascending)

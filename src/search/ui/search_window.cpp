@@ -12,6 +12,7 @@
 #include "search/search_store.h"
 #include "search/ui/condition_picker_window.h"
 #include "search/ui/save_condition_window.h"
+#include "search/value_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +165,7 @@ void SearchWindow::buildUnits()
     取消按钮 = makeButton("取消按钮", QStringLiteral("取消"), {500, 352, 90, 30}, this);
 
     connect(字段列表框, &QListWidget::currentRowChanged, this, &SearchWindow::字段列表框_selected);
+    connect(组合框1->lineEdit(), &QLineEdit::textEdited, this, &SearchWindow::readValues);
     connect(搜索字段组合框, &QComboBox::activated, this, [this](int p) { 字段列表框->setCurrentRow(p); });
     connect(内容列表框, &QListWidget::currentRowChanged, this, &SearchWindow::内容列表框_selected);
     connect(增加按钮, &QPushButton::clicked, this, &SearchWindow::增加按钮_clicked);
@@ -206,6 +208,13 @@ void SearchWindow::selectLine(int row)
     }
 }
 
+namespace {
+
+// The values 组合框1 lists at a time; typing narrows them.
+constexpr int kValuesShown = 1000;
+
+}  // namespace
+
 void SearchWindow::字段列表框_selected(int position)
 {
     if (position < 0 || position >= columns_.size())
@@ -214,8 +223,10 @@ void SearchWindow::字段列表框_selected(int position)
     搜索字段组合框->setCurrentIndex(position);
     // 2. Its distinct values. Only a text field shows 组合框1; a number or a
     // date field (ID and the times differ in every row) leaves it empty.
+    // They are read a page at a time as the text typed narrows them.
     const bool content = columns_.at(position) == QLatin1String(kContentFieldColumn);
     const SearchFieldType type = content ? SearchFieldType::Text : SearchFieldTypeAt(position);
+    valueList_.reset();
     QStringList values;
     // Only values of files the operator's lists can show: his own without
     // "全局参数", never those of a group still closed to him. The text of
@@ -223,8 +234,10 @@ void SearchWindow::字段列表框_selected(int position)
     if (type == SearchFieldType::Text && !content) {
         const bool opensAll = PermissionCheck(QStringLiteral("权限管理"));
         const QStringList closed = !opensAll && hooks_.closedGroupPaths ? hooks_.closedGroupPaths() : QStringList();
-        ReadDistinctValues(db_, columns_.at(position), &values,
-                           ValueListCondition(session().OperatorName, PermissionCheck(QStringLiteral("全局参数")), closed));
+        valueList_ = std::make_unique<ValueList>(
+            db_, columns_.at(position), kValuesShown,
+            ValueListCondition(session().OperatorName, PermissionCheck(QStringLiteral("全局参数")), closed));
+        values = valueList_->valuesBeginning(QString());
     }
     values_->setValues(std::move(values));
     组合框1->setCurrentIndex(-1);
@@ -237,6 +250,27 @@ void SearchWindow::字段列表框_selected(int position)
     日期框1->setVisible(type == SearchFieldType::Date);
     字段列表框->setProperty("tag", SearchFieldTypeName(type));
     条件组合框->setCurrentIndex(0);
+}
+
+void SearchWindow::readValues(const QString& typed)
+{
+    if (!valueList_)
+        return;
+    QStringList values = valueList_->valuesBeginning(typed);
+    // New values clear the box's text: what was in it goes back, with the
+    // completion the box offered selected as it was.
+    QLineEdit* line = 组合框1->lineEdit();
+    const QString text = line->text();
+    const int cursor = line->cursorPosition();
+    const int start = line->selectionStart();
+    const int length = line->selectionLength();
+    values_->setValues(std::move(values));
+    组合框1->setCurrentIndex(-1);
+    line->setText(text);
+    if (start >= 0 && length > 0)
+        line->setSelection(start + length == cursor ? start : start + length, start + length == cursor ? length : -length);
+    else
+        line->setCursorPosition(cursor);
 }
 
 QString SearchWindow::valueText() const

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,7 @@ namespace mx {
 
 class DistinctValueModel;
 class DocumentDatabase;
+class ValueList;
 
 // What the search needs of the main window.
 struct SearchHooks {
@@ -74,11 +76,15 @@ private:
     void enableConditionButtons(bool on);
     void selectLine(int row);
     QString valueText() const;
+    // 组合框1's values that begin with the text typed so far (a page of
+    // them), the typed text and its selection kept.
+    void readValues(const QString& typed);
 
     DocumentDatabase& db_;
     SearchHooks hooks_;
     QStringList columns_;  // SearchFieldColumns: zdm parallel to 字段列表框
     DistinctValueModel* values_ = nullptr;
+    std::unique_ptr<ValueList> valueList_;  // of the text field chosen, for 组合框1
 
     QLabel* 标签1 = nullptr;
     QLabel* 标签2 = nullptr;
