@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
         QVERIFY(HasArchiveRoles(super_.get()));
         // A table made later without a guard, and a policy gone, are faults.
-        QCOMPARE(rowsOf(super_.get(), QStringLiteral("create table hsz (id bigserial primary key)")), 0);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("create table wjlater (id bigserial primary key)")), 0);
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("drop policy rz_remove on rz")), 0);
         QCOMPARE(ArchiveRoleFaults(super_.get()).size(), 2);
-        QCOMPARE(rowsOf(super_.get(), QStringLiteral("drop table hsz")), 0);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("drop table wjlater")), 0);
         QVERIFY2(InstallArchiveRoles(super_.get(), &error), qPrintable(error));
         QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
         archive_ = ArchiveRoleOf(server_->address());
