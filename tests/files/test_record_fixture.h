@@ -76,9 +76,11 @@ public:
 
     // A source file outside the program folder.
     QString source(const QString& name, const QByteArray& bytes) { return folder.writeSource(name, bytes); }
-    QString source(const QString& name, qint64 size, quint32 seed = 1)
+    // Without a seed the bytes follow from the name: files of different
+    // names differ in contents too (the same contents are asked about).
+    QString source(const QString& name, qint64 size, quint32 seed = 0)
     {
-        return source(name, Bytes(size, seed));
+        return source(name, Bytes(size, seed ? seed : quint32(qHash(name)) | 1u));
     }
     static QByteArray Bytes(qint64 size, quint32 seed)
     {
