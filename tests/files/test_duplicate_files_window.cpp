@@ -133,6 +133,27 @@ private Q_SLOTS:
         QCOMPARE(w.openButton()->isEnabled(), !deleted);
     }
 
+    // A file being added in the panel is not replaced by 打开 or 删除.
+    void editsAreKept()
+    {
+        Desk desk;
+        QVERIFY(desk.ok());
+        const QByteArray same = Desk::Bytes(1000, 41);
+        QVERIFY(storeTwin(desk, QStringLiteral("甲.txt"), same) > 0);
+        QVERIFY(storeTwin(desk, QStringLiteral("乙.txt"), same) > 0);
+        DuplicateFilesWindow w(desk.window->workspace(), desk.window.get());
+        desk.selectGroup(2);
+        QVERIFY(desk.add(desk.source(QStringLiteral("丙.txt"), 500)));
+        w.sets()->setCurrentItem(itemOf(w, QStringLiteral("0000000001")));
+        for (QPushButton* button : {w.openButton(), w.deleteButton()}) {
+            DialogHook::clearShown();
+            button->click();
+            QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("请先保存或取消正在编辑的文件!")});
+            QCOMPARE(desk.panel()->EditMode(), QStringLiteral("增加"));
+        }
+        QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 2);
+    }
+
     // Deleting needs the right, as in the file list.
     void deleteNeedsTheRight()
     {

@@ -179,6 +179,13 @@ bool DuplicateFilesWindow::showCurrentInList()
     const qint64 id = currentId();
     if (id <= 0)
         return false;
+    // The window stays open beside the panel: a file being added or changed
+    // there is not replaced unasked.
+    if (workspace_.recordPanel && workspace_.recordPanel->HasUnsavedEdits()) {
+        platform::MessageBox(QStringLiteral("请先保存或取消正在编辑的文件!"), QStringLiteral("提示"),
+                             platform::Icon::Information);
+        return false;
+    }
     if (showInList(id))
         return true;
     // Deleted or moved out of reach elsewhere since the sets were read.
