@@ -22,11 +22,7 @@ namespace {
 // about the same contents; its id.
 qint64 storeTwin(Desk& desk, const QString& name, const QByteArray& bytes)
 {
-    desk.selectGroup(2);
-    if (!desk.add(desk.source(name, bytes)))
-        return 0;
-    desk.save(2);
-    return desk.folder.scalar(QStringLiteral("select max(id) from wj")).toLongLong();
+    return desk.store(desk.source(name, bytes), 2);
 }
 
 // The sets the window shows: numbers of a set joined by ",", sets by "|".

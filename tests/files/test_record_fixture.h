@@ -109,13 +109,14 @@ public:
             DialogHook::queueAnswer(mx::platform::AnswerYes);
         click("保存透明标签");
     }
-    // Adds and stores a file in the group 人事/合同; returns its id.
-    qint64 store(const QString& path)
+    // Adds and stores a file in the group 人事/合同; returns its id. A file
+    // of stored contents needs a second Yes.
+    qint64 store(const QString& path, int yesAnswers = 1)
     {
         selectGroup(2);
         if (!add(path))
             return 0;
-        save();
+        save(yesAnswers);
         return folder.scalar(QStringLiteral("select max(id) from wj")).toLongLong();
     }
 
