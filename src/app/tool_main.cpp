@@ -100,11 +100,13 @@ const char* const kRestore =
 const char* const kImport =
     "import  把文件（或文件夹中的文件）导入分组 GROUP（如 人事档案/合同），规则与批量导入相同：\n"
     "        编号、大小限制、校验值、日志。--recursive 把子文件夹导入同名的子分组（须已存在，或用\n"
-    "        --create-groups 建立）。同名文件按 --duplicates：skip 跳过（默认），add 照样导入。\n"
+    "        --create-groups 建立）。同名或内容相同的文件按 --duplicates：skip 跳过（默认），\n"
+    "        add 照样导入。\n"
     "        Files (or a folder's files) into GROUP with the batch import's rules. --recursive\n"
     "        takes sub-folders into sub-groups of the same names (which must exist, or\n"
     "        --create-groups makes them). --duplicates=skip (default) leaves out a file whose\n"
-    "        name is stored already, add stores it all the same. Needs the right 批量导入.\n"
+    "        name or contents are stored already, add stores it all the same. Needs the\n"
+    "        right 批量导入.\n"
     "\n";
 const char* const kExport =
     "export  把分组 GROUP 及其子分组的文件写到 DIR，--subfolders 按分组路径分文件夹。\n"

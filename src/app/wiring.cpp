@@ -31,6 +31,7 @@
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
+#include "files/ui/duplicate_files_window.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_commands.h"
 #include "files/ui/file_list_pane.h"
@@ -162,6 +163,7 @@ void wireSettingsMenu(MainWindow& window, Workspace& ws)
         SkinWindow skins(&window);
         skins.exec();
     });
+    onEntry(ws, "设置", "查找重复文件", ws.window, [&ws] { FindDuplicateFilesCommand(ws); });
 }
 
 void wireIconMenu(Workspace& ws)

@@ -4,6 +4,7 @@
 #include "common/size_text.h"
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
+#include "files/outside_copies.h"
 
 namespace mx {
 
@@ -128,6 +129,21 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
                                                                               : ImportSummary::End::Failed;
                 return summary;
             }
+            if (!prompts.KeepRunning())
+                break;
+            continue;
+        }
+        // The same contents stored already: the digest is taken once (for a
+        // large file in the staging pass), and the question is asked before
+        // any transaction opens.
+        ContentTwin same;
+        if (FindContentTwin(db, DigestOfPlaced(*contents), &same)
+            && (!settings.checkDuplicates || !prompts.AskSameContents(same))) {
+            if (!contents->lj.isEmpty())
+                DropStagedCopy(contents->lj);
+            summary.total -= size;
+            if (!settings.checkDuplicates)
+                ++summary.duplicates;
             if (!prompts.KeepRunning())
                 break;
             continue;

@@ -5,6 +5,7 @@
 // single file). No widgets: the window answers ImportPrompts.
 
 #include "files/content_service.h"
+#include "files/content_twins.h"
 #include "files/file_store.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ public:
     // Another file of the same name and type exists (only asked when the
     // run checks duplicates); true goes on with the file.
     virtual bool AskDuplicate(const DuplicateFile& twin) = 0;
+    // A stored file has the same contents (only asked when the run checks
+    // duplicates, after the name question); true goes on with the file.
+    virtual bool AskSameContents(const ContentTwin& twin) = 0;
     // The file of index (0-based) is about to be stored: show it. The window
     // processes pending messages here once, so that its close box works.
     virtual void Importing(int index, const QString& path, qint64 size) = 0;
@@ -37,7 +41,7 @@ public:
 
 struct ImportSettings {
     QString groupPath;        // fz of every new row
-    bool checkDuplicates = false;  // ask about a name already stored, instead of skipping it
+    bool checkDuplicates = false;  // ask about a name or contents already stored, instead of skipping it
     qint64 sizeLimitMB = 0;
     QString operatorName;
 };
@@ -50,7 +54,7 @@ struct ImportSummary {
     };
     End end = End::Done;
     int files = 0;       // N
-    int duplicates = 0;  // skipped because of a name (or an outside copy) already there
+    int duplicates = 0;  // skipped because of a name, contents (or an outside copy) already there
     int imported = 0;    // committed rows
     qint64 total = 0;    // bytes of the files that passed the duplicate test
     // Failed by the database: the file in hand, and whether the server did

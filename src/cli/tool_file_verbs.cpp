@@ -175,6 +175,7 @@ public:
         return CopyOneFile(source, target, nullptr, &StopRequested());
     }
     bool AskDuplicate(const DuplicateFile&) override { return addDuplicates_; }
+    bool AskSameContents(const ContentTwin&) override { return addDuplicates_; }
     void Importing(int index, const QString& path, qint64) override
     {
         current_ = path;

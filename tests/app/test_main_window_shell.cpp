@@ -220,7 +220,7 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         MainWindow w;
         QCOMPARE(entries(w.menu(QStringLiteral("设置"))),
-                 QStringList({"全局参数", "-", "权限管理", "修改口令", "-", "系统日志", "回收站", "-", "智能换肤"}));
+                 QStringList({"全局参数", "-", "权限管理", "修改口令", "-", "系统日志", "回收站", "-", "智能换肤", "-", "查找重复文件"}));
         QCOMPARE(entries(w.menu(QStringLiteral("界面"))),
                  QStringList({"显示模式一", "显示模式二", "-", "全局参数", "-", "如何开始?"}));
         QCOMPARE(entries(w.menu(QStringLiteral("图标菜单"))), QStringList({"打开", "另存为..."}));

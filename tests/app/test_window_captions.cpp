@@ -19,6 +19,7 @@
 #include "common/ui/workspace.h"
 #include "files/ui/column_chooser_window.h"
 #include "files/ui/deleting_window.h"
+#include "files/ui/duplicate_files_window.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/file_properties_window.h"
 #include "files/ui/position_window.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
         });
         QTest::newRow("SortOrderWindow") << Make([](MainWindow& w) { return std::make_unique<SortOrderWindow>(w.fileList(), &w); });
         QTest::newRow("PositionWindow") << Make([](MainWindow& w) { return std::make_unique<PositionWindow>(w.fileList(), &w); });
+        QTest::newRow("DuplicateFilesWindow")
+            << Make([](MainWindow& w) { return std::make_unique<DuplicateFilesWindow>(w.workspace(), &w); });
         QTest::newRow("FilePropertiesWindow")
             << Make([](MainWindow& w) { return std::make_unique<FilePropertiesWindow>(w.fileList(), &w); });
         QTest::newRow("BatchModifyWindow")

@@ -147,9 +147,10 @@ private slots:
         QVERIFY(s.start());
         QVERIFY(s.addFile(QStringLiteral("旧"), QStringLiteral("档案")));
         QVERIFY(s.folder.exec(QStringLiteral("update wj set mc='旧',lx='txt' where mc='旧'")));
-        const QString a = s.source(QStringLiteral("新.txt"), 4);
-        const QString b = s.source(QStringLiteral("sub/新.txt"), 4);
-        const QString old = s.source(QStringLiteral("旧.txt"), 4);
+        // Of different contents: only their names are the same.
+        const QString a = s.source(QStringLiteral("新.txt"), 4, 'a');
+        const QString b = s.source(QStringLiteral("sub/新.txt"), 4, 'b');
+        const QString old = s.source(QStringLiteral("旧.txt"), 4, 'c');
         for (int answer : answers)
             Hook::queueAnswer(answer);
         QCOMPARE(s.import({a, b, old}, check), summary);
@@ -159,6 +160,51 @@ private slots:
             const QString asked = Hook::shownTexts().first();
             QVERIFY2(asked.startsWith(QStringLiteral("系统中存在重名文件! 是否继续?\r\n0000000001 新.txt 所属分组:\\合同 上传时间:")),
                      qPrintable(asked));
+        }
+    }
+
+    // The same contents as a stored file under another name: without the
+    // question skipped and counted, with it asked (after the name question,
+    // with the same choices); an outside copy of a skipped file is removed.
+    void sameContents_data()
+    {
+        QTest::addColumn<int>("limitMB");
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("summary");
+        for (int limit : {10, 0}) {
+            const QByteArray where = limit ? "in the row" : "outside copy";
+            QTest::newRow(where + ", skipped silently") << limit << false << 0 << 1
+                                                        << "文件总数:2个,同名文件:1,成功导入1个, 共: 5BYTE.";
+            QTest::newRow(where + ", asked, No") << limit << true << int(platform::AnswerNo) << 1
+                                                 << "文件总数:2个,同名文件:0,成功导入1个, 共: 5BYTE.";
+            QTest::newRow(where + ", asked, Yes") << limit << true << int(platform::AnswerYes) << 2
+                                                  << "文件总数:2个,同名文件:0,成功导入2个, 共: 10BYTE.";
+        }
+    }
+    void sameContents()
+    {
+        QFETCH(int, limitMB);
+        QFETCH(bool, check);
+        QFETCH(int, answer);
+        QFETCH(int, imported);
+        QFETCH(QString, summary);
+        ImportScreen s;
+        QVERIFY(s.start());
+        session().SizeLimitMB = limitMB;
+        const QString a = s.source(QStringLiteral("甲.txt"), 5, 'q');
+        const QString b = s.source(QStringLiteral("乙.txt"), 5, 'q');
+        if (check)
+            Hook::queueAnswer(answer);
+        QCOMPARE(s.import({a, b}, check), summary);
+        QCOMPARE(s.folder.count(QStringLiteral("select count(*) from wj where fz='合同'")), qint64(imported));
+        QCOMPARE(s.counter(), QString::number(imported));
+        const QStringList shown = Hook::shownTexts();
+        QCOMPARE(shown.contains(QStringLiteral("内容与已存文件 0000000001 甲.txt（合同）相同，是否继续?")), check);
+        if (limitMB == 0) {
+            const QString copy = s.folder.path() + QStringLiteral("/Data/Lf/0000000002/乙.txt");
+            QCOMPARE(QFileInfo::exists(copy), imported == 2);
         }
     }
 

@@ -154,7 +154,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(root + QStringLiteral("/二〇二六")));
         const QString one = desk.folder.writeSource(QStringLiteral("1.txt"), "1");
         QVERIFY(QFile::copy(one, root + QStringLiteral("/1.txt")));
-        QVERIFY(QFile::copy(one, root + QStringLiteral("/二〇二六/2.txt")));
+        const QString two = desk.folder.writeSource(QStringLiteral("2.txt"), "2");  // other contents
+        QVERIFY(QFile::copy(two, root + QStringLiteral("/二〇二六/2.txt")));
         const QString three = desk.source(QStringLiteral("3.txt"), QByteArray("3"));
         ConfirmImports confirm;
         DialogHook::queueAnswer(answer);

@@ -48,6 +48,7 @@ struct QuietPrompts final : ImportPrompts {
     bool Ask(Question) override { return true; }
     bool CopyOutside(const QString& source, const QString& target) override { return QFile::copy(source, target); }
     bool AskDuplicate(const DuplicateFile&) override { return true; }
+    bool AskSameContents(const ContentTwin&) override { return true; }
     void Importing(int, const QString&, qint64) override {}
     void Imported(int, const FileFields&) override {}
     bool KeepRunning() override { return true; }

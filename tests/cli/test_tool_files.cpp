@@ -132,6 +132,39 @@ private Q_SLOTS:
         QVERIFY(GroupPathExists(folder.db(), QStringLiteral("资料/二〇二四/三月")));
     }
 
+    // The same contents under another name: skipped and counted by
+    // default (--duplicates=skip), stored with add; in the row and outside.
+    void sameContents_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("sizeLimit");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("skip, in the row") << "--duplicates=skip" << "10" << 1;
+        QTest::newRow("add, in the row") << "--duplicates=add" << "10" << 2;
+        QTest::newRow("skip, outside") << "--duplicates=skip" << "1" << 1;
+        QTest::newRow("add, outside") << "--duplicates=add" << "1" << 2;
+    }
+    void sameContents()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, sizeLimit);
+        QFETCH(int, rows);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(folder.exec(QStringLiteral("update zdbh set nr='%1' where xm='文件尺寸'").arg(sizeLimit)));
+        const QByteArray bytes = mxtest::PatternBytes(1536 * 1024, 9);
+        const QString first = folder.writeSource(QStringLiteral("甲.bin"), bytes);
+        const QString second = folder.writeSource(QStringLiteral("乙.bin"), bytes);
+        ToolRun run = tool({QStringLiteral("import"), QStringLiteral("--operator"), QStringLiteral("Admin"),
+                            QStringLiteral("--create-groups"), rule, folder.path(), QStringLiteral("资料"), first, second});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), rows);
+        QVERIFY2(run.err.contains(QStringLiteral("%1 skipped as duplicates").arg(2 - rows)), qPrintable(run.err));
+        QCOMPARE(folder.count(QStringLiteral("select count(*) from wj where mc='乙'")), rows - 1);
+        // A skipped file leaves no outside copy behind.
+        QCOMPARE(QFileInfo::exists(folder.path() + QStringLiteral("/Data/Lf/0000000002/乙.bin")), rows == 2 && sizeLimit == "1");
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("operatorName");

@@ -76,9 +76,11 @@ public:
 
     // A source file outside the program folder.
     QString source(const QString& name, const QByteArray& bytes) { return folder.writeSource(name, bytes); }
-    QString source(const QString& name, qint64 size, quint32 seed = 1)
+    // Without a seed the bytes follow from the name: files of different
+    // names differ in contents too (the same contents are asked about).
+    QString source(const QString& name, qint64 size, quint32 seed = 0)
     {
-        return source(name, Bytes(size, seed));
+        return source(name, Bytes(size, seed ? seed : quint32(qHash(name)) | 1u));
     }
     static QByteArray Bytes(qint64 size, quint32 seed)
     {
@@ -107,13 +109,14 @@ public:
             DialogHook::queueAnswer(mx::platform::AnswerYes);
         click("保存透明标签");
     }
-    // Adds and stores a file in the group 人事/合同; returns its id.
-    qint64 store(const QString& path)
+    // Adds and stores a file in the group 人事/合同; returns its id. A file
+    // of stored contents needs a second Yes.
+    qint64 store(const QString& path, int yesAnswers = 1)
     {
         selectGroup(2);
         if (!add(path))
             return 0;
-        save();
+        save(yesAnswers);
         return folder.scalar(QStringLiteral("select max(id) from wj")).toLongLong();
     }
 

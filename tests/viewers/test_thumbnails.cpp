@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(desk.ok());
         const QByteArray wide = Png(200, 100, Qt::red);
         const qint64 a = desk.store(desk.source(QStringLiteral("wide.png"), wide));
-        const qint64 twin = desk.store(desk.source(QStringLiteral("twin.bin"), wide));
+        const qint64 twin = desk.store(desk.source(QStringLiteral("twin.bin"), wide), 2);  // Yes: store it again
         const qint64 text = desk.store(desk.source(QStringLiteral("notes.txt"), QByteArray("not a picture")));
 
         QVERIFY(Thumbnails::instance().ForRow(a).isNull());

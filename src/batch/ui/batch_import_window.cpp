@@ -8,6 +8,7 @@
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "files/file_contents_paths.h"
+#include "files/ui/content_twin_question.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_pane.h"
 #include "groups/ui/group_tree_pane.h"
@@ -30,8 +31,10 @@ using platform::MessageBox;
 // The run's questions and reports as the window shows them.
 class ImportPromptsUi : public ImportPrompts {
 public:
-    ImportPromptsUi(BatchImportWindow* window, const QString& groupPath, std::function<bool()> keepRunning)
-        : window_(window), groupPath_(groupPath), content_(window), keepRunning_(std::move(keepRunning))
+    ImportPromptsUi(BatchImportWindow* window, Workspace& workspace, const QString& groupPath,
+                    std::function<bool()> keepRunning)
+        : window_(window), workspace_(workspace), groupPath_(groupPath), content_(window),
+          keepRunning_(std::move(keepRunning))
     {
     }
     void Tell(Notice notice) override { content_.Tell(notice); }
@@ -48,6 +51,7 @@ public:
                              + QStringLiteral(" 上传时间:") + twin.scsj;
         return MessageBox(text, QStringLiteral("提示"), Icon::None, Buttons::YesNo) == platform::AnswerYes;
     }
+    bool AskSameContents(const ContentTwin& twin) override { return mx::AskSameContents(workspace_, twin); }
     void Importing(int, const QString& path, qint64 size) override
     {
         window_->text()->setText(QStringLiteral("正在批量导入文件 ") + path + QStringLiteral(" 到 ") + groupPath_
@@ -74,6 +78,7 @@ public:
 
 private:
     BatchImportWindow* window_;
+    Workspace& workspace_;
     QString groupPath_;
     ContentPromptsUi content_;
     std::function<bool()> keepRunning_;
@@ -109,7 +114,7 @@ void BatchImportWindow::run()
     // The flag is on for the whole run; the close box switches it off and
     // the run stops after the file in hand.
     setRunningFlag(true);
-    ImportPromptsUi prompts(this, groupPath_, [this] { return runningFlag(); });
+    ImportPromptsUi prompts(this, workspace_, groupPath_, [this] { return runningFlag(); });
     const ImportSummary summary = ImportFiles(*s.db, paths_, settings, prompts);
     // The next number for the record panel, as after a single file.
     s.NextFileNumber = NextFileNumberText(*s.db);

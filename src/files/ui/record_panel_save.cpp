@@ -11,6 +11,7 @@
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
+#include "files/ui/content_twin_question.h"
 #include "files/ui/file_contents.h"
 #include "files/ui/file_list_pane.h"
 #include "platform/ui/dialogs.h"
@@ -143,6 +144,14 @@ void RecordPanel::saveNewFile(const FileFields& f)
     std::optional<StoredContents> contents = PlaceNewContents(source, numbered.bh, f.mc, f.lx);
     if (!contents)
         return;
+    // The same contents stored already: asked before any transaction opens,
+    // the digest taken once (for a large file in the staging pass).
+    ContentTwin same;
+    if (FindContentTwin(db, DigestOfPlaced(*contents), &same) && !AskSameContents(workspace_, same)) {
+        if (!contents->lj.isEmpty())
+            DropStagedCopy(contents->lj);
+        return;
+    }
     platform::WaitCursor wait;
     qint64 id = 0;
     InsertOptions options;
