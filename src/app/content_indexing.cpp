@@ -21,6 +21,11 @@ QString IndexProgressText(qint64 done, qint64 total)
     return QStringLiteral(" 正在建立内容索引 %1 / %2").arg(grouped.toString(done), grouped.toString(total));
 }
 
+QString OcrProgressText(int done, int total)
+{
+    return QStringLiteral(" 正在识别文字 %1 / %2 页").arg(done).arg(total);
+}
+
 void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& workspace)
 {
     auto* indexer = new BackgroundIndexer(db, owner);
@@ -31,6 +36,9 @@ void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& works
     Workspace* ws = &workspace;
     QObject::connect(indexer, &BackgroundIndexer::progress, indexer, [ws](qint64 done, qint64 total) {
         ws->SetStatusPart(kProgressPart, IndexProgressText(done, total));
+    });
+    QObject::connect(indexer, &BackgroundIndexer::pagesRecognised, indexer, [ws](int done, int total) {
+        ws->SetStatusPart(kProgressPart, OcrProgressText(done, total));
     });
     QObject::connect(indexer, &BackgroundIndexer::idle, indexer,
                      [ws, idleText] { ws->SetStatusPart(kProgressPart, idleText); });
