@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kHeight = 64;
 
+// A unit of the box by its name at its place.
 template <typename T>
-T* Unit(QWidget* parent, const char* name, const QRect& geometry)
+T* Placed(T* unit, const char* name, const QRect& geometry)
 {
-    auto* unit = new T(parent);
     unit->setObjectName(QString::fromUtf8(name));
     unit->setGeometry(geometry);
     return unit;
@@ -34,20 +34,20 @@ OcrSettingsBox::OcrSettingsBox(QWidget* window) : QGroupBox(window)
     setObjectName(QStringLiteral("文字识别分组框"));
     setTitle(QStringLiteral("文字识别"));
     setGeometry(8, top - 4, window->width() - 16, kHeight);
-    文字识别选择框 = Unit<QCheckBox>(this, "文字识别选择框", QRect(14, 24, 170, 24));
+    文字识别选择框 = Placed(new QCheckBox(this), "文字识别选择框", QRect(14, 24, 170, 24));
     文字识别选择框->setText(QStringLiteral("识别扫描件和图片中的文字"));
-    auto* languageLabel = Unit<QLabel>(this, "识别语言标签", QRect(190, 24, 60, 24));
+    auto* languageLabel = Placed(new QLabel(this), "识别语言标签", QRect(190, 24, 60, 24));
     languageLabel->setText(QStringLiteral("识别语言"));
-    识别语言编辑框 = Unit<QLineEdit>(this, "识别语言编辑框", QRect(250, 24, 96, 24));
+    识别语言编辑框 = Placed(new QLineEdit(this), "识别语言编辑框", QRect(250, 24, 96, 24));
     识别语言编辑框->setToolTip(QStringLiteral("以 + 分隔，如 chi_sim+eng"));
     languageLabel->setBuddy(识别语言编辑框);
-    auto* pagesLabel = Unit<QLabel>(this, "识别页数标签", QRect(354, 24, 86, 24));
+    auto* pagesLabel = Placed(new QLabel(this), "识别页数标签", QRect(354, 24, 86, 24));
     pagesLabel->setText(QStringLiteral("每个文件最多"));
-    识别页数框 = Unit<QSpinBox>(this, "识别页数框", QRect(440, 24, 60, 24));
+    识别页数框 = Placed(new QSpinBox(this), "识别页数框", QRect(440, 24, 60, 24));
     识别页数框->setRange(1, 10000);
     识别页数框->setSuffix(QStringLiteral(" 页"));
     pagesLabel->setBuddy(识别页数框);
-    文字识别保存按钮 = Unit<QPushButton>(this, "文字识别保存按钮", QRect(506, 22, 52, 28));
+    文字识别保存按钮 = Placed(new QPushButton(this), "文字识别保存按钮", QRect(506, 22, 52, 28));
     文字识别保存按钮->setText(QStringLiteral("保存"));
     文字识别保存按钮->setAccessibleName(QStringLiteral("保存文字识别设置"));
     connect(文字识别保存按钮, &QPushButton::clicked, this, &OcrSettingsBox::save);
