@@ -8,6 +8,7 @@
 #include "content/extractor_client.h"
 #include "content/text_extract.h"
 #include "ocr/ocr_extract.h"
+#include "ocr/ocr_pages.h"
 
 #include <QCoreApplication>
 #include <QPdfDocument>
@@ -47,6 +48,7 @@ mx::ExtractedText PdfText(const QString& path)
 
 int main(int argc, char** argv)
 {
+    mx::LimitEngineThreads(argv);
     QCoreApplication app(argc, argv);
     mx::SetOcrSettings(mx::OcrSettingsFromArguments(app.arguments().mid(1)));
     mx::SetPdfTextReader(PdfText);

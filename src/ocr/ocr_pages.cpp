@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace mx {
 
 namespace {
@@ -31,6 +33,15 @@ QString ImageProblem(const QImage& image)
 }
 
 }  // namespace
+
+void LimitEngineThreads(char** argv)
+{
+    if (std::getenv("OMP_THREAD_LIMIT"))
+        return;
+    setenv("OMP_THREAD_LIMIT", "1", 1);
+    execv("/proc/self/exe", argv);
+    // Not started again: the engines run with their own threads.
+}
 
 QImage Upright(const QImage& image, int rotation)
 {
@@ -112,8 +123,6 @@ struct OcrPool::Engine {
 
 OcrPool::OcrPool(const QStringList& languages, int workers) : languages_(languages)
 {
-    // Tesseract's own threads would compete with the pool's.
-    setenv("OMP_THREAD_LIMIT", "1", 0);
     const int n = workers > 0 ? workers : DefaultWorkers();
     for (int i = 0; i < n; ++i)
         engines_.push_back(nullptr);

@@ -50,6 +50,12 @@ private:
     std::vector<std::unique_ptr<Engine>> engines_;
 };
 
+// Tesseract's OpenMP threads would compete with the pool's workers, and
+// the OpenMP library reads its limit when it loads: a program that uses
+// the pool calls this first thing in main. Without OMP_THREAD_LIMIT it
+// sets it to 1 and starts itself again (argv as main got it).
+void LimitEngineThreads(char** argv);
+
 // The image turned upright by rotation degrees clockwise.
 QImage Upright(const QImage& image, int rotation);
 

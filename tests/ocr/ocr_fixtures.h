@@ -77,19 +77,30 @@ inline QImage NoticeImage(const QStringList& lines, const ScanOptions& o = {})
     return page.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// An image-only PDF of the pages (all of the first one's size).
+inline bool WriteScanPdf(const QList<QImage>& pages, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    const QSize size = pages.value(0).size();
+    writer.setPageSize(QPageSize(QSizeF(size.width() / 300.0 * 25.4, size.height() / 300.0 * 25.4),
+                                 QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawImage(QRect(QPoint(0, 0), size), pages[i]);
+    }
+    return painter.end();
+}
+
 // Writes the page in the format ("png", "jpg", "tiff", "pdf").
 inline bool WriteScan(const QImage& page, const QString& path, const QByteArray& format)
 {
     if (format != "pdf")
         return page.save(path, format.constData(), format == "jpg" ? 85 : -1);
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setPageSize(QPageSize(QSizeF(page.width() / 300.0 * 25.4, page.height() / 300.0 * 25.4),
-                                 QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    painter.drawImage(QRect(0, 0, page.width(), page.height()), page);
-    return painter.end();
+    return WriteScanPdf({page}, path);
 }
 
 // The characters that differ between what was drawn and what was read

@@ -142,18 +142,10 @@ private slots:
         // Three pages, a limit of two: two are read, the progress counts them.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("three.pdf"));
-        {
-            QPdfWriter writer(path);
-            writer.setResolution(300);
-            writer.setPageSize(QPageSize(QSizeF(1250 / 300.0 * 25.4, 360 / 300.0 * 25.4), QPageSize::Millimeter));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter painter(&writer);
-            for (int page = 0; page < 3; ++page) {
-                if (page > 0)
-                    writer.newPage();
-                painter.drawImage(QPoint(0, 0), mxtest::NoticeImage(mxtest::NoticeLines(2, quint32(page)), Small()));
-            }
-        }
+        QList<QImage> pages;
+        for (int page = 0; page < 3; ++page)
+            pages << mxtest::NoticeImage(mxtest::NoticeLines(2, quint32(page)), Small());
+        QVERIFY(mxtest::WriteScanPdf(pages, path));
         mx::OcrSettings settings;
         settings.pageLimit = 2;
         mx::ExtractorClient client(mx::ExtractorLimits{60000, qint64(2) << 30, mx::OcrArguments(settings)});
