@@ -3,8 +3,9 @@
 // indexer stopped, in the same run. A key is pressed at a moment of its own
 // while the event loop runs (so the indexer is at work); its wait lasts
 // from that moment until the list is shown again. Between the rounds of
-// typing the indexer has a few seconds of quiet to work in. The first file
-// is a scan of many pages, so recognition runs on all its workers meanwhile.
+// typing the indexer has a few seconds of quiet to work in. The first files
+// are scans of several pages, so recognition runs on all its workers
+// meanwhile.
 
 #include "bench_archive.h"
 #include "content_bench.h"
@@ -32,7 +33,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kTextFiles = 3000;  // files of office text among them, queued first
-constexpr int kScanPages = 24;    // of the scan that is the first file
+constexpr int kScans = 3;         // the first files: scans of kScanPages pages
+constexpr int kScanPages = 8;
 const char* const kTyped = "报告第12";
 
 // The keystrokes of a few rounds of typing, each pressed at a moment
@@ -90,11 +92,13 @@ int main(int argc, char** argv)
         if (!mxtest::WriteScanPdf(pages, scan.fileName()) || !scan.open(QIODevice::ReadOnly))
             Fail("scan", QStringLiteral("the scan cannot be written"));
         const QByteArray scanned = scan.readAll();
-        sqlite3_bind_int(update, 1, 1);
-        sqlite3_bind_blob(update, 2, scanned.constData(), int(scanned.size()), SQLITE_STATIC);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-        for (int id = 2; id <= kTextFiles; ++id) {
+        for (int id = 1; id <= kScans; ++id) {
+            sqlite3_bind_int(update, 1, id);
+            sqlite3_bind_blob(update, 2, scanned.constData(), int(scanned.size()), SQLITE_STATIC);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        for (int id = kScans + 1; id <= kTextFiles; ++id) {
             const std::string text = OfficeText(r, size_t(5000 + r.below(15001)));
             sqlite3_bind_int(update, 1, id);
             sqlite3_bind_blob(update, 2, text.data(), int(text.size()), SQLITE_STATIC);
