@@ -48,7 +48,7 @@ struct ServerArchive {
     {
         name = QStringLiteral("mx_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made());
         PGconn* conn = PgConnect();
-        PgExec(conn, QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+        PgExec(conn, QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C.UTF-8'")
                          .arg(name)
                          .toUtf8()
                          .constData());

@@ -25,31 +25,6 @@ void fault(ArchiveReport* report, const char* zh, const char* en, const QString&
                           + detail);
 }
 
-struct Row {
-    qint64 id = 0;
-    QString bh, name, lj;
-    qint64 dxsz = 0;
-    QString label() const { return QStringLiteral("%1 %2 (id %3)").arg(bh, name).arg(id); }
-};
-
-bool readRows(DocumentDatabase& db, std::vector<Row>* rows)
-{
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
-    if (!h)
-        return false;
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        Row r;
-        r.id = db.ReadInt(h, 1);
-        r.bh = db.ReadText(h, 2);
-        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
-        r.dxsz = db.ReadInt(h, 5);
-        r.lj = db.ReadText(h, 6);
-        rows->push_back(std::move(r));
-    }
-    db.CloseTable(h);
-    return true;
-}
-
 void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
 {
     const int h = db.OpenTable(QStringLiteral("PRAGMA integrity_check"));
@@ -66,7 +41,7 @@ void checkIntegrity(DocumentDatabase& db, ArchiveReport* report)
 }
 
 // The digest found against the row's; a row without one is counted.
-void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, const QString& where,
+void compareDigest(DocumentDatabase& db, const CheckedRow& row, const QString& digest, const QString& where,
                    ArchiveReport* report)
 {
     const std::optional<QString> stored = StoredDigest(db, row.id);
@@ -76,7 +51,27 @@ void compareDigest(DocumentDatabase& db, const Row& row, const QString& digest, 
         fault(report, "内容与校验值不符", "the contents differ from their digest", row.label() + where);
 }
 
-void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
+}  // namespace
+
+bool ReadStoredRows(DocumentDatabase& db, std::vector<CheckedRow>* rows)
+{
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
+    if (!h)
+        return false;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        CheckedRow r;
+        r.id = db.ReadInt(h, 1);
+        r.bh = db.ReadText(h, 2);
+        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
+        r.dxsz = db.ReadInt(h, 5);
+        r.lj = db.ReadText(h, 6);
+        rows->push_back(std::move(r));
+    }
+    db.CloseTable(h);
+    return true;
+}
+
+void CheckContentsInRow(DocumentDatabase& db, const CheckedRow& row, ArchiveReport* report)
 {
     ++report->inRow;
     qint64 size = 0;
@@ -93,15 +88,13 @@ void checkInRow(DocumentDatabase& db, const Row& row, ArchiveReport* report)
     compareDigest(db, row, digest, QString(), report);
 }
 
-void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, ArchiveReport* report)
+void CheckOutsideCopyAt(DocumentDatabase& db, const CheckedRow& row, const QString& path, ArchiveReport* report)
 {
     ++report->outside;
-    const QString path = ResolveOutsidePath(row.lj, row.bh);
     if (!FileThere(path)) {
         fault(report, "外部文件缺失", "the outside copy is missing", row.label() + QStringLiteral(": ") + path);
         return;
     }
-    named->insert(QFileInfo(path).canonicalFilePath());
     const qint64 size = platform::FileSize64(path);
     if (size != row.dxsz) {
         fault(report, "外部文件大小不符", "the outside copy has the wrong size",
@@ -115,6 +108,8 @@ void checkOutside(DocumentDatabase& db, const Row& row, QSet<QString>* named, Ar
     }
     compareDigest(db, row, digest, QStringLiteral(": ") + path, report);
 }
+
+namespace {
 
 // The files below a folder beside the outside copies (Data/, or the
 // shared folder of a server archive) that no row names, sorted.
@@ -203,18 +198,39 @@ ArchiveReport VerifyArchive(const QString& programFolder)
     // One read transaction: every row is read as of one moment, whatever
     // another program writes meanwhile.
     db.BeginTrans();
-    std::vector<Row> rows;
-    if (!readRows(db, &rows)) {
+    std::vector<CheckedRow> rows;
+    if (!ReadStoredRows(db, &rows)) {
         fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
         db.RollbackTrans();
         return report;
     }
     QSet<QString> named;
-    for (const Row& row : rows) {
-        if (row.lj.isEmpty())
-            checkInRow(db, row, &report);
-        else
-            checkOutside(db, row, &named, &report);
+    // On a server a statement that fails ends the transaction for every
+    // later one: each row is checked after a savepoint that a fault rolls
+    // back to, so one unreadable file is one fault.
+    const bool savepoints = db.OnServer();
+    for (const CheckedRow& row : rows) {
+        if (savepoints && !db.ExecuteSql(QStringLiteral("savepoint mx_verify_row"))) {
+            fault(&report, "文件记录无法读取", "the file rows cannot be read", row.label() + QStringLiteral(": ") + db.LastError());
+            break;
+        }
+        const qsizetype faults = report.faults.size();
+        if (row.lj.isEmpty()) {
+            CheckContentsInRow(db, row, &report);
+        } else {
+            const QString path = ResolveOutsidePath(row.lj, row.bh);
+            if (FileThere(path))
+                named.insert(QFileInfo(path).canonicalFilePath());
+            CheckOutsideCopyAt(db, row, path, &report);
+        }
+        if (savepoints) {
+            const QString sql = report.faults.size() == faults ? QStringLiteral("release savepoint mx_verify_row")
+                                                               : QStringLiteral("rollback to savepoint mx_verify_row");
+            if (!db.ExecuteSql(sql)) {
+                fault(&report, "文件记录无法读取", "the file rows cannot be read", db.LastError());
+                break;
+            }
+        }
     }
     checkContentIndex(db, &report);
     db.RollbackTrans();

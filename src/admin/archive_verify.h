@@ -8,8 +8,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace mx {
+
+class DocumentDatabase;
 
 struct ArchiveReport {
     QString databasePath;
@@ -20,6 +23,21 @@ struct ArchiveReport {
     bool inUse = false;  // another program holds the archive's lock
     bool sound() const { return faults.isEmpty(); }
 };
+
+// A row of wj as the checks read it.
+struct CheckedRow {
+    qint64 id = 0;
+    QString bh, name, lj;  // name: mc + "." + lx
+    qint64 dxsz = 0;
+    QString label() const { return QStringLiteral("%1 %2 (id %3)").arg(bh, name).arg(id); }
+};
+// Every row of wj, by id; false when they cannot be read.
+bool ReadStoredRows(DocumentDatabase& db, std::vector<CheckedRow>* rows);
+// Adds a fault line to report when the contents kept in the row cannot be
+// read, have another size than the row says or differ from their digest.
+void CheckContentsInRow(DocumentDatabase& db, const CheckedRow& row, ArchiveReport* report);
+// The same for the row's outside copy at path (missing is a fault too).
+void CheckOutsideCopyAt(DocumentDatabase& db, const CheckedRow& row, const QString& path, ArchiveReport* report);
 
 // Checks the archive of the program folder. The platform's program folder
 // is pointed at it, as the program's own is.

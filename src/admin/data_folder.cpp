@@ -2,11 +2,15 @@
 
 #include "admin/data_folder.h"
 
+#include "admin/archive_verify.h"
 #include "admin/global_settings_store.h"
 #include "db/document_database.h"
 #include "db/schema.h"
+#include "files/file_contents_paths.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -15,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mx {
@@ -22,6 +27,8 @@ namespace mx {
 namespace {
 
 const QString kDatabaseName = QStringLiteral("files.dat");
+const QString kLockName = QStringLiteral(".lock");
+const QString kCaptionChecking = QStringLiteral("正在校验文件内容...");
 
 QByteArray native(const QString& path)
 {
@@ -72,6 +79,21 @@ CopyJob copyTree(const QString& source, const QString& target, CopyObserver& obs
     report->failed = outcome.failed;
     report->stopped = outcome.stopped;
     return job;
+}
+
+// Folders 0700 and files 0600 from folder down (links left alone).
+void KeepToOwner(const QString& folder)
+{
+    ::chmod(native(folder).constData(), 0700);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = native(it.next());
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            continue;
+        ::chmod(path.constData(), S_ISDIR(st.st_mode) ? 0700 : 0600);
+    }
 }
 
 QString randomText()
@@ -182,15 +204,48 @@ DataCopyReport StageRestore(const QString& programFolder, const QString& backupF
         QDir(staging).removeRecursively();
         return report;
     };
+    // Made private first: nothing copied below it is in another user's reach.
+    if (::mkdir(native(staging).constData(), 0700) != 0) {
+        report.damage = QString::fromLocal8Bit(strerror(errno));
+        return report;
+    }
     const CopyJob job = copyTree(backupFolder, staging, observer, stop, &report);
     if (!report.ok())
         return discard();
     checkSizes(job, &report.failed);
     if (!report.failed.isEmpty())
         return discard();
+    // The backup's lock file is no lock of this program's.
+    QFile::remove(staging + QLatin1Char('/') + kLockName);
+
+    report.damage = CheckDatabaseFile(staging + QLatin1Char('/') + kDatabaseName, password);
+    if (!report.damage.isEmpty())
+        return discard();
+    DocumentDatabase db;
+    std::vector<CheckedRow> rows;
+    // Read and written as the program will (a reading connection would
+    // leave its journal files behind).
+    if (db.NewOpenDatabase(staging + QLatin1Char('/') + kDatabaseName, password) != 1 || !ReadStoredRows(db, &rows)) {
+        report.damage = QStringLiteral("数据库文件已损坏");
+        return discard();
+    }
+    // Where each outside copy of the restored rows lies below the staged folder.
+    QHash<qint64, QString> outside;
+    QSet<QString> named;
+    for (const CheckedRow& row : rows) {
+        if (row.lj.isEmpty())
+            continue;
+        const QString name = FileNameOfPath(row.lj);
+        const QString relative = IsSafePathPart(row.bh) && IsSafePathPart(name)
+                                     ? QStringLiteral("Lf/") + row.bh + QLatin1Char('/') + name
+                                     : QString();
+        outside.insert(row.id, relative);
+        named.insert(relative);
+    }
 
     // What Data holds and the backup does not stays, except the journals
-    // of the database files being replaced.
+    // of the database files being replaced, the lock, the work areas of the
+    // old rows' outside copies, and the outside copies no restored row names.
     CopyJob kept;
     kept.CopySource = DataFolder(programFolder);
     kept.CopyTarget = staging;
@@ -198,26 +253,58 @@ DataCopyReport StageRestore(const QString& programFolder, const QString& backupF
     QSet<QString> replaced;
     for (const QString& file : job.CopyFiles)
         replaced.insert(file.mid(backupFolder.size() + 1));
-    for (const QString& folder : kept.CopyFolders)
-        QDir().mkpath(CopyTargetPath(kept, folder));
+    auto underArea = [](const QString& relative) {
+        for (const char* area : {"Lf", "Lf.staged", "Lf.aside"}) {
+            if (relative.startsWith(QLatin1String(area) + QLatin1Char('/')))
+                return true;
+        }
+        return false;
+    };
+    for (const QString& folder : kept.CopyFolders) {
+        const QString relative = folder.mid(kept.CopySource.size() + 1);
+        if (!underArea(relative))
+            QDir().mkpath(CopyTargetPath(kept, folder));
+    }
     for (const QString& file : kept.CopyFiles) {
         if (stop.load()) {
             report.stopped = true;
             return discard();
         }
         const QString relative = file.mid(kept.CopySource.size() + 1);
-        if (replaced.contains(relative) || isJournalOf(relative, replaced))
+        if (replaced.contains(relative) || isJournalOf(relative, replaced) || relative == kLockName)
+            continue;
+        if (underArea(relative) && !named.contains(relative))
             continue;
         const QString to = CopyTargetPath(kept, file);
+        QDir().mkpath(QFileInfo(to).absolutePath());
         if (::link(native(file).constData(), native(to).constData()) != 0 && !CopyOneFile(file, to, nullptr, &stop)) {
             report.failed.append(file);
             return discard();
         }
     }
 
-    report.damage = CheckDatabaseFile(staging + QLatin1Char('/') + kDatabaseName, password);
-    if (!report.damage.isEmpty())
+    // Every stored file against its digest, before anything is put in place.
+    observer.Caption(kCaptionChecking);
+    observer.ItemRange(int(rows.size()));
+    ArchiveReport check;
+    int done = 0;
+    for (const CheckedRow& row : rows) {
+        if (stop.load()) {
+            report.stopped = true;
+            return discard();
+        }
+        if (row.lj.isEmpty())
+            CheckContentsInRow(db, row, &check);
+        else
+            CheckOutsideCopyAt(db, row, staging + QLatin1Char('/') + outside.value(row.id), &check);
+        observer.ItemPosition(++done);
+    }
+    db.CloseDatabase();
+    if (!check.sound()) {
+        report.damaged = check.faults;
         return discard();
+    }
+    KeepToOwner(staging);
     if (!SyncFileSystem(staging)) {
         report.damage = QStringLiteral("无法写入磁盘");
         return discard();
@@ -268,6 +355,21 @@ bool SwapInRestoredData(const QString& programFolder, QString* error)
     return true;
 }
 
+bool SwapInRestoredData(const QString& programFolder, platform::FolderLock& dataLock, platform::FolderLock& oldLock,
+                        QString* error)
+{
+    platform::FolderLock fresh;
+    if (dataLock.Held() && fresh.Take(StagingFolder(programFolder), error) != platform::FolderLock::Result::Taken)
+        return false;
+    if (!SwapInRestoredData(programFolder, error))
+        return false;  // fresh lets go of the staged folder; Data keeps its lock
+    if (dataLock.Held()) {
+        dataLock.Swap(fresh);
+        oldLock.Swap(fresh);
+    }
+    return true;
+}
+
 bool SwapBackReplacedData(const QString& programFolder)
 {
     const QByteArray data = native(DataFolder(programFolder));
@@ -290,10 +392,14 @@ void DropReplacedData(const QString& programFolder)
     QDir(ReplacedFolder(programFolder)).removeRecursively();
 }
 
-void RecoverDataFolder(const QString& programFolder)
+bool RecoverDataFolder(const QString& programFolder)
 {
     const QString data = DataFolder(programFolder);
     const QString replaced = ReplacedFolder(programFolder);
+    // A restore at its swap holds the staged (or the replaced) folder.
+    if (platform::FolderLock::HeldElsewhere(StagingFolder(programFolder))
+        || platform::FolderLock::HeldElsewhere(replaced))
+        return false;
     if (!QFileInfo::exists(data) && QFileInfo(replaced).isDir()) {
         ::rename(native(replaced).constData(), native(data).constData());
         syncFolder(programFolder);
@@ -303,6 +409,25 @@ void RecoverDataFolder(const QString& programFolder)
     QDir(StagingFolder(programFolder)).removeRecursively();
     if (QFileInfo(data).isDir())
         QDir(replaced).removeRecursively();
+    return true;
+}
+
+platform::FolderLock::Result LockAndRecoverData(const QString& programFolder, const QString& databasePath,
+                                                platform::FolderLock& lock)
+{
+    using Result = platform::FolderLock::Result;
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    // The folder is missing only when a restore was cut off between its
+    // two renames: the recovery below brings it back.
+    if (QFileInfo(folder).isDir() && lock.Take(folder) == Result::Busy)
+        return Result::Busy;
+    if (!RecoverDataFolder(programFolder)) {
+        lock.Release();
+        return Result::Busy;
+    }
+    if (lock.Held())
+        return Result::Taken;
+    return lock.Take(folder);
 }
 
 bool RebuildDatabaseFile(const QString& path, const QString& password, const QString& mm, const QString& qrmm,

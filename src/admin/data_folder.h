@@ -15,6 +15,7 @@
 // connection but their own.
 
 #include "admin/copy_job.h"
+#include "platform/folder_lock.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,23 +39,34 @@ struct DataCopyReport {
     QStringList failed;    // files not copied, or copied with a wrong size (paths below the source)
     bool stopped = false;  // stopped by the operator
     QString damage;        // the copied database cannot be used: why
-    bool ok() const { return failed.isEmpty() && !stopped && damage.isEmpty(); }
+    QStringList damaged;   // a restore's stored files missing or unlike their digest (one line each)
+    bool ok() const { return failed.isEmpty() && !stopped && damage.isEmpty() && damaged.isEmpty(); }
 };
 
 // Copies dataFolder into target and checks the copy (see above).
 DataCopyReport BackupDataFolder(const QString& dataFolder, const QString& target, const QString& password,
                                 CopyObserver& observer, const std::atomic<bool>& stop);
 
-// Copies the backup into the staging folder, brings over the files of Data it
-// lacks (not the old database's -wal, -shm and -journal files), checks the
-// result and syncs it to disk. The staging folder is removed again unless
-// the report is ok(). Data is not touched.
+// Copies the backup into the staging folder (kept to the owner: folders 0700,
+// files 0600), brings over the files of Data it lacks (not the old
+// database's -wal, -shm and -journal files, not the folder's lock, and of
+// the large-file folder only the outside copies the restored rows name, so
+// no orphan is left), checks the database and every stored file against its
+// digest, and syncs the result to disk. The staging folder is removed again
+// unless the report is ok(). Data is not touched.
 DataCopyReport StageRestore(const QString& programFolder, const QString& backupFolder, const QString& password,
                             CopyObserver& observer, const std::atomic<bool>& stop);
 
 // Puts the staged folder in place of Data in one step; Data becomes the
 // replaced folder. False (with *error) when nothing was changed.
 bool SwapInRestoredData(const QString& programFolder, QString* error);
+// The same for a program holding dataLock on Data: the lock of the staged
+// folder is taken before the swap and traded into dataLock after it, so the
+// archive is never unlocked; oldLock then holds the replaced folder's lock
+// until it is released (after DropReplacedData). False (with *error) when
+// nothing was changed: dataLock is held as before.
+bool SwapInRestoredData(const QString& programFolder, platform::FolderLock& dataLock, platform::FolderLock& oldLock,
+                        QString* error);
 // Swaps the replaced folder back in (the restored database would not open).
 bool SwapBackReplacedData(const QString& programFolder);
 // Removes the replaced folder once the restored database is open.
@@ -62,7 +74,17 @@ void DropReplacedData(const QString& programFolder);
 
 // At start-up: finishes or undoes a restore that was cut off. Data is always
 // there afterwards when either folder was; staging and replaced folders go.
-void RecoverDataFolder(const QString& programFolder);
+// Nothing is touched (false) while another program holds the lock of the
+// staging or the replaced folder (a restore at its swap).
+bool RecoverDataFolder(const QString& programFolder);
+
+// The start-up's first step on an archive in a file: takes the lock of the
+// folder holding the database before anything is tidied, then recovers a
+// cut-off restore and takes the lock where Data now is. Busy when another
+// program holds the archive (nothing was touched then); Unavailable when no
+// lock file can be made there (the start goes on without it).
+platform::FolderLock::Result LockAndRecoverData(const QString& programFolder, const QString& databasePath,
+                                                platform::FolderLock& lock);
 
 // Replaces the database file at path by a newly prepared one (same database
 // password) whose operator Admin keeps the stored digests mm and qrmm, and

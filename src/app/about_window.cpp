@@ -1,7 +1,9 @@
 #include "app/about_window.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mx {
@@ -36,6 +38,14 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
     layout->addWidget(编辑框1);
     layout->addWidget(标签5);
     layout->addWidget(标签6);
+    auto* 关闭按钮 = new QPushButton(QStringLiteral("关闭"), this);
+    关闭按钮->setObjectName(QStringLiteral("关闭按钮"));
+    关闭按钮->setDefault(true);
+    connect(关闭按钮, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(关闭按钮);
+    layout->addLayout(buttons);
 }
 
 }  // namespace mx

@@ -5,15 +5,9 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QStatusBar>
 
 namespace mx {
-
-namespace {
-
-// The last part of the status bar, which shows the slogan when idle.
-constexpr int kProgressPart = 3;
-
-}  // namespace
 
 QString IndexProgressText(qint64 done, qint64 total)
 {
@@ -30,18 +24,28 @@ void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& works
 {
     auto* indexer = new BackgroundIndexer(db, owner);
     indexer->setObjectName(QStringLiteral("内容索引"));
-    const QString idleText = workspace.statusParts.size() > kProgressPart
-                                 ? workspace.statusParts[kProgressPart]->text()
-                                 : QString();
-    Workspace* ws = &workspace;
-    QObject::connect(indexer, &BackgroundIndexer::progress, indexer, [ws](qint64 done, qint64 total) {
-        ws->SetStatusPart(kProgressPart, IndexProgressText(done, total));
+    // A part of its own at the status bar's end, shown while there is work:
+    // the other parts keep their notices.
+    QLabel* part = nullptr;
+    if (!workspace.statusParts.isEmpty()) {
+        if (auto* bar = qobject_cast<QStatusBar*>(workspace.statusParts.front()->parentWidget())) {
+            part = new QLabel(bar);
+            part->setObjectName(QStringLiteral("内容索引进度"));
+            bar->addPermanentWidget(part);
+            part->hide();
+        }
+    }
+    if (!part)
+        return indexer->Start();
+    QObject::connect(indexer, &BackgroundIndexer::progress, part, [part](qint64 done, qint64 total) {
+        part->setText(IndexProgressText(done, total));
+        part->setVisible(done < total);
     });
-    QObject::connect(indexer, &BackgroundIndexer::pagesRecognised, indexer, [ws](int done, int total) {
-        ws->SetStatusPart(kProgressPart, OcrProgressText(done, total));
+    QObject::connect(indexer, &BackgroundIndexer::pagesRecognised, part, [part](int done, int total) {
+        part->setText(OcrProgressText(done, total));
+        part->setVisible(done < total);
     });
-    QObject::connect(indexer, &BackgroundIndexer::idle, indexer,
-                     [ws, idleText] { ws->SetStatusPart(kProgressPart, idleText); });
+    QObject::connect(indexer, &BackgroundIndexer::idle, part, [part] { part->hide(); });
     indexer->Start();
 }
 

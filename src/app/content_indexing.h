@@ -1,6 +1,7 @@
 #pragma once
 // The background indexing of the files' text while the program runs, with
-// its progress in the status bar ("正在建立内容索引 1,234 / 10,000").
+// its progress in a part of the status bar of its own, "内容索引进度"
+// ("正在建立内容索引 1,234 / 10,000"), shown while files are queued.
 
 #include <QString>
 

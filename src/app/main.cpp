@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "common/session.h"
+#include "platform/ui/window_manners.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     mx::SetApplicationIdentity();
+    mx::platform::InstallWindowManners();
     mx::RegisterExitCleanup();
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -22,7 +24,7 @@ int main(int argc, char* argv[])
     {
         mx::MainWindow window;
         if (!window.Start())
-            return 0;
+            return window.StartRefused() ? 1 : 0;
         window.showMaximized();
         code = QApplication::exec();
     }

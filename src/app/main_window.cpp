@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 #include "common/date_text.h"
 #include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "db/document_database.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/icon_view_pane.h"
@@ -15,6 +16,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 namespace mx {
@@ -46,10 +49,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), 外部数据库1(
 
 MainWindow::~MainWindow()
 {
+    if (quickCheck_) {
+        quickCheckStop_ = true;
+        quickCheck_->wait();
+    }
     // Will be destroyed: the connection is closed.
     外部数据库1->CloseDatabase();
     if (session().db == 外部数据库1.get())
         session().db = nullptr;
+    if (session().DataLock == &dataLock_)
+        session().DataLock = nullptr;
     dataLock_.Release();
 }
 
@@ -191,15 +200,44 @@ bool MainWindow::MayClose()
                                             platform::Icon::Question, platform::Buttons::OkCancel);
     if (answer != platform::AnswerOk)
         return false;
-    platform::RemoveTempFolder();
+    removeTempFolder();
     return true;
 }
 
 void MainWindow::LeaveAtOnce()
 {
     leaving_ = true;
-    platform::RemoveTempFolder();
+    removeTempFolder();
     close();
+}
+
+// A damaged page is otherwise found only when something reads it (or by
+// mx_tool verify): the pages are checked on a connection of the check's own,
+// on a worker thread, and a fault is said in the status bar and the log.
+void MainWindow::startQuickCheck(const QString& path, const QString& password)
+{
+    auto faults = std::make_shared<QStringList>();
+    quickCheck_ = QThread::create([this, path, password, faults] {
+        *faults = DocumentDatabase::QuickCheckFile(path, password, quickCheckStop_);
+    });
+    connect(quickCheck_, &QThread::finished, this, [this, faults] {
+        quickCheck_->deleteLater();
+        quickCheck_ = nullptr;
+        if (faults->isEmpty() || quickCheckStop_)
+            return;
+        SetStatusPart(3, QStringLiteral(" 数据库检查发现损坏，请退出后用 mx_tool verify 检查，并从备份恢复。"));
+        if (session().db && session().db->IsOpen())
+            LogWriter(QStringLiteral("数据库检查发现损坏：") + faults->mid(0, 5).join(QStringLiteral("；")));
+    });
+    quickCheck_->start(QThread::LowPriority);
+}
+
+// The last program of the user out removes the temporary folder; the
+// working copies of another one still running stay.
+void MainWindow::removeTempFolder()
+{
+    if (platform::ReleaseTempFolder())
+        platform::RemoveTempFolder();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

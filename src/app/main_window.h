@@ -9,6 +9,7 @@
 #include "platform/folder_lock.h"
 
 #include <QMainWindow>
+#include <atomic>
 #include <memory>
 
 class QAction;
@@ -18,6 +19,8 @@ class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
+
+class QThread;
 
 namespace mx {
 
@@ -41,6 +44,9 @@ public:
     // The start-up sequence. False when the program is to end (a refusal
     // was shown, or the login was left).
     bool Start();
+    // True after Start refused because another program holds the archive
+    // (the process then ends with a non-zero status).
+    bool StartRefused() const { return startRefused_; }
 
     // The may-close question "确定退出本系统吗？"; true when leaving.
     bool MayClose();
@@ -96,6 +102,8 @@ private:
     void buildMenus();
     void layoutBanner();
     void 时钟1_tick();
+    void removeTempFolder();
+    void startQuickCheck(const QString& path, const QString& password);
 
     std::unique_ptr<DocumentDatabase> 外部数据库1;
     // Held from the start-up on: one program at a time on the database's folder.
@@ -118,6 +126,10 @@ private:
     Workspace workspace_;
     bool leaving_ = false;
     bool firstActivated_ = false;
+    bool startRefused_ = false;
+    // The quick check of the database's pages after the start.
+    QThread* quickCheck_ = nullptr;
+    std::atomic<bool> quickCheckStop_{false};
 };
 
 }  // namespace mx

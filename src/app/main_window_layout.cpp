@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -44,6 +45,8 @@ void fitRemarkBox(RecordPanel* panel)
 {
     if (QWidget* remark = panel->remarkBox())
         place(remark, remark->x(), remark->y(), remark->width(), panel->height() - remark->y() - 8);
+    if (QWidget* text = panel->contentTextBox())
+        place(text, text->x(), text->y(), text->width(), panel->height() - text->y() - 8);
 }
 
 }  // namespace

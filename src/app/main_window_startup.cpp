@@ -20,6 +20,7 @@
 #include "groups/ui/group_tree_pane.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 #include "common/ui/session_checks.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 
 namespace mx {
 
@@ -52,6 +54,27 @@ void readSettings(MainWindow* window)
         s.SizeLimitMB = SizeLimitFromText(*limit);
 }
 
+// Config.ini with a password in it (dbpwd, or one in the server address)
+// readable or writable by others than its owner gets mode 0600; true when
+// it was changed (said in the log, now and once signed in).
+bool TightenConfigHoldingPassword(const QString& password, const QString& databasePath)
+{
+    const bool holdsPassword = !password.isEmpty()
+                               || (platform::IsServerAddress(databasePath) && !QUrl(databasePath).password().isEmpty());
+    const QString config = platform::ConfigPath();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(config);
+    if (!holdsPassword || !(now & others))
+        return false;
+    if (!QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qWarning().noquote() << "[Start] the mode of" << config << "cannot be tightened to 0600";
+        return false;
+    }
+    qInfo().noquote() << "[Start] tightened the mode of" << config << "to 0600: it holds a password";
+    return true;
+}
+
 }  // namespace
 
 bool MainWindow::Start()
@@ -63,9 +86,7 @@ bool MainWindow::Start()
                              QStringLiteral("提示"), platform::Icon::Information);
         return false;
     }
-    // 2. The database file (after a restore that was cut off, Data is put
-    // back in order first).
-    RecoverDataFolder(platform::ProgramFolder());
+    // 2. The database file.
     const QString path = platform::ReadConfigPath(QStringLiteral("date"), QStringLiteral("db"),
                                                   platform::ProgramFolder() + QStringLiteral("/Data/files.dat"));
     // An archive on a server is shared by the workstations: no file to
@@ -76,15 +97,6 @@ bool MainWindow::Start()
                              QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     };
-    if (!onServer && !QFileInfo(path).isFile())
-        return notFound();
-    // One program at a time on an archive: a second one would hand out the
-    // same file numbers. The lock is let go again when the start-up stops.
-    if (!onServer && dataLock_.Take(QFileInfo(path).absolutePath()) == platform::FolderLock::Result::Busy) {
-        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
-                             platform::Icon::Error);
-        return false;
-    }
     struct ReleaseUnlessStarted {
         platform::FolderLock& lock;
         bool started = false;
@@ -94,6 +106,23 @@ bool MainWindow::Start()
                 lock.Release();
         }
     } lockGuard{dataLock_};
+    // One program at a time on an archive: a second one would hand out the
+    // same file numbers. The lock is taken before anything is tidied (after
+    // a restore that was cut off, Data is put back in order then), and let
+    // go again when the start-up stops.
+    if (onServer) {
+        RecoverDataFolder(platform::ProgramFolder());
+    } else if (LockAndRecoverData(platform::ProgramFolder(), path, dataLock_) == platform::FolderLock::Result::Busy) {
+        startRefused_ = true;
+        platform::MessageBox(QStringLiteral("数据库正在被另一个程序使用。"), QStringLiteral("错误信息"),
+                             platform::Icon::Error);
+        return false;
+    }
+    if (!onServer && !QFileInfo(path).isFile())
+        return notFound();
+    // Working copies a killed run left in the private temporary folder go,
+    // unless another program of this user still holds the folder.
+    platform::ClaimTempFolder();
     s.DatabasePath = path;
     // Where files above the size limit go: Data/Lf for an archive in a file;
     // for one on a server the shared folder of Config.ini, which must be
@@ -113,8 +142,14 @@ bool MainWindow::Start()
     platform::SkinH_AttachEx(ReadSkinSetting(), QString());
     // 4. The connection. The password is a setting of Config.ini.
     const QString password = platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
+    // A Config.ini that holds a password is kept to its owner (one written
+    // by hand may be open to every local user).
+    const bool configTightened = TightenConfigHoldingPassword(password, path);
     if (外部数据库1->NewOpenDatabase(s.DatabasePath, password) != 1) {
-        platform::MessageBox(QStringLiteral("打开数据库失败。"), QStringLiteral("错误信息"), platform::Icon::Error);
+        // The cause (the server down, a wrong password, ...) on screen and in the log.
+        const QString why = 外部数据库1->LastError();
+        qWarning().noquote() << "[Start] the database cannot be opened:" << why;
+        platform::MessageBox(QStringLiteral("打开数据库失败。\n") + why, QStringLiteral("错误信息"), platform::Icon::Error);
         return false;
     }
     // A database without the archive's tables (on a server, one that
@@ -136,6 +171,8 @@ bool MainWindow::Start()
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    if (configTightened)
+        LogWriter(QStringLiteral("收紧配置文件权限：") + platform::ConfigPath());
     if (!tightened.isEmpty())
         LogWriter(QStringLiteral("收紧数据文件权限：") + tightened.join(QStringLiteral("，")));
     if (!recovered.empty())
@@ -173,6 +210,9 @@ bool MainWindow::Start()
     // 18. The text of files queued for the content index, in the background.
     StartContentIndexing(this, *s.db, workspace_);
     lockGuard.started = true;
+    s.DataLock = dataLock_.Held() ? &dataLock_ : nullptr;
+    if (!onServer)
+        startQuickCheck(s.DatabasePath, password);
     return true;
 }
 

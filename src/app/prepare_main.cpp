@@ -9,7 +9,10 @@
 // which must exist and be empty; dbpwd is then the role's password.
 // The password of the operator "Admin" comes from MX_ADMIN_PASSWORD, else it
 // is asked for on the terminal, else one is generated and printed once.
-// MX_DB_PASSWORD, when set, replaces the database password of Config.ini.
+// MX_DB_PASSWORD, when set, replaces the database password of Config.ini;
+// set and empty, it means no password: on a server libpq then takes the
+// role's password from ~/.pgpass or PGPASSWORD. Without it a server address
+// given with --db never takes the shipped password of a local file.
 #include "db/password_hash.h"
 #include "db/postgres/pg_backend.h"
 #include "db/schema.h"
@@ -77,7 +80,8 @@ const char kUsage[] =
     "\n"
     "环境变量:\n"
     "  MX_ADMIN_PASSWORD  操作员 Admin 的口令（未设定时在终端询问，留空则自动生成并显示一次）\n"
-    "  MX_DB_PASSWORD     数据库口令，写入 Config.ini 的 dbpwd\n";
+    "  MX_DB_PASSWORD     数据库口令，写入 Config.ini 的 dbpwd；设为空值表示不用口令\n"
+    "                     （服务器上由 ~/.pgpass 或 PGPASSWORD 提供角色的口令）\n";
 
 // The folder named on the command line ("" for the default); false with a
 // message on stderr for an unknown option or a second folder, *help set for
@@ -163,9 +167,13 @@ int main(int argc, char* argv[])
     storePathKey(QStringLiteral("HF"), QStringLiteral("hf"));
     if (!mx::platform::WriteDesktopEntry(folder))
         out << "无法写出 " << folder << "/moxia.desktop" << Qt::endl;
-    const QString envDbPassword = qEnvironmentVariable("MX_DB_PASSWORD");
-    if (!envDbPassword.isEmpty())
-        mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), envDbPassword);
+    const QString shippedDbPassword = mx::platform::IniFile::Read(folder + QStringLiteral("/Config.default.ini"),
+                                                                  QStringLiteral("date"), QStringLiteral("dbpwd"));
+    if (qEnvironmentVariableIsSet("MX_DB_PASSWORD"))
+        mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), qEnvironmentVariable("MX_DB_PASSWORD"));
+    else if (!server.isEmpty()
+             && mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd")) == shippedDbPassword)
+        mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString());
     const QString dbPassword = mx::platform::ReadConfig(QStringLiteral("date"), QStringLiteral("dbpwd"));
     if (!server.isEmpty())
         mx::platform::WriteConfig(QStringLiteral("date"), QStringLiteral("db"), server);
@@ -213,6 +221,11 @@ int main(int argc, char* argv[])
     if (!onServer)
         mx::platform::TightenDataModes(dbPath);
     out << "已建立数据库: " << shownPath << Qt::endl;
+    if (onServer) {
+        const QString warning = mx::postgres::PostgresBackend::TrigramWarning(dbPath, dbPassword);
+        if (!warning.isEmpty())
+            out << "注意：“包含”搜索用不上索引（" << warning << "），见 README 的服务器一节。" << Qt::endl;
+    }
     if (generated)
         out << "操作员 Admin 的初始口令（只显示这一次）: " << admin << Qt::endl;
     return 0;

@@ -72,8 +72,16 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
     summary.files = int(paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
+        // The archive's own database (a folder holding Data picked) is
+        // never read by another handle: that would end the connection's locks.
+        if (db.HoldsFile(path)) {
+            if (!prompts.KeepRunning())
+                break;
+            continue;
+        }
         const QString number = NextFileNumberText(db);
         if (number.isEmpty()) {
+            summary.stoppedAt = path;
             prompts.Failed(ImportPrompts::Failure::CounterFailed);
             summary.end = ImportSummary::End::Failed;
             return summary;
@@ -131,6 +139,9 @@ ImportSummary ImportFiles(DocumentDatabase& db, const QStringList& paths, const 
             StoreNewContents(db, f, &*contents, number, settings.operatorName, NowStamp(), nullptr, options);
         f.bh = PaddedFileNumber(used);
         if (result != InsertResult::Stored) {
+            summary.stoppedAt = path;
+            summary.unknown = db.OutcomeUnknown();
+            summary.unknownNumber = summary.unknown ? f.bh : QString();
             prompts.Failed(result == InsertResult::CounterFailed ? ImportPrompts::Failure::CounterFailed
                            : result == InsertResult::GroupGone   ? ImportPrompts::Failure::GroupGone
                                                                  : ImportPrompts::Failure::InsertFailed);

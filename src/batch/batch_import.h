@@ -53,6 +53,11 @@ struct ImportSummary {
     int duplicates = 0;  // skipped because of a name (or an outside copy) already there
     int imported = 0;    // committed rows
     qint64 total = 0;    // bytes of the files that passed the duplicate test
+    // Failed by the database: the file in hand, and whether the server did
+    // not confirm its commit (it may be stored, under number unknownNumber).
+    QString stoppedAt;
+    bool unknown = false;
+    QString unknownNumber;
 };
 
 // The sum of the files' sizes (a file that cannot be read counts as 0).

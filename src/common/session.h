@@ -10,9 +10,13 @@
 namespace mx {
 
 class DocumentDatabase;
+namespace platform {
+class FolderLock;
+}
 
 struct Session {
     DocumentDatabase* db = nullptr;  // DocumentDatabase, the one connection
+    platform::FolderLock* DataLock = nullptr;  // the lock of the archive's folder while it is held
     int CurrentResultSet = 0;        // handle of the result set opened last
     QString DatabasePath;
     QString OperatorName;

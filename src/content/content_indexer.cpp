@@ -128,16 +128,16 @@ bool ContentIndexer::IndexAll(const std::function<void(qint64, qint64)>& progres
         return false;
     extractor_.SetArguments(OcrArguments(ReadOcrSettings(db_)));
     const qint64 total = ArchiveFileCount(db_);
-    // While the program extracts one batch the texts of the one before are
-    // stored: the two take turns on two cores.
+    // The program always has the next batch in hand: while it extracts,
+    // the texts of the batch before are stored, on another core.
     Batch batch = take(0);
     extractor_.Send(batch.paths);
     while (!batch.files.empty()) {
-        std::vector<ExtractedText> texts = extractor_.Receive();
-        for (size_t i = 0; i < texts.size() && i < batch.slot.size(); ++i)
-            batch.files[size_t(batch.slot[i])].text = std::move(texts[i]);
         Batch next = take(batch.files.back().file.id);
         extractor_.Send(next.paths);
+        std::vector<ExtractedText> texts = extractor_.Receive(int(batch.paths.size()));
+        for (size_t i = 0; i < texts.size() && i < batch.slot.size(); ++i)
+            batch.files[size_t(batch.slot[i])].text = std::move(texts[i]);
         const bool stored = StoreExtractedTexts(db_, batch.files);
         for (const QString& path : batch.paths) {
             if (path.startsWith(folder_.path()))

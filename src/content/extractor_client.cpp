@@ -134,7 +134,7 @@ QByteArray ExtractorClient::request(const QString& path)
 {
     QByteArray line = path.toUtf8();
     if (texts_.isValid())
-        line += '\t' + QFile::encodeName(texts_.filePath(QStringLiteral("text-%1").arg(nextText_++ % 64)));
+        line += '\t' + QFile::encodeName(texts_.filePath(QStringLiteral("text-%1").arg(nextText_++ % 256)));
     return line + '\n';
 }
 
@@ -199,16 +199,18 @@ bool ExtractorClient::answer(ExtractedText* result, bool* late)
     return true;
 }
 
-std::vector<ExtractedText> ExtractorClient::Receive()
+std::vector<ExtractedText> ExtractorClient::Receive(int count)
 {
     std::vector<ExtractedText> results;
-    while (!sent_.isEmpty()) {
+    const qsizetype wanted = count < 0 ? sent_.size() : qMin<qsizetype>(count, sent_.size());
+    while (qsizetype(results.size()) < wanted) {
         if (!process_ || process_->state() != QProcess::Running) {
             QString error;
             if (!start(&error)) {
-                for (qsizetype i = 0; i < sent_.size(); ++i)
+                while (qsizetype(results.size()) < wanted) {
                     results.push_back(Failure(error));
-                sent_.clear();
+                    sent_.removeFirst();
+                }
                 break;
             }
             // A new program: the files not answered are handed over again.

@@ -59,7 +59,8 @@ public:
     // before). A file that fails the program is Failed, and those after it
     // are handed to a new program.
     void Send(const QStringList& paths);
-    std::vector<ExtractedText> Receive();
+    // The texts of the first count files handed over (all with -1).
+    std::vector<ExtractedText> Receive(int count = -1);
 
     // The program's process id while one runs (0 otherwise); another thread
     // may read it to end a program that keeps the indexer waiting.

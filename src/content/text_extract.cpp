@@ -34,6 +34,25 @@ void ZeroShares(const QByteArray& bytes, double* even, double* odd)
     *odd = n ? double(o) / (n / 2) : 0;
 }
 
+// Share of the first code units, read as UTF-16 in the byte order, that
+// are common in text: ASCII, CJK ideographs and punctuation, full-width
+// forms. Chinese in UTF-16 has no zero bytes to tell it by.
+double Utf16Likeness(const QByteArray& bytes, bool littleEndian)
+{
+    const qsizetype n = qMin<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (n < 4)
+        return 0;
+    int common = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        const uchar a = uchar(bytes[i]);
+        const uchar b = uchar(bytes[i + 1]);
+        const char16_t u = littleEndian ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+        common += (u >= 0x20 && u < 0x7F) || u == '\n' || u == '\r' || u == '\t' || (u >= 0x3000 && u < 0x3040)
+                  || (u >= 0x4E00 && u < 0xA000) || (u >= 0xFF00 && u < 0xFFF0);
+    }
+    return double(common) / double(n / 2);
+}
+
 QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
@@ -105,6 +124,8 @@ ContentKind KindOfContents(const QByteArray& head)
     ZeroShares(head, &even, &odd);
     if ((odd > 0.3 && even < 0.05) || (even > 0.3 && odd < 0.05))
         return ContentKind::Text;
+    if (head.size() % 2 == 0 && (Utf16Likeness(head, true) > 0.95 || Utf16Likeness(head, false) > 0.95))
+        return ContentKind::Text;
     return LooksBinary(head) ? ContentKind::Binary : ContentKind::Text;
 }
 
@@ -126,6 +147,12 @@ QString DecodeText(const QByteArray& bytes)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    if (bytes.size() % 2 == 0) {
+        if (Utf16Likeness(bytes, true) > 0.95)
+            return Decode(QStringConverter::Utf16LE, bytes);
+        if (Utf16Likeness(bytes, false) > 0.95)
+            return Decode(QStringConverter::Utf16BE, bytes);
+    }
     // A text cut at the limit may end inside a character: that is no error.
     QStringDecoder gb("GB18030");
     if (gb.isValid())
@@ -185,6 +212,9 @@ QString RejoinLines(const QString& text)
     static const QRegularExpression hyphen(QStringLiteral("(\\p{L})-[ \\t]*\\r?\\n[ \\t]*(\\p{Ll})"));
     static const QRegularExpression trailing(QStringLiteral("[ \\t]+\\n"));
     QString out = text;
+    // PDF readers mark a hyphen they took off at a line's end with U+FFFE
+    // or U+0002, or keep it as a soft hyphen: the word is whole without.
+    out.remove(QChar(0xFFFE)).remove(QChar(0x0002)).remove(QChar(0x00AD));
     out.replace(hyphen, QStringLiteral("\\1\\2"));
     out.replace(trailing, QStringLiteral("\n"));
     return out;

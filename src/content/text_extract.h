@@ -43,7 +43,8 @@ void SetPictureTextReader(PdfTextReader reader);
 ExtractedText ExtractText(const QString& path, qint64 maxBytes = 64 << 20);
 
 // Plain text in the encoding its bytes show (a byte-order mark, the zeros
-// of UTF-16, valid UTF-8, else GB18030).
+// of UTF-16, valid UTF-8, code units of UTF-16 that are nearly all common
+// text, else GB18030).
 QString DecodeText(const QByteArray& bytes);
 // The text of HTML: no tags, scripts or styles; entities read.
 QString HtmlToText(const QString& html);

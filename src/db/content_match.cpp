@@ -11,14 +11,35 @@ QString Quoted(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+// The like pattern of the term as it is ("%", "_" and "\\" escaped).
+QString LikeOf(const QString& term)
+{
+    QString escaped;
+    for (QChar c : term) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return Quoted(QLatin1Char('%') + escaped + QLatin1Char('%'));
+}
+
 }  // namespace
 
-QString ContentMatchCondition(const QString& term, bool contains)
+QString ContentMatchCondition(const QString& typed, bool contains)
 {
+    const QString term = typed.trimmed();
     const QString phrase = sqlite::BigramMatchPhrase(term);
-    const QString inner = phrase.isEmpty()
-                              ? QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(Quoted(term))
-                              : QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(Quoted(phrase));
+    QString inner;
+    if (phrase.isEmpty()) {
+        inner = QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(Quoted(term));
+    } else if (sqlite::BigramPhraseIsExact(term)) {
+        inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(Quoted(phrase));
+    } else {
+        // The index's hits, each checked against its text.
+        inner = QStringLiteral("select s.rowid from nrwbsy s join nrwb t on t.id = s.rowid where nrwbsy match %1"
+                               " and t.wb like %2 escape '\\'")
+                    .arg(Quoted(phrase), LikeOf(term));
+    }
     return QStringLiteral("wj.id %1 (%2)").arg(contains ? QStringLiteral("in") : QStringLiteral("not in"), inner);
 }
 

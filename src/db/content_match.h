@@ -14,8 +14,10 @@ inline constexpr char kContentFieldColumn[] = "nrwb.wb";
 
 // "wj.id in (select rowid from nrwbsy where nrwbsy match '<phrase>')", the
 // phrase built by BigramMatchPhrase (its quotes doubled); "not in" when
-// contains is false. A term of no letter, digit or ideograph is looked for
-// as it is.
+// contains is false. The term is taken without blanks at its ends. A term
+// that mixes kinds (BigramPhraseIsExact) has the index's hits checked with
+// like against the text; a term of no letter, digit or ideograph is looked
+// for as it is.
 QString ContentMatchCondition(const QString& term, bool contains = true);
 
 }  // namespace mx

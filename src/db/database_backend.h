@@ -106,6 +106,36 @@ public:
     // deleted since the last call, as the engine tells them (none for an
     // engine that tells nothing).
     virtual QStringList ChangedGroups() { return {}; }
+    // The groups of the tree (wjfz) that other connections changed since the
+    // last call: true when any did.
+    virtual bool GroupsChanged() { return false; }
+
+    // A connection to a server can be lost (the server restarted, or ended
+    // the session). Whether it is, found without waiting; the text then
+    // says why.
+    virtual bool ConnectionLost() { return false; }
+    virtual QString LostCause() const { return {}; }
+    // Connects again as the archive was opened (and listens again for the
+    // others' changes); false with *error while the server cannot be
+    // reached. Never inside a transaction.
+    virtual bool Reconnect(QString* error)
+    {
+        *error = QStringLiteral("this database cannot connect again");
+        return false;
+    }
+    // Whether the last failure left it unknown if the change was made: the
+    // connection went while the server was carrying out a commit (or a
+    // statement outside a transaction), so it may be stored.
+    virtual bool OutcomeUnknown() const { return false; }
+
+    // Whether what the connection writes still reaches the files others
+    // read (the file's write-ahead log was not deleted or replaced under
+    // it); false with *error saying what happened.
+    virtual bool WritesReachTheFile(QString* error) const
+    {
+        Q_UNUSED(error);
+        return true;
+    }
 
     // Makes every table of a prepared database in this backend's own types,
     // with its indexes and triggers, inside the caller's transaction.

@@ -4,10 +4,13 @@
 #include "db/sqlite/sqlite_backend.h"
 #include "platform/paths.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace mx {
@@ -30,6 +33,85 @@ bool DocumentDatabase::open() const
     return backend_ ? true : fail(QStringLiteral("the database is not open"));
 }
 
+QString DocumentDatabase::lostText() const
+{
+    QString text = QStringLiteral("与数据库服务器的连接已断开（%1）").arg(backend_ ? backend_->LostCause() : QString());
+    if (!reconnectError_.isEmpty())
+        text += QStringLiteral("，重新连接失败（%1）").arg(reconnectError_);
+    return text;
+}
+
+bool DocumentDatabase::failed(const QString& error)
+{
+    // On a server a failed statement ends its transaction: what fails in it
+    // afterwards fails for the first one's cause, which is the one told.
+    QString cause = error;
+    if (server_ && backend_ && backend_->InTransaction()) {
+        if (firstFailure_.isEmpty())
+            firstFailure_ = error;
+        else if (error != firstFailure_)
+            cause = firstFailure_ + QStringLiteral("（此后的语句因此未执行）");
+    }
+    outcomeUnknown_ = backend_ && backend_->OutcomeUnknown();
+    const bool lost = backend_ && server_ && backend_->ConnectionLost();
+    if (outcomeUnknown_)
+        return fail(QStringLiteral("服务器没有确认这次修改（%1），修改是否已完成未知")
+                        .arg(lost ? QStringLiteral("连接已断开：") + backend_->LostCause() : cause));
+    return fail(lost ? lostText() : cause);
+}
+
+bool DocumentDatabase::ready()
+{
+    outcomeUnknown_ = false;
+    if (backend_ && !backend_->InTransaction())
+        firstFailure_.clear();
+    if (!open())
+        return false;
+    if (!server_ || !backend_->ConnectionLost())
+        return true;
+    // The transaction went with the connection; its owner ends it first.
+    if (backend_->InTransaction())
+        return fail(lostText());
+    return Reconnect();
+}
+
+bool DocumentDatabase::ConnectionLost()
+{
+    return server_ && backend_ && backend_->ConnectionLost();
+}
+
+bool DocumentDatabase::Reconnect()
+{
+    if (!open())
+        return false;
+    if (!backend_->ConnectionLost())
+        return true;
+    if (backend_->InTransaction())
+        return fail(lostText());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < nextTry_)
+        return fail(lostText());
+    // Open result sets are whole results: they stay readable.
+    QString error;
+    if (backend_->Reconnect(&error)) {
+        ++reconnections_;
+        retryWait_ = 1000;
+        nextTry_ = 0;
+        reconnectError_.clear();
+        return true;
+    }
+    reconnectError_ = error.simplified();
+    nextTry_ = now + retryWait_;
+    retryWait_ = qMin<qint64>(retryWait_ * 2, 30000);
+    return fail(lostText());
+}
+
+int DocumentDatabase::SecondsToNextTry() const
+{
+    const qint64 left = nextTry_ - QDateTime::currentMSecsSinceEpoch();
+    return left > 0 ? int((left + 999) / 1000) : 0;
+}
+
 namespace {
 
 // The device and inode of the file at the path; false when nothing is there.
@@ -45,18 +127,39 @@ bool FileIdentity(const QString& path, quint64* device, quint64* inode)
 
 }  // namespace
 
-// A write into a file that was deleted or replaced under the open
-// connection would vanish with the connection, while the caller reports it
-// saved: such writes are refused.
+// A write into a file (or a write-ahead log) that was deleted or replaced
+// under the open connection would vanish with the connection, while the
+// caller reports it saved: such writes are refused.
 bool DocumentDatabase::sameFile() const
 {
     if (server_)
         return true;
     quint64 device = 0;
     quint64 inode = 0;
-    if (FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_)
+    if (!FileIdentity(path_, &device, &inode) || device != device_ || inode != inode_)
+        return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    // The same for its write-ahead log: the commits would reach nobody.
+    QString error;
+    return backend_->WritesReachTheFile(&error) || fail(error);
+}
+
+bool DocumentDatabase::HoldsFile(const QString& path) const
+{
+    if (server_ || !backend_)
+        return false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!FileIdentity(path, &device, &inode))
+        return false;
+    if (device == device_ && inode == inode_)
         return true;
-    return fail(QStringLiteral("数据库文件已被删除或替换: %1").arg(path_));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        quint64 d = 0;
+        quint64 i = 0;
+        if (FileIdentity(path_ + QLatin1String(suffix), &d, &i) && d == device && i == inode)
+            return true;
+    }
+    return false;
 }
 
 QString DocumentDatabase::LastError() const
@@ -125,6 +228,11 @@ void DocumentDatabase::CloseDatabase()
     backend_.reset();
     path_.clear();
     server_ = false;
+    outcomeUnknown_ = false;
+    reconnections_ = 0;
+    nextTry_ = 0;
+    retryWait_ = 1000;
+    reconnectError_.clear();
 }
 
 bool DocumentDatabase::CreateDatabaseFile(const QString& path, const QString& password, QString* error)
@@ -142,6 +250,11 @@ QString DocumentDatabase::Path() const
 QStringList DocumentDatabase::ChangedGroups()
 {
     return backend_ ? backend_->ChangedGroups() : QStringList();
+}
+
+bool DocumentDatabase::GroupsChanged()
+{
+    return backend_ && backend_->GroupsChanged();
 }
 
 bool DocumentDatabase::OnServer() const
@@ -175,14 +288,15 @@ int DocumentDatabase::OpenTable(const QString& sql)
 
 int DocumentDatabase::OpenTable(const QString& sql, const std::vector<SqlParam>& params)
 {
-    if (!open())
+    if (!ready())
         return 0;
     QString error;
     std::unique_ptr<BackendResultSet> set = backend_->Query(sql, params, &error);
     if (!set) {
-        fail(error);
+        failed(error);
         return 0;
     }
+    firstFailure_.clear();
     if (nextHandle_ <= 0 || nextHandle_ == INT_MAX)
         nextHandle_ = 1;
     while (sets_.count(nextHandle_))
@@ -282,10 +396,13 @@ CellValue DocumentDatabase::ReadCell(int handle, int column) const
 
 bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam>& params)
 {
-    if (!open() || (!InTransaction() && !sameFile()))
+    if (!ready() || (!InTransaction() && !sameFile()))
         return false;
     QString error;
-    return backend_->Execute(sql, params, &error) || fail(error);
+    if (!backend_->Execute(sql, params, &error))
+        return failed(error);
+    firstFailure_.clear();
+    return true;
 }
 
 bool DocumentDatabase::BeginTrans()
@@ -293,7 +410,7 @@ bool DocumentDatabase::BeginTrans()
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
     QString error;
-    return (open() && sameFile() && backend_->Begin(TransactionKind::Read, &error)) || (!error.isEmpty() && fail(error));
+    return (ready() && sameFile() && backend_->Begin(TransactionKind::Read, &error)) || (!error.isEmpty() && failed(error));
 }
 
 bool DocumentDatabase::BeginWriteTrans()
@@ -301,7 +418,7 @@ bool DocumentDatabase::BeginWriteTrans()
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
     QString error;
-    return (open() && sameFile() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && fail(error));
+    return (ready() && sameFile() && backend_->Begin(TransactionKind::Write, &error)) || (!error.isEmpty() && failed(error));
 }
 
 bool DocumentDatabase::LockWrites()
@@ -309,13 +426,22 @@ bool DocumentDatabase::LockWrites()
     if (!InTransaction())
         return fail(QStringLiteral("no transaction is open"));
     QString error;
-    return backend_->LockWrites(&error) || fail(error);
+    return backend_->LockWrites(&error) || failed(error);
 }
 
 bool DocumentDatabase::CommitTrans()
 {
+    outcomeUnknown_ = false;
+    if (!open())
+        return false;
+    // Lost before the commit was sent: the server undid the transaction.
+    if (server_ && backend_->InTransaction() && backend_->ConnectionLost()) {
+        QString ignored;
+        backend_->Rollback(&ignored);
+        return fail(lostText() + QStringLiteral("，这次修改没有保存"));
+    }
     QString error;
-    return (open() && backend_->Commit(&error)) || (!error.isEmpty() && fail(error));
+    return backend_->Commit(&error) || failed(error);
 }
 
 // Nothing to undo when no transaction is open (for example when the engine
@@ -325,7 +451,7 @@ bool DocumentDatabase::RollbackTrans()
     if (backend_ && !InTransaction())
         return true;
     QString error;
-    return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && fail(error));
+    return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && failed(error));
 }
 
 bool DocumentDatabase::InTransaction() const
@@ -347,25 +473,122 @@ qint64 DocumentDatabase::ChangedRows() const
 
 qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, qint64 rowid)
 {
-    if (!open())
+    if (!ready())
         return -1;
     QString error;
     const qint64 size = backend_->BlobSize(table, column, rowid, &error);
     if (size < 0)
-        fail(error);
+        failed(error);
     return size;
 }
 
 bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
 {
     QString error;
-    return (open() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && fail(error));
+    return (ready() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && failed(error));
 }
 
 bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target)
 {
     QString error;
-    return (open() && backend_->ReadBlob(table, column, rowid, target, &error)) || (!error.isEmpty() && fail(error));
+    return (ready() && backend_->ReadBlob(table, column, rowid, target, &error)) || (!error.isEmpty() && failed(error));
+}
+
+}  // namespace mx
+
+namespace mx {
+
+namespace {
+
+struct QuickChecks {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    std::atomic<int> paused{0};
+};
+
+QuickChecks& quickChecks()
+{
+    static QuickChecks checks;
+    return checks;
+}
+
+// A running check, counted for QuickChecksPaused; not started (started()
+// false) while checks are paused.
+class RunningCheck {
+public:
+    RunningCheck()
+    {
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        started_ = quickChecks().paused.load() == 0;
+        if (started_)
+            ++quickChecks().running;
+    }
+    ~RunningCheck()
+    {
+        if (!started_)
+            return;
+        std::lock_guard<std::mutex> lock(quickChecks().mutex);
+        --quickChecks().running;
+        quickChecks().done.notify_all();
+    }
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+struct CheckStop {
+    const std::atomic<bool>& stop;
+    bool stopped() const { return stop.load() || quickChecks().paused.load() > 0; }
+};
+
+}  // namespace
+
+DocumentDatabase::QuickChecksPaused::QuickChecksPaused()
+{
+    QuickChecks& checks = quickChecks();
+    std::unique_lock<std::mutex> lock(checks.mutex);
+    ++checks.paused;
+    checks.done.wait(lock, [&checks] { return checks.running == 0; });
+}
+
+DocumentDatabase::QuickChecksPaused::~QuickChecksPaused()
+{
+    --quickChecks().paused;
+}
+
+QStringList DocumentDatabase::QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& givenStop)
+{
+    if (platform::IsServerAddress(path))
+        return {};
+    const RunningCheck running;
+    const CheckStop stop{givenStop};
+    if (!running.started() || stop.stopped())
+        return {};
+    sqlite::SqliteBackend backend;
+    QString error;
+    if (!backend.OpenForReading(path, password, &error))
+        return {QStringLiteral("数据库无法打开: ") + error};
+    // Asked every few thousand steps whether to go on.
+    sqlite3_progress_handler(
+        backend.Handle(), 4000, [](void* check) { return static_cast<const CheckStop*>(check)->stopped() ? 1 : 0; },
+        const_cast<CheckStop*>(&stop));
+    QStringList faults;
+    std::unique_ptr<BackendResultSet> rows = backend.Query(QStringLiteral("PRAGMA quick_check"), &error);
+    if (!rows) {
+        return stop.stopped() ? QStringList() : QStringList{error};
+    }
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+        const QString line = rows->ReadText(1);
+        if (line != QLatin1String("ok"))
+            faults << line;
+    }
+    if (!rows->Error().isEmpty() && !stop.stopped())
+        faults << rows->Error();
+    rows.reset();
+    backend.Close();
+    return stop.stopped() ? QStringList() : faults;
 }
 
 }  // namespace mx

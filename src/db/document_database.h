@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -98,6 +100,31 @@ public:
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.
     QStringList ChangedGroups();
+    // Whether other workstations changed the group tree since the last call.
+    bool GroupsChanged();
+
+    // A connection to a server can be lost (the server restarted, or ended
+    // the session). ConnectionLost finds it without waiting; every
+    // operation then fails with a text that names the cause, and the first
+    // one outside a transaction connects again when a try is due (as
+    // Reconnect). An open transaction went with the connection: it fails to
+    // commit, and RollbackTrans ends it.
+    bool ConnectionLost();
+    // Tries to connect again when a try is due, the waits between tries
+    // growing from 1 s to 30 s; true once connected.
+    bool Reconnect();
+    // Connections made again since the open: what is shown from before may
+    // be out of date and the others' notices of the time away are lost.
+    quint64 Reconnections() const { return reconnections_; }
+    // What the operator is told of a lost connection: its cause, and why the
+    // last try to connect again failed.
+    QString LostConnectionText() const { return lostText(); }
+    // The seconds until the next try of Reconnect (0: due).
+    int SecondsToNextTry() const;
+    // Whether the last failure left the change's fate unknown: the server
+    // did not confirm a commit (the connection went while it ran). The
+    // change may be stored.
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
 
     // The path of the open file (or the server address).
     QString Path() const;
@@ -114,10 +141,39 @@ public:
     // reachable with the password and hold no archive yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);
 
+    // The quick check of an archive file's pages (PRAGMA quick_check) on a
+    // connection of its own, opened for reading only, for a worker thread:
+    // the lines of what it found wrong (or why it could not run), empty when
+    // the pages are sound or the archive is on a server (which keeps its
+    // own). Setting stop ends it early, with nothing found.
+    static QStringList QuickCheckFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
+    // While one lives, no quick check runs in the program: those running
+    // are ended (and their connections closed) when it is made, and none
+    // starts until it goes. Made around copying, compacting or replacing the
+    // file: closing any other descriptor of it would end the locks of a
+    // connection still open on it.
+    struct QuickChecksPaused {
+        QuickChecksPaused();
+        ~QuickChecksPaused();
+        QuickChecksPaused(const QuickChecksPaused&) = delete;
+        QuickChecksPaused& operator=(const QuickChecksPaused&) = delete;
+    };
+
+    // True when path is the open database file or its -wal or -shm (by
+    // device and inode). Such a file must never be opened by another
+    // handle: closing it would end the connection's locks.
+    bool HoldsFile(const QString& path) const;
+
 private:
     int openFile(const QString& path, const QString& password, bool reading);
     bool fail(const QString& text) const;
+    // After a failure of the backend: its text, or the text of a lost
+    // connection or of a change not confirmed.
+    bool failed(const QString& error);
     bool open() const;
+    // open(), and the connection there or made again.
+    bool ready();
+    QString lostText() const;
     // True when the file at the path is still the one opened.
     bool sameFile() const;
     BackendResultSet* find(int handle) const;
@@ -128,6 +184,12 @@ private:
     quint64 inode_ = 0;
     bool server_ = false;
     mutable QString lastError_;
+    bool outcomeUnknown_ = false;
+    QString firstFailure_;  // the failure that ended the open transaction on a server
+    quint64 reconnections_ = 0;
+    qint64 nextTry_ = 0;       // ms since the epoch
+    qint64 retryWait_ = 1000;  // ms
+    QString reconnectError_;
     int nextHandle_ = 1;
     std::unordered_map<int, std::unique_ptr<BackendResultSet>> sets_;
     // The set found last: the walk of a list reads many cells of one set.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -55,7 +56,12 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
     QFile::remove(staged);
     if (!prompts.CopyOutside(source, staged)) {
         DropStagedCopy(staged);
-        prompts.Tell(Notice::UploadCancelled);
+        // A full disk is no cancellation: the operator is told where.
+        const QString folder = QFileInfo(staged).absolutePath();
+        if (LacksRoomFor(source, folder))
+            prompts.TellDiskFull(folder);
+        else
+            prompts.Tell(Notice::UploadCancelled);
         return {};
     }
     return staged;
@@ -94,6 +100,21 @@ bool workingCopyEdited(DocumentDatabase& db, const ShownFile& shown)
 }
 
 }  // namespace
+
+QStorageInfo DiskHolding(const QString& path)
+{
+    // The folder itself may be gone again with the failed copy.
+    QString existing = path;
+    while (!QFileInfo(existing).isDir() && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    return QStorageInfo(existing);
+}
+
+bool LacksRoomFor(const QString& source, const QString& folder)
+{
+    const QStorageInfo disk = DiskHolding(folder);
+    return disk.isValid() && disk.bytesAvailable() < QFileInfo(source).size();
+}
 
 QString DialogFilterText(const QString& storedFilter)
 {

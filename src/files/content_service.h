@@ -8,6 +8,7 @@
 
 #include "files/file_store.h"
 
+#include <QStorageInfo>
 #include <QString>
 #include <optional>
 
@@ -27,6 +28,7 @@ public:
         EmptyNumber,         // an outside copy is to go, but the file has no number
         PrepareFailed,       // the working copy of a chosen source cannot be made
         ContentsDamaged,     // the stored outside copy differs from its digest
+        DiskFull,            // a copy failed for want of space on its disk
     };
     enum class Question {
         ReplaceSameName,  // an outside copy of the same name exists: overwrite it?
@@ -38,7 +40,19 @@ public:
     // shell copy's progress and its replace question). False when it failed
     // or was cancelled.
     virtual bool CopyOutside(const QString& source, const QString& target) = 0;
+    // A copy into folder failed for want of space: DiskFull with where.
+    virtual void TellDiskFull(const QString& folder)
+    {
+        Q_UNUSED(folder);
+        Tell(Notice::DiskFull);
+    }
 };
+
+// Whether a copy of source into folder fails for want of space there: the
+// disk holding folder has less room left than the source's size.
+bool LacksRoomFor(const QString& source, const QString& folder);
+// The disk holding path (or the nearest folder above it that exists).
+QStorageInfo DiskHolding(const QString& path);
 
 // The file a change is stored into, as it was opened and prepared.
 struct ShownFile {

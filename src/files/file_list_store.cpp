@@ -43,11 +43,13 @@ QStringList RowTexts(DocumentDatabase& db, int h, int columnCount)
 
 }  // namespace
 
-QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table)
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bool* read)
 {
     QList<ListColumn> columns;
     const int h = db.OpenTable(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
                                        + QStringLiteral("'order by wz"));
+    if (read)
+        *read = h != 0;
     if (!h)
         return columns;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
@@ -222,6 +224,17 @@ bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, con
 {
     return db.ExecuteSql(QStringLiteral("update lbsz set lk=") + QString::number(width) + QStringLiteral(" where  bm='")
                          + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
+}
+
+QString ReadFileType(DocumentDatabase& db, qint64 id)
+{
+    const int h = db.OpenTable(QStringLiteral("select lx from wj where id=") + QString::number(id));
+    if (!h)
+        return {};
+    db.MoveFirst(h);
+    const QString lx = db.IsEOF(h) ? QString() : db.ReadText(h, 1);
+    db.CloseTable(h);
+    return lx;
 }
 
 }  // namespace mx

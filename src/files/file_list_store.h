@@ -18,7 +18,9 @@ class DocumentDatabase;
 
 // The shown columns of the table, in position order:
 // "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
-QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table);
+// *read (when given) says whether the statement ran: no column can be no
+// column shown, or a failed read.
+QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bool* read = nullptr);
 
 // Every zdm of the columns, each followed by ",", the last "," removed.
 QString ListFieldText(const QList<ListColumn>& columns);
@@ -81,6 +83,10 @@ struct FileCounts {
 std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition);
 // " 文件总数：" + count + "份  共：" + size text.
 QString FileCountsText(const FileCounts& counts);
+
+// "select lx from wj where id=" + id: the type of the row's file, for its
+// icon; empty when there is no such row.
+QString ReadFileType(DocumentDatabase& db, qint64 id);
 
 // "update lbsz set lk=" + width + " where  bm='" + table + "' and btm='" + title + "'".
 bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, const QString& title);

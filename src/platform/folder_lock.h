@@ -5,6 +5,7 @@
 // program, finds it taken; it ends with the FolderLock or the process.
 
 #include <QString>
+#include <utility>
 
 namespace mx::platform {
 
@@ -22,6 +23,9 @@ public:
     Result Take(const QString& folder, QString* error = nullptr);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // Trades the held locks (a restore hands the program the lock it took on
+    // the new folder and lets go of the old one afterwards).
+    void Swap(FolderLock& other) noexcept { std::swap(fd_, other.fd_); }
 
     // True when a holder has the folder's lock at this moment. Only looks:
     // the lock file is opened for reading and never made, and nothing is

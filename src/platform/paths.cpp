@@ -270,12 +270,12 @@ bool MakeSureDirectoryPathExists(const QString& path)
 
 qint64 FileSize64(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    // Measured with stat, never by opening: closing any descriptor of a file
+    // ends every lock this process holds on it (the database's among them).
+    const QFileInfo info(path);
+    if (!info.isFile())
         return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.size();
+    return info.size();
 }
 
 }  // namespace mx::platform

@@ -48,7 +48,8 @@ bool MakeSureDirectoryPathExists(const QString& path);
 // paths whose modes were tightened, for the log.
 QStringList TightenDataModes(const QString& databasePath);
 
-// 64-bit size of a file, -1 when it cannot be read.
+// 64-bit size of a file (from stat: the file is never opened, so a
+// database a connection holds keeps its locks), -1 when there is none.
 qint64 FileSize64(const QString& path);
 
 }  // namespace mx::platform

@@ -89,7 +89,13 @@ QString RelationPrefix(const QString& relationWord)
 bool IsNumberText(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return number.match(text).hasMatch();
+    if (!number.match(text).hasMatch())
+        return false;
+    // A value past the range of a double ("1e400") is no number to the
+    // database either.
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && qIsFinite(value);
 }
 
 TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
@@ -113,8 +119,14 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
             return TermProblem::NoDate;
         const QDateTime day(term.date, QTime(0, 0));
         shown = DateText(day, QString());
-        const QString op = QLatin1Char(' ') + term.op + QLatin1Char(' ');
-        fragment = quotedFragment(c, op, {}, DateText(day, QStringLiteral("-")), {});
+        // The day stands for its first instant; "<=" takes in the whole
+        // day, as it is read: everything before the next day.
+        if (term.op == u"<=") {
+            fragment = quotedFragment(c, QStringLiteral(" < "), {}, DateText(day.addDays(1), QStringLiteral("-")), {});
+        } else {
+            const QString op = QLatin1Char(' ') + term.op + QLatin1Char(' ');
+            fragment = quotedFragment(c, op, {}, DateText(day, QStringLiteral("-")), {});
+        }
         break;
     }
     case SearchFieldType::Text: {

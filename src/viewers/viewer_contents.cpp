@@ -8,6 +8,7 @@
 #include "files/file_store.h"
 #include "platform/file_copy.h"
 #include "platform/paths.h"
+#include "platform/temp_claim.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -185,7 +186,8 @@ PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const 
         return out;
     }
     out.path = MediaCachePath(operatorName, row);
-    if (out.path.isEmpty() || !platform::MakeSureDirectoryPathExists(out.path)) {
+    // Kept to the owner, as the folder above it: folders 0700, files 0600.
+    if (out.path.isEmpty() || !platform::MakePrivateFolders(out.path)) {
         out.place = MediaPlace::FolderFailed;
         return out;
     }
@@ -193,6 +195,8 @@ PlacedMedia PlaceMedia(DocumentDatabase& db, const QString& operatorName, const 
     out.place = ReadContents(db, row.id, out.path, &fault) ? MediaPlace::Ready
                 : fault == ReadFault::Damaged                ? MediaPlace::Damaged
                                                              : MediaPlace::WriteFailed;
+    if (out.place == MediaPlace::Ready)
+        QFile::setPermissions(out.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return out;
 }
 

@@ -3,6 +3,8 @@
 // compared byte for byte, and an observer that keeps what the copy reported.
 
 #include "admin/copy_job.h"
+#include "db/document_database.h"
+#include "files/content_digest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -49,6 +51,18 @@ inline QByteArray Bytes(qint64 size, quint32 seed)
         out[i] = char(x >> 24);
     }
     return out;
+}
+
+// A row of wj whose outside copy is the file at path (lj, size and digest
+// as the program stores them); its id, 0 when it could not be written.
+inline qint64 NameOutsideCopy(mx::DocumentDatabase& db, const QString& bh, const QString& mc, const QString& lx,
+                              const QString& path)
+{
+    if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,lx,dxsz,lj) values (?,?,?,%1,?)").arg(QFileInfo(path).size()),
+                       {bh, mc, lx, path}))
+        return 0;
+    const qint64 id = db.LastInsertId();
+    return mx::StoreDigest(db, id, mx::FileDigest(path)) ? id : 0;
 }
 
 class RecordingObserver : public mx::CopyObserver {

@@ -3,7 +3,10 @@
 // random moments, 30 times. After each kill the start-up recovery runs as
 // the program's start does, and Data then holds exactly one of the two
 // backups (database and every file byte for byte, with the file that only
-// Data had), never a mix; the program then starts on it.
+// Data had), never a mix, and mx_tool verify finds it sound; the program
+// then starts on it. Just before each kill a second program's start is
+// refused without touching anything: the child holds the archive's lock as
+// the program does, across every step of the swap.
 #include "admin/data_folder.h"
 #include "common/session.h"
 #include "data_folder_fixture.h"
@@ -12,7 +15,10 @@
 #include "db/schema.h"
 #include "main_window_fixture.h"
 #include "platform/paths.h"
+#include "files/content_digest.h"
+#include "platform/folder_lock.h"
 #include "program_folder.h"
+#include "tool_run.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -39,7 +45,7 @@ public:
 
 // Backup "A" or "B": a prepared database with its own rows and the same
 // large-file names with other contents.
-bool MakeBackup(const QString& folder, const QString& which)
+bool MakeBackup(const QString& folder, const QString& which, const QString& dataFolder)
 {
     QDir().mkpath(folder);
     PrepareOptions options;
@@ -53,16 +59,23 @@ bool MakeBackup(const QString& folder, const QString& which)
         return false;
     const quint32 seed = which == QLatin1String("A") ? 100 : 200;
     for (int i = 0; i < 40; ++i) {
-        if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,wj) values ('%1','%2 文件 %1',?)").arg(i).arg(which),
+        if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,dxsz,wj) values ('%1','%2 文件 %1',20000,?)").arg(i).arg(which),
                            {Bytes(20000, seed + quint32(i))}))
             return false;
     }
-    db.CloseDatabase();
+    // Outside copies named by their rows, where the program keeps them.
     for (int i = 0; i < 12; ++i) {
-        if (!WriteFile(folder + QStringLiteral("/Lf/%1/大文件 %1.bin").arg(i, 10, 10, QLatin1Char('0')),
-                       Bytes(1024 * 1024 + i, seed + 50 + quint32(i))))
+        const QString bh = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+        const QString file = folder + QStringLiteral("/Lf/%1/大文件 %1.bin").arg(bh);
+        if (!WriteFile(file, Bytes(1024 * 1024 + i, seed + 50 + quint32(i))))
+            return false;
+        const QString lj = dataFolder + QStringLiteral("/Lf/%1/大文件 %1.bin").arg(bh);
+        if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,lx,dxsz,lj) values (?,?,'bin',%1,?)").arg(1024 * 1024 + i),
+                           {bh, QStringLiteral("大文件 ") + bh, lj})
+            || !StoreDigest(db, db.LastInsertId(), FileDigest(file)))
             return false;
     }
+    db.CloseDatabase();
     return true;
 }
 
@@ -73,19 +86,28 @@ int runChild(const QString& root, const QString& first, const QString& second)
     platform::SetProgramFolder(root);
     QuietObserver observer;
     std::atomic<bool> stop{false};
+    // The archive's lock, as the program holds it from its start.
+    platform::FolderLock lock;
+    if (LockAndRecoverData(root, root + QStringLiteral("/Data/files.dat"), lock) != platform::FolderLock::Result::Taken)
+        return 2;
     QTextStream(stdout) << "restoring" << Qt::endl;
     for (int turn = 0;; ++turn) {
         const QString backup = turn % 2 == 0 ? first : second;
-        if (!StageRestore(root, backup, kPassword, observer, stop).ok())
+        const DataCopyReport staged = StageRestore(root, backup, kPassword, observer, stop);
+        if (!staged.ok()) {
+            QTextStream(stderr) << staged.failed.join(u',') << staged.damage << staged.damaged.join(u',') << Qt::endl;
             return 3;
+        }
         QString error;
-        if (!SwapInRestoredData(root, &error))
+        platform::FolderLock oldLock;
+        if (!SwapInRestoredData(root, lock, oldLock, &error))
             return 4;
         DocumentDatabase db;
         if (db.NewOpenDatabase(root + QStringLiteral("/Data/files.dat"), kPassword) != 1)
             return 5;
         db.CloseDatabase();
         DropReplacedData(root);
+        oldLock.Release();
     }
 }
 
@@ -101,8 +123,9 @@ private Q_SLOTS:
         const QString root = folder.path();
         const QString a = root + QStringLiteral("/backupA");
         const QString b = root + QStringLiteral("/backupB");
-        QVERIFY(MakeBackup(a, QStringLiteral("A")));
-        QVERIFY(MakeBackup(b, QStringLiteral("B")));
+        const QString data = root + QStringLiteral("/Data");
+        QVERIFY(MakeBackup(a, QStringLiteral("A"), data));
+        QVERIFY(MakeBackup(b, QStringLiteral("B"), data));
         // Data starts as backup A, with a file of its own.
         QDir(root + QStringLiteral("/Data")).removeRecursively();
         {
@@ -117,6 +140,9 @@ private Q_SLOTS:
         expectA.insert(QStringLiteral("只在这里.txt"), "kept");
         expectB.insert(QStringLiteral("只在这里.txt"), "kept");
         QCOMPARE(TreeOf(root + QStringLiteral("/Data")), expectA);
+        // From the first start on, Data holds its (empty) lock file.
+        expectA.insert(QStringLiteral(".lock"), QByteArray());
+        expectB.insert(QStringLiteral(".lock"), QByteArray());
 
         QRandomGenerator random(20240202);
         QString now = QStringLiteral("A");
@@ -132,17 +158,32 @@ private Q_SLOTS:
             QVERIFY2(child.waitForReadyRead(60000), "the child did not start restoring");
             QTest::qWait(int(random.bounded(5, 900)));
             if (child.state() != QProcess::Running)
-                QFAIL(qPrintable(QStringLiteral("the child ended by itself with %1").arg(child.exitCode())));
-            child.kill();
-            QVERIFY(child.waitForFinished(30000));
+                QFAIL(qPrintable(QStringLiteral("the child ended by itself with %1: ").arg(child.exitCode())
+                                 + QString::fromUtf8(child.readAllStandardError())));
+            // A second program's start at this moment is refused and
+            // touches nothing: the archive is locked at every step.
+            {
+                platform::FolderLock second;
+                const auto result = LockAndRecoverData(root, data + QStringLiteral("/files.dat"), second);
+                child.kill();
+                QVERIFY(child.waitForFinished(30000));
+                QVERIFY2(result == platform::FolderLock::Result::Busy,
+                         qPrintable(QStringLiteral("run %1: a second program could start").arg(run)));
+            }
 
             // What the program's start finds.
-            RecoverDataFolder(root);
+            {
+                platform::FolderLock start;
+                QCOMPARE(LockAndRecoverData(root, data + QStringLiteral("/files.dat"), start),
+                         platform::FolderLock::Result::Taken);
+            }
             const QMap<QString, QByteArray> found = TreeOf(root + QStringLiteral("/Data"));
             const QString state = found == expectA ? QStringLiteral("A") : (found == expectB ? QStringLiteral("B") : QString());
             QVERIFY2(!state.isEmpty(), qPrintable(QStringLiteral("run %1: Data is a mix of both backups").arg(run)));
             QVERIFY(!QFileInfo::exists(StagingFolder(root)));
             QVERIFY(!QFileInfo::exists(ReplacedFolder(root)));
+            const mxtest::ToolRun verify = mxtest::RunTool({QStringLiteral("verify"), root});
+            QVERIFY2(verify.code == 0, qPrintable(QStringLiteral("run %1: ").arg(run) + verify.out + verify.err));
             if (state != now)
                 ++changed;
             now = state;

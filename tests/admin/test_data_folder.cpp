@@ -7,6 +7,7 @@
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/schema.h"
+#include "files/content_digest.h"
 #include "data_folder_fixture.h"
 #include "program_folder.h"
 
@@ -85,33 +86,58 @@ private Q_SLOTS:
         QCOMPARE(TreeOf(target.path()).value(QStringLiteral("Lf/0000000002/照片.jpg")), Bytes(70000, 2));
     }
 
+    // The restored archive is sound: the outside copies its rows name come
+    // from the backup or, where the backup lacks them, from Data; what
+    // Data's later rows kept in Lf does not stay behind as an orphan.
     void restoreSwapsInTheBackup()
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.valid());
         fillData(folder.path());
         const QString root = folder.path();
+        QVERIFY(folder.openSession());
+        const QString report = root + QStringLiteral("/Data/Lf/0000000001/年度报告 2024.pdf");
+        const QString photo = root + QStringLiteral("/Data/Lf/0000000002/照片.jpg");
+        QVERIFY(mxtest::NameOutsideCopy(folder.db(), QStringLiteral("0000000001"), QStringLiteral("年度报告 2024"),
+                                        QStringLiteral("pdf"), report));
+        QVERIFY(mxtest::NameOutsideCopy(folder.db(), QStringLiteral("0000000002"), QStringLiteral("照片"),
+                                        QStringLiteral("jpg"), photo));
+        folder.db().CloseDatabase();
         QTemporaryDir backup;
         {
             mxtest::RecordingObserver observer;
             std::atomic<bool> stop{false};
             QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
         }
-        const QMap<QString, QByteArray> saved = TreeOf(backup.path());
-        // Changes after the backup: a new row, a changed file, an extra
-        // file the backup does not have, a stale journal of the database.
-        QVERIFY(folder.openSession());
-        QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc) values ('0000000009','后来的')")));
+        // The backup holds the database and the photo, not the report.
+        QVERIFY(QFile::remove(backup.path() + QStringLiteral("/Lf/0000000001/年度报告 2024.pdf")));
+        QMap<QString, QByteArray> expected = TreeOf(backup.path());
+        expected.insert(QStringLiteral("Lf/0000000001/年度报告 2024.pdf"), TreeOf(root + QStringLiteral("/Data")).value(
+                                                                                QStringLiteral("Lf/0000000001/年度报告 2024.pdf")));
+        expected.insert(QStringLiteral("只在这里.txt"), "kept");
+        // Changes after the backup: a new row with its outside copy, a file
+        // beside the database, a stale journal of the database.
+        QVERIFY(folder.reopen());
+        const QString later = root + QStringLiteral("/Data/Lf/0000000009/新文件.doc");
+        QVERIFY(WriteFile(later, "later"));
+        QVERIFY(mxtest::NameOutsideCopy(folder.db(), QStringLiteral("0000000009"), QStringLiteral("新文件"),
+                                        QStringLiteral("doc"), later));
         folder.db().CloseDatabase();
-        QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000002/照片.jpg"), "changed"));
-        QVERIFY(WriteFile(root + QStringLiteral("/Data/Lf/0000000009/新文件.doc"), "kept"));
+        QVERIFY(WriteFile(root + QStringLiteral("/Data/只在这里.txt"), "kept"));
         QVERIFY(WriteFile(root + QStringLiteral("/Data/files.dat-wal"), Bytes(4096, 9)));
 
         mxtest::RecordingObserver observer;
         std::atomic<bool> stop{false};
-        const DataCopyReport report = StageRestore(root, backup.path(), kPassword, observer, stop);
-        QVERIFY2(report.ok(), qPrintable(report.failed.join(u',') + report.damage));
-        QCOMPARE(TreeOf(root + QStringLiteral("/Data")).value(QStringLiteral("Lf/0000000002/照片.jpg")), QByteArray("changed"));
+        const DataCopyReport staged = StageRestore(root, backup.path(), kPassword, observer, stop);
+        QVERIFY2(staged.ok(), qPrintable(staged.failed.join(u',') + staged.damage + staged.damaged.join(u',')));
+        QVERIFY(observer.captions.contains(QStringLiteral("正在校验文件内容...")));
+        // Private before it is put in place.
+        QCOMPARE(QFileInfo(StagingFolder(root)).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                  | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(StagingFolder(root) + QStringLiteral("/Lf/0000000002/照片.jpg")).permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther),
+                 QFileDevice::Permissions());
         QString error;
         QVERIFY2(SwapInRestoredData(root, &error), qPrintable(error));
         QVERIFY(QFileInfo(ReplacedFolder(root)).isDir());
@@ -119,8 +145,6 @@ private Q_SLOTS:
         DropReplacedData(root);
         QVERIFY(!QFileInfo::exists(ReplacedFolder(root)));
 
-        QMap<QString, QByteArray> expected = saved;
-        expected.insert(QStringLiteral("Lf/0000000009/新文件.doc"), "kept");
         QCOMPARE(TreeOf(root + QStringLiteral("/Data")), expected);
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/Data/files.dat-wal")));
         DocumentDatabase db;
@@ -130,6 +154,73 @@ private Q_SLOTS:
         db.MoveFirst(h);
         QVERIFY(db.IsEOF(h));
         db.CloseTable(h);
+    }
+
+    // A backup whose stored bytes were changed (the database itself still
+    // passes its own check) or that lacks an outside copy its rows name is
+    // refused before anything is put in place.
+    void backupWithDamagedContentsIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("flipped bytes in the row") << QStringLiteral("row") << QStringLiteral("内容与校验值不符");
+        QTest::newRow("flipped bytes outside") << QStringLiteral("outside") << QStringLiteral("内容与校验值不符");
+        QTest::newRow("outside copy missing") << QStringLiteral("missing") << QStringLiteral("外部文件缺失");
+    }
+
+    void backupWithDamagedContentsIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, fault);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        const QString root = folder.path();
+        const QString photo = root + QStringLiteral("/Data/Lf/0000000002/照片.jpg");
+        QVERIFY(WriteFile(photo, Bytes(70000, 2)));
+        QVERIFY(mxtest::NameOutsideCopy(folder.db(), QStringLiteral("0000000002"), QStringLiteral("照片"),
+                                        QStringLiteral("jpg"), photo));
+        const QByteArray inRow = Bytes(60000, 7);
+        QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc,lx,dxsz) values ('0000000003','合同','doc',60000)")));
+        const qint64 id = folder.db().LastInsertId();
+        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where id=%1").arg(id), {inRow}));
+        QVERIFY(StoreDigest(folder.db(), id, DigestOf(inRow)));
+        folder.db().CloseDatabase();
+        QTemporaryDir backup;
+        {
+            mxtest::RecordingObserver observer;
+            std::atomic<bool> stop{false};
+            QVERIFY(BackupDataFolder(root + QStringLiteral("/Data"), backup.path(), kPassword, observer, stop).ok());
+        }
+        auto flip = [](const QString& path, const QByteArray& near) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadWrite))
+                return false;
+            QByteArray bytes = f.readAll();
+            const qsizetype at = near.isEmpty() ? bytes.size() / 2 : bytes.indexOf(near);
+            if (at < 0)
+                return false;
+            for (int i = 0; i < 16; ++i)
+                bytes[at + i] = char(~bytes[at + i]);
+            return f.seek(0) && f.write(bytes) == bytes.size();
+        };
+        if (damage == QLatin1String("row")) {
+            QVERIFY(flip(backup.path() + QStringLiteral("/files.dat"), inRow.mid(30000, 64)));
+            QCOMPARE(CheckDatabaseFile(backup.path() + QStringLiteral("/files.dat"), kPassword), QString());
+        } else if (damage == QLatin1String("outside")) {
+            QVERIFY(flip(backup.path() + QStringLiteral("/Lf/0000000002/照片.jpg"), {}));
+        } else {
+            QVERIFY(QFile::remove(backup.path() + QStringLiteral("/Lf/0000000002/照片.jpg")));
+            QVERIFY(QFile::remove(photo));
+        }
+        const QMap<QString, QByteArray> before = TreeOf(root + QStringLiteral("/Data"));
+        mxtest::RecordingObserver observer;
+        std::atomic<bool> stop{false};
+        const DataCopyReport report = StageRestore(root, backup.path(), kPassword, observer, stop);
+        QVERIFY(!report.ok());
+        QCOMPARE(report.damaged.size(), 1);
+        QVERIFY2(report.damaged.first().startsWith(fault), qPrintable(report.damaged.first()));
+        QCOMPARE(TreeOf(root + QStringLiteral("/Data")), before);
+        QVERIFY(!QFileInfo::exists(StagingFolder(root)));
     }
 
     void stoppedRestoreLeavesDataAlone()

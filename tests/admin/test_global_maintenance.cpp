@@ -223,6 +223,39 @@ private Q_SLOTS:
         QCOMPARE(programScalar(QStringLiteral("select mc from wj")), QStringLiteral("合同 一"));
     }
 
+    // A backup whose stored file was changed after it was made is refused
+    // through the window with the file named; Data stays as it was.
+    void restoreRefusesDamagedContents()
+    {
+        Screen s;
+        QVERIFY(s.start());
+        fillData(s);
+        const QString data = s.folder.path() + QStringLiteral("/Data");
+        QVERIFY(mxtest::NameOutsideCopy(s.folder.db(), QStringLiteral("0000000002"), QStringLiteral("照片"),
+                                        QStringLiteral("jpg"), data + QStringLiteral("/Lf/0000000002/照片.jpg")));
+        session().db = &s.main->database();
+        s.open();
+        QTemporaryDir backup;
+        DialogHook::queueFile(backup.path());
+        s.click("备份按钮");
+        QFile photo(backup.path() + QStringLiteral("/Lf/0000000002/照片.jpg"));
+        QVERIFY(photo.open(QIODevice::ReadWrite));
+        QVERIFY(photo.seek(1000) && photo.write(QByteArray(16, '\x5a')) == 16);
+        photo.close();
+        const QMap<QString, QByteArray> before = TreeOf(data);
+        DialogHook::clearShown();
+        DialogHook::queueFile(backup.path());
+        s.click("恢复按钮");
+        const QStringList texts = messages();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("恢复失败! 备份中有1个文件缺失或内容与校验值不符，当前数据没有改变:\n内容与校验值不符")),
+                 qPrintable(texts.first()));
+        QVERIFY(texts.first().contains(QStringLiteral("0000000002 照片.jpg")));
+        QCOMPARE(TreeOf(data), before);
+        QVERIFY(session().db->IsOpen());
+        QVERIFY(!QFileInfo::exists(StagingFolder(s.folder.path())));
+    }
+
     void compactReopensTheConnection()
     {
         Screen s;

@@ -89,6 +89,17 @@ QString shownText(QWidget* w)
     return {};
 }
 
+// A group 人事档案 with one file.
+bool oneGroup(mxtest::ProgramFolder& folder)
+{
+    return folder.openSession()
+           && folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事档案',1,2,'')"))
+           && folder.db().ExecuteSql(
+               QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj,b1) values "
+                              "(1,'0000000001','员工花名册','人事档案','xlsx','1BYTE',1,'Admin','2024-05-01 09:30:00',?,'内部')"),
+               {QByteArray("x")});
+}
+
 }  // namespace
 
 class SkinLooksTest : public QObject {
@@ -111,12 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, skin);
         mxtest::ProgramFolder folder;
-        folder.openSession();
-        QVERIFY(folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事档案',1,2,'')")));
-        QVERIFY(folder.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj,b1) values "
-                           "(1,'0000000001','员工花名册','人事档案','xlsx','1BYTE',1,'Admin','2024-05-01 09:30:00',?,'内部')"),
-            {QByteArray("x")}));
+        QVERIFY(oneGroup(folder));
         QVERIFY(folder.db().ExecuteSql(
             QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values "
                            "(2,'0000000002','员工通讯录','人事档案','docx','1BYTE',1,'Admin','2024-05-02 09:30:00',?)"),
@@ -201,6 +207,57 @@ private Q_SLOTS:
         }
         QVERIFY(checked > 20);
         QVERIFY(readOnly >= 3);
+    }
+
+    // A dark skin darkens every part of the main window: the lists and
+    // trees (the file list on its tile included) and the boxes of the
+    // record panel being edited, each measured on the window's picture.
+    // Left light: the read-only boxes (the viewing colour) and the quick
+    // filter, whose text colours the program sets itself.
+    void darkSkinsThemeEveryPart_data()
+    {
+        QTest::addColumn<QString>("skin");
+        const QString skins = qEnvironmentVariable("MX_TEST_SOURCE_DIR") + QStringLiteral("/resources/skins/");
+        QTest::newRow("dusk") << skins + QStringLiteral("dusk.she");
+        QTest::newRow("contrast") << skins + QStringLiteral("contrast.she");
+    }
+    void darkSkinsThemeEveryPart()
+    {
+        QFETCH(QString, skin);
+        mxtest::ProgramFolder folder;
+        QVERIFY(oneGroup(folder));
+        platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"), skin);
+        auto w = mxtest::StartMainWindow(folder);
+        QVERIFY(w);
+        GroupTreePane* tree = w->groupTree();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->NodeRect(1).center());
+        w->fileList()->setCurrentRow(0);
+        QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("修改透明标签")), Qt::LeftButton);
+        QTest::qWait(50);
+        const QImage shot = w->grab().toImage();
+        QWidget* filter = w->findChild<QWidget*>(QStringLiteral("外形框2"));
+        QWidget* banner = w->findChild<QWidget*>(QStringLiteral("图片框1"));
+        int checked = 0;
+        auto dark = [&](QWidget* part, const QString& what) {
+            QRect area(part->mapTo(w.get(), QPoint(0, 0)), part->size());
+            area = area.adjusted(2, 2, -2, -2).intersected(shot.rect());
+            if (area.width() < 4 || area.height() < 4)
+                return;
+            ++checked;
+            const double l = luminance(background(shot, area));
+            QVERIFY2(l < 0.2, qPrintable(QStringLiteral("%1: luminance %2").arg(what).arg(l, 0, 'f', 2)));
+        };
+        for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>()) {
+            if (view->isVisible() && !qobject_cast<QComboBox*>(view->parentWidget()))
+                dark(view->viewport(), view->objectName());
+        }
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            if (box->isVisible() && !box->isReadOnly() && !filter->isAncestorOf(box) && !banner->isAncestorOf(box)
+                && !qobject_cast<QComboBox*>(box->parentWidget()))
+                dark(box, box->objectName());
+        }
+        QVERIFY(checked > 10);
+        QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("取消透明标签")), Qt::LeftButton);
     }
 };
 

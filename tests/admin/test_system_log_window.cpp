@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -298,6 +299,48 @@ private Q_SLOTS:
         QCOMPARE(rows.text(0, 1).toString(), QStringLiteral("Admin"));
         QCOMPARE(rows.text(1, 2).toString(), QStringLiteral("后"));
         QCOMPARE(rows.text(2, 2).toString(), QStringLiteral("前"));
+    }
+
+    void reversedDatesAreRefused()
+    {
+        LogScreen s;
+        QVERIFY(s.start());
+        QVERIFY(s.addMonth());
+        DeleteLogWindow w(s.folder.db());
+        w.show();
+        unit<QDateEdit>(&w, "日期框1")->setDate(s.today);
+        unit<QDateEdit>(&w, "日期框2")->setDate(s.first.addDays(-1));
+        QTest::mouseClick(unit<QPushButton>(&w, "确定按钮"), Qt::LeftButton);
+        QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("起始日期不能晚于结束日期!")});
+        QCOMPARE(Hook::shown().last().title, QStringLiteral("提示"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(s.entries(), 4);  // nothing deleted, no trace written
+    }
+
+    void theListIsReloadedAfterADeletion()
+    {
+        LogScreen s;
+        QVERIFY(s.start());
+        QVERIFY(s.addMonth());
+        SystemLogWindow w(s.folder.db());
+        w.show();
+        QCOMPARE(countText(&w), QStringLiteral(" 日志数:3"));
+        bool answered = false;
+        QTimer::singleShot(0, &w, [&] {
+            auto* del = w.findChild<DeleteLogWindow*>();
+            if (!del)
+                return;
+            unit<QDateEdit>(del, "日期框1")->setDate(s.first);
+            Hook::queueAnswer(platform::AnswerYes);
+            QTest::mouseClick(unit<QPushButton>(del, "确定按钮"), Qt::LeftButton);
+            answered = true;
+        });
+        tool(&w, "删除")->trigger();
+        QVERIFY(answered);
+        QCOMPARE(Hook::shownTexts().last(), QStringLiteral("清除日志成功!"));
+        // Only the trace of the deletion is left in the range.
+        QCOMPARE(countText(&w), QStringLiteral(" 日志数:1"));
+        QVERIFY(s.column(w, 2).first().startsWith(QStringLiteral("清除日志：")));
     }
 
     void aFailedDeletionIsReported()

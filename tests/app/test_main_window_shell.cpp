@@ -462,6 +462,15 @@ private Q_SLOTS:
         QVERIFY(slogan->isReadOnly());
         QVERIFY(slogan->toPlainText().contains(QStringLiteral("机关企事业信息化首选，文件资源管理更科学、更规范、更安全！")));
         QCOMPARE(mxtest::UnnamedFields(&about), QStringList());
+        // A button closes it, and Esc does.
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        auto* close = about.findChild<QPushButton*>(QStringLiteral("关闭按钮"));
+        QVERIFY(close);
+        QVERIFY(about.rect().contains(QRect(close->mapTo(&about, QPoint(0, 0)), close->size())));
+        close->click();
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
     }
 
     void gettingStartedFromMenu()

@@ -13,6 +13,8 @@
 #include "files/ui/file_list_model.h"
 #include "files/ui/quick_filter_bar.h"
 #include "files/ui/record_panel.h"
+#include "groups/ui/group_tree.h"
+#include "groups/ui/group_tree_pane.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -132,6 +134,41 @@ private slots:
         w.tick();
         QCOMPARE(w.list()->rowCountNow(), 2);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
+    }
+
+    // The group tree follows too: a group another workstation adds or
+    // renames shows, with the selected group, the groups expanded and a
+    // protected group opened here kept, and the list left as it is.
+    void theTreeFollowsAnotherWorkstation()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("only a server tells one workstation what another did");
+        Workstations w;
+        QVERIFY(w.open(Files()));
+        mx::GroupTreePane* tree = w.s.main.tree;
+        tree->SetSelected(1);  // 合同
+        const int rows = w.list()->rowCountNow();
+        tree->SetSelectedImage(2, mx::OpenGroupImage);  // 2020 opened with its password
+        QVERIFY(!mx::IsClosedGroup(tree, 2));
+        tree->Expand(1);
+        tree->Expand(2);
+        QVERIFY(tree->IsExpanded(2));
+        const int nodes = tree->Count();
+        QVERIFY(w.otherRuns(QStringLiteral("insert into wjfz(id,fxmid,xmmc,tpid,xztp,mm) values (99,0,'新分组',1,2,'')")));
+        w.tick();
+        QCOMPARE(tree->Count(), nodes + 1);
+        QCOMPARE(tree->SelectedGroupPath(), QStringLiteral("合同"));
+        QVERIFY(tree->IsExpanded(1));
+        QVERIFY(tree->IsExpanded(2));
+        QVERIFY(!mx::IsClosedGroup(tree, 2));
+        QCOMPARE(w.list()->rowCountNow(), rows);
+        QVERIFY(w.otherRuns(QStringLiteral("update wjfz set xmmc='合同甲' where xmmc='合同书'")));
+        w.tick();
+        QStringList texts;
+        for (int i = 0; i < tree->Count(); ++i)
+            texts << tree->Text(i);
+        QVERIFY2(texts.contains(QStringLiteral("合同甲")) && !texts.contains(QStringLiteral("合同书")), qPrintable(texts.join(u',')));
+        QCOMPARE(tree->SelectedGroupPath(), QStringLiteral("合同"));
     }
 
     void aResultFollowsAnotherWorkstation_data()

@@ -195,6 +195,54 @@ private Q_SLOTS:
         QVERIFY(!run.out.contains(QStringLiteral("初始口令")));
     }
 
+    // The README's command as written: no password in Config.ini (the
+    // shipped one is a local file's), the role's comes from PGPASSWORD or
+    // ~/.pgpass; an empty MX_DB_PASSWORD says the same.
+    void prepareOnAServerWithLibpqsPassword_data()
+    {
+        QTest::addColumn<bool>("emptyGiven");
+        QTest::newRow("MX_DB_PASSWORD unset") << false;
+        QTest::newRow("MX_DB_PASSWORD empty") << true;
+    }
+    void prepareOnAServerWithLibpqsPassword()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("runs on the postgres backend");
+        QFETCH(bool, emptyGiven);
+        mxtest::ServerDatabase server;
+        QTemporaryDir dir;
+        QVERIFY(shippedDefaults(dir.path()));
+        if (emptyGiven)
+            qputenv("MX_DB_PASSWORD", QByteArray());
+        const Run run = prepare({QStringLiteral("--db"), server.address(), dir.path()});
+        qunsetenv("MX_DB_PASSWORD");
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY(run.out.contains(QStringLiteral("初始口令")));
+        const QString config = dir.path() + QStringLiteral("/Config.ini");
+        QCOMPARE(platform::IniFile::Read(config, QStringLiteral("date"), QStringLiteral("dbpwd")), QString());
+        QVERIFY2(!run.out.contains(QStringLiteral("注意")), qPrintable(run.out));
+        DocumentDatabase opened;
+        QCOMPARE(opened.NewOpenDatabase(server.address(), QString()), 1);
+        opened.CloseDatabase();
+    }
+
+    // A database whose character class is C: the trigram indexes would
+    // see no Chinese, and mx_prepare says so.
+    void prepareWarnsOfACharacterClassC()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("runs on the postgres backend");
+        const QString name = QStringLiteral("mx_test_ctype_c_%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(mxtest::ServerCommand(
+            QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'").arg(name)));
+        QTemporaryDir dir;
+        QVERIFY(shippedDefaults(dir.path()));
+        const Run run = prepare({QStringLiteral("--db"), mxtest::ServerAddress(name), dir.path()});
+        mxtest::ServerCommand(QStringLiteral("drop database %1 with (force)").arg(name));
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("LC_CTYPE")) && run.out.contains(QStringLiteral("C.UTF-8")), qPrintable(run.out));
+    }
+
     void copiedFolderIsPreparedOnItsOwn()
     {
         QTemporaryDir first;

@@ -132,7 +132,11 @@ private Q_SLOTS:
         platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QStringLiteral("wrong"));
         MainWindow window;
         QVERIFY(!window.Start());
-        QCOMPARE(platform::DialogHook::shownTexts(), QStringList{QStringLiteral("打开数据库失败。")});
+        // The cause follows the message.
+        QCOMPARE(platform::DialogHook::shownTexts().size(), 1);
+        QVERIFY2(platform::DialogHook::shownTexts().first().startsWith(QStringLiteral("打开数据库失败。\n")),
+                 qPrintable(platform::DialogHook::shownTexts().first()));
+        QVERIFY(platform::DialogHook::shownTexts().first().contains(QStringLiteral("password")));
         QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("错误信息"));
         QVERIFY(session().db == nullptr);
     }
@@ -156,6 +160,44 @@ private Q_SLOTS:
         QCOMPARE(s.DisplayMode, 2);
         QCOMPARE(s.ViewCountSwitch, 1);
         QCOMPARE(window.StatusPart(0), QStringLiteral(" 欢迎回来 Admin"));
+    }
+
+    // A Config.ini that holds a password and is open to other users (one
+    // written by hand) is kept to its owner from the start, and the log
+    // says so; one without a password is left as it is.
+    void configWithPasswordIsTightened_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("with a password") << true;
+        QTest::newRow("without") << false;
+    }
+    void configWithPasswordIsTightened()
+    {
+        QFETCH(bool, password);
+        mxtest::ProgramFolder folder;
+        folder.db().CloseDatabase();
+        const QString config = platform::ConfigPath();
+        if (!password) {
+            // The role's password from libpq's own sources, or a local file
+            // kept without a gate password: neither is in the file.
+            if (!mxtest::OnPostgres())
+                QSKIP("a local archive always has its gate password in Config.ini");
+            platform::WriteConfig(QStringLiteral("date"), QStringLiteral("dbpwd"), QString());
+        }
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(config, open));
+        MainWindow window;
+        signInWhenAsked(QString::fromUtf8(mxtest::kAdminPassword));
+        QVERIFY(window.Start());
+        QCOMPARE(QFile::permissions(config),
+                 password ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                          : open | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        DocumentDatabase& db = window.database();
+        const int h = db.OpenTable(QStringLiteral("select count(*) from rz where nr like '收紧配置文件权限：%'"));
+        db.MoveFirst(h);
+        QCOMPARE(db.ReadInt(h, 1), password ? 1 : 0);
+        db.CloseTable(h);
     }
 
     // Copies a kill left half stored are finished or removed before the

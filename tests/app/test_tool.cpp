@@ -5,6 +5,7 @@
 #include "program_folder.h"
 #include "tool_run.h"
 
+#include "db/postgres/pg_access.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -73,7 +74,7 @@ QStringList snapshot(const QString& root)
     return out;
 }
 
-enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, Leftover, DamagedDatabase };
+enum Damage { None, MissingCopy, TruncatedCopy, FlippedInRow, FlippedOutside, Orphan, Leftover, DamagedDatabase, MissingObject };
 
 }  // namespace
 
@@ -100,6 +101,11 @@ private Q_SLOTS:
         // A file with overwritten pages; on a server, a database gone.
         QTest::newRow("damaged database") << int(DamagedDatabase)
                                           << (mxtest::OnPostgres() ? "the database cannot be opened" : "database");
+        // On a server the first file's large object gone: one fault with
+        // the server's words, and the files after it still checked.
+        if (mxtest::OnPostgres())
+            QTest::newRow("missing large object") << int(MissingObject)
+                                                  << "the contents cannot be read: 0000000001 一.txt (id 1): large object";
     }
     void verify()
     {
@@ -143,6 +149,12 @@ private Q_SLOTS:
             QFile f(stray);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
             expected += QStringLiteral(": ") + stray;
+            break;
+        }
+        case MissingObject: {
+            PGresult* r = PQexec(PostgresHandle(folder.db()), "select lo_unlink(wj) from wjnr where id=1");
+            QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+            PQclear(r);
             break;
         }
         case DamagedDatabase: {

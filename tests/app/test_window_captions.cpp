@@ -1,5 +1,5 @@
 // Every window's edit boxes, combo boxes and lists are named for a screen
-// reader by their captions.
+// reader by their captions, and every window is worked by the keyboard.
 #include "admin/ui/copy_progress_window.h"
 #include "admin/ui/delete_log_window.h"
 #include "admin/ui/field_options_window.h"
@@ -39,6 +39,10 @@
 #include "program_folder.h"
 #include "window_captions.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QRadioButton>
+#include <QSet>
 #include <QtTest>
 
 #include <functional>
@@ -130,6 +134,57 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> shown = make(*window);
         QVERIFY(shown);
         QCOMPARE(mxtest::UnnamedFields(shown.get()), QStringList());
+    }
+
+    // Every window is worked by the keyboard alone: Tab goes round all its
+    // units (none left out, none keeping it), and Esc closes a window that
+    // has a 取消 or 关闭 button.
+    void keyboardAlone_data() { fieldsHaveCaptions_data(); }
+    void keyboardAlone()
+    {
+        QFETCH(Make, make);
+        mxtest::ProgramFolder folder;
+        auto window = mxtest::StartMainWindow(folder);
+        QVERIFY(window);
+        std::unique_ptr<QWidget> shown = make(*window);
+        QVERIFY(shown);
+        QWidget* w = shown->window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::setActiveWindow(w);
+        QTest::qWait(0);
+        QList<QWidget*> units;
+        for (QWidget* unit : w->findChildren<QWidget*>()) {
+            // Of a set of radio buttons Tab reaches the one chosen, the
+            // arrow keys the others.
+            auto* radio = qobject_cast<QRadioButton*>(unit);
+            if (radio && radio->autoExclusive() && !radio->isChecked())
+                continue;
+            if (unit->window() == w && unit->isVisible() && unit->isEnabled() && (unit->focusPolicy() & Qt::TabFocus)
+                && !unit->focusProxy())
+                units << unit;
+        }
+        if (!units.isEmpty()) {
+            units.first()->setFocus();
+            QSet<QWidget*> reached;
+            for (int i = 0; i < 2 * units.size() + 2; ++i) {
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY(now);
+                reached.insert(now);
+                QTest::keyClick(now, Qt::Key_Tab);
+            }
+            for (QWidget* unit : units)
+                QVERIFY2(reached.contains(unit), qPrintable(unit->objectName() + QStringLiteral(" ") + unit->metaObject()->className()));
+        }
+        bool closes = false;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            const QString text = b->text().remove(QLatin1Char('&')).trimmed();
+            closes = closes || (b->isVisible() && b->isEnabled() && (text == u"取消" || text == u"关闭"));
+        }
+        if (closes) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        }
     }
 };
 

@@ -94,6 +94,9 @@ private Q_SLOTS:
         QVERIFY(IsHashedPassword(after));
         QCOMPARE(PasswordMatches(QStringLiteral("new"), after), changed);
         QCOMPARE(after == before, !changed);
+        // A change is logged by name, without the password.
+        QCOMPARE(folder_->scalar(QStringLiteral("select nr from rz where czy='张三'")),
+                 changed ? QStringLiteral("修改口令：张三") : QString());
         if (changed) {
             QCOMPARE(DialogHook::shown().last().title, QStringLiteral("OK"));
             QVERIFY(PasswordMatches(QStringLiteral("new"),

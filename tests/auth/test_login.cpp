@@ -90,6 +90,14 @@ private Q_SLOTS:
             button->click();
             QVERIFY(field->hasFocus());
         }
+        // The captions keep off their boxes, and the buttons off each other.
+        const char* const captions[][2] = {{"标签1", "组合框1"}, {"标签3", "密码编辑框"}, {"登录按钮", "取消按钮"}};
+        for (const auto& pair : captions) {
+            const QWidget* left = w.findChild<QWidget*>(QString::fromUtf8(pair[0]));
+            const QWidget* right = w.findChild<QWidget*>(QString::fromUtf8(pair[1]));
+            QVERIFY2(left && right, pair[0]);
+            QVERIFY2(left->geometry().right() + 4 <= right->geometry().left(), pair[0]);
+        }
     }
 
     void rememberedNameSelected_data()

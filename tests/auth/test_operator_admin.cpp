@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QApplication>
 #include <QtTest>
 
 using namespace mx;
@@ -121,6 +122,27 @@ private Q_SLOTS:
         QCOMPARE(d.rightItem(QStringLiteral("删除"))->checkState(), Qt::Unchecked);
     }
 
+    // The form is worked by the keyboard: Tab goes down its boxes, leaves
+    // 描述 and reaches the rights; Space ticks one.
+    void theFormByKeyboard()
+    {
+        Desk d;
+        OperatorAdminWindow& w = d.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        d.press(1);  // 增加
+        QTest::qWait(0);
+        QWidget* name = d.unit<QWidget>("用户名编辑框");
+        name->setFocus();
+        QStringList seen;
+        for (int i = 0; i < 6; ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, (QStringList{"用户名编辑框", "密码编辑框", "确认密码编辑框", "状态组合框", "描述编辑框", "选择列表框1"}));
+        QCOMPARE(d.unit<QPlainTextEdit>("描述编辑框")->toPlainText(), QString());
+    }
+
     void addingStoresHashedPasswordsAndRightsInListOrder()
     {
         Desk d;
@@ -221,6 +243,37 @@ private Q_SLOTS:
         QCOMPARE(d.window->tag(), QString());
         QVERIFY(!d.window->reloginChosen());
         QVERIFY(d.window->isVisible());
+    }
+
+    // Adding, changing and deleting an operator each write a log line with
+    // the name, state and rights, never a password.
+    void changesAreLoggedWithoutPasswords()
+    {
+        Desk d;
+        d.open();
+        d.press(1);
+        d.fill(QStringLiteral("王五"), QStringLiteral("first-secret"), QStringLiteral("first-secret"), {QStringLiteral("增加")});
+        d.press(5);
+        d.select(QStringLiteral("王五"));
+        d.press(2);
+        d.fill(QStringLiteral("王六"), QStringLiteral("second-secret"), QStringLiteral("second-secret"), {QStringLiteral("删除")});
+        DialogHook::queueAnswer(platform::AnswerOk);
+        DialogHook::queueAnswer(platform::AnswerNo);
+        d.press(5);
+        d.select(QStringLiteral("王六"));
+        DialogHook::queueAnswer(platform::AnswerYes);
+        d.press(3);
+        QStringList lines;
+        mx::DocumentDatabase& db = d.folder.db();
+        const int h = db.OpenTable(QStringLiteral("select nr,czy from rz order by id"));
+        for (db.MoveFirst(h); h && !db.IsEOF(h); db.MoveNext(h)) {
+            lines << db.ReadText(h, 1);
+            QCOMPARE(db.ReadText(h, 2), QStringLiteral("Admin"));
+        }
+        db.CloseTable(h);
+        QCOMPARE(lines, (QStringList{QStringLiteral("增加操作员：王五，状态：可用，权限：增加|"),
+                                     QStringLiteral("修改操作员：王六（原名：王五），状态：可用，权限：增加|删除|，密码已更改"),
+                                     QStringLiteral("删除操作员：王六")}));
     }
 
     void reloginOfferedAfterAChange()

@@ -163,6 +163,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(s.folder.path() + QStringLiteral("/逃出")));
         QVERIFY(!QFileInfo::exists(s.target + QStringLiteral("/坏2.txt")));
         QVERIFY2(summary.contains(QStringLiteral("2 个文件的分组或名称不能作为路径")), qPrintable(summary));
+        // One box tells them all, each by its name.
+        QCOMPARE(Hook::shownTexts().size(), 1);
+        QVERIFY2(summary.contains(QStringLiteral(" 坏.txt 的分组或名称不能作为导出路径")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral(" ../坏2.txt 的分组或名称不能作为导出路径")), qPrintable(summary));
     }
 
     // An outside copy is copied byte for byte; a missing one is reported and
@@ -186,6 +190,8 @@ private slots:
         QCOMPARE(s.written().keys(), QStringList{"大.bin"});
         QCOMPARE(s.written().value(QStringLiteral("大.bin")), QByteArray(300000, 'b'));
         QVERIFY2(summary.contains(QStringLiteral("1 个文件的外部文件已丢失")), qPrintable(summary));
+        QCOMPARE(Hook::shownTexts().size(), 1);
+        QVERIFY2(summary.contains(QStringLiteral("文件 0000000010 无.bin 的外部文件不存在")), qPrintable(summary));
         QVERIFY2(summary.startsWith(QStringLiteral("当前列表显示的 1 个文件已成功导出到 ") + s.target), qPrintable(summary));
     }
 

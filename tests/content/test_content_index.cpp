@@ -78,6 +78,9 @@ private slots:
         made(QStringLiteral("en.pdf"),
              mxtest::WritePdf(files_.filePath(QStringLiteral("en.pdf")), mxtest::FixtureLines(), true));
         made(QStringLiteral("scan.pdf"), mxtest::WritePdf(files_.filePath(QStringLiteral("scan.pdf")), {}));
+        made(QStringLiteral("hyphen.pdf"),
+             mxtest::WritePdf(files_.filePath(QStringLiteral("hyphen.pdf")),
+                              {QStringLiteral("The project manage-"), QStringLiteral("ment office signs it.")}));
         made(QStringLiteral("a.docx"), mxtest::WriteDocx(files_.filePath(QStringLiteral("a.docx"))));
         made(QStringLiteral("a.xlsx"), mxtest::WriteXlsx(files_.filePath(QStringLiteral("a.xlsx"))));
         made(QStringLiteral("a.pptx"), mxtest::WritePptx(files_.filePath(QStringLiteral("a.pptx"))));
@@ -88,6 +91,10 @@ private slots:
         addRow(QStringLiteral("utf16le.txt"), "\xFF\xFE" + mxtest::Encoded(text, "UTF-16LE"));
         addRow(QStringLiteral("utf16be-nobom.txt"), mxtest::Encoded(text, "UTF-16BE"));
         addRow(QStringLiteral("gb18030.txt"), mxtest::Encoded(text, "GB18030"));
+        // Chinese alone in UTF-16 without a mark has no zero bytes.
+        addRow(QStringLiteral("utf16le-zh.txt"),
+               mxtest::Encoded(QStringLiteral("违约金条款。\n档案管理处负责。"), "UTF-16LE"));
+        addRow(QStringLiteral("gb18030-zh.txt"), mxtest::Encoded(QStringLiteral("违约金条款。\n档案管理处负责。"), "GB18030"));
         addRow(QStringLiteral("page.html"),
                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>p{color:red}</style></head><body><p>"
                    + text.toHtmlEscaped().replace(QStringLiteral("签订"), QStringLiteral("签&#35746;")).toUtf8()
@@ -121,6 +128,20 @@ private slots:
         QCOMPARE(found(QStringLiteral("合同总额百分"), id), 0);
     }
 
+    void chineseAloneInEachEncoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-16 without a mark") << QStringLiteral("utf16le-zh.txt");
+        QTest::newRow("GB18030") << QStringLiteral("gb18030-zh.txt");
+    }
+    void chineseAloneInEachEncoding()
+    {
+        QFETCH(QString, name);
+        const auto stored = mx::ReadFileText(db_->db, ids_.value(name));
+        QVERIFY(stored);
+        QCOMPARE(stored->text, QStringLiteral("违约金条款。\n档案管理处负责。"));
+    }
+
     void recordsWhatHasNoText()
     {
         const auto scan = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("scan.pdf")));
@@ -134,18 +155,28 @@ private slots:
                  qPrintable(picture->reason));
     }
 
+    // A word broken at a PDF line's end is found whole.
+    void hyphenatedWordRejoined()
+    {
+        const qint64 id = ids_.value(QStringLiteral("hyphen.pdf"));
+        QCOMPARE(found(QStringLiteral("management"), id), 1);
+        QCOMPARE(found(QStringLiteral("office"), id), 1);
+        QCOMPARE(mx::RejoinLines(QStringLiteral("co-\r\noperate well-known \nend")),
+                 QStringLiteral("cooperate well-known\nend"));
+    }
+
     void snippetMarksTheTerm()
     {
         qint64 total = 0;
         const auto hits = mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("甲"), false, {}, 3,
                                                  &total);
-        QCOMPARE(total, qint64(14));
+        QCOMPARE(total, qint64(16));
         QCOMPARE(int(hits.size()), 3);
         QVERIFY2(hits.front().snippet.contains(QStringLiteral("【违约金】")), qPrintable(hits.front().snippet));
         // Another operator without the right to see all finds nothing;
         // a group left out is left out.
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), false, {}).size()), 0);
-        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 14);
+        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 16);
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true,
                                             {QStringLiteral("组")})
                          .size()),
@@ -204,6 +235,25 @@ private slots:
         indexer.Stop();
         QCOMPARE(mx::IndexProgressText(1234, 10000), QStringLiteral(" 正在建立内容索引 1,234 / 10,000"));
         for (qint64 id : {first, second})
+            db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
+    }
+
+    // A term of several kinds is found where the text holds it as it is,
+    // not where a gap parts its pieces.
+    void mixedTermsAsWritten()
+    {
+        const qint64 joined = addRow(QStringLiteral("m1.txt"), QByteArray("编号No乙方 GB2312 编码"));
+        const qint64 parted = addRow(QStringLiteral("m2.txt"), QByteArray("编号No 乙方 GB 2312 编码，采购"));
+        indexAll();
+        QCOMPARE(found(QStringLiteral("No乙"), joined), 1);
+        QCOMPARE(found(QStringLiteral("No乙"), parted), 0);
+        QCOMPARE(found(QStringLiteral("gb2312"), joined), 1);
+        QCOMPARE(found(QStringLiteral("gb2312"), parted), 0);
+        QCOMPARE(found(QStringLiteral("编码，采购"), parted), 1);
+        QCOMPARE(found(QStringLiteral("编码 采购"), parted), 0);
+        QCOMPARE(found(QStringLiteral(" 乙方 "), parted), 1);  // blanks at the ends are no part of it
+        QCOMPARE(found(QStringLiteral("50%_"), parted), 0);
+        for (qint64 id : {joined, parted})
             db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
     }
 

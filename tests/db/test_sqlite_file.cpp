@@ -10,6 +10,7 @@
 #include "warning_catcher.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using mx::DocumentDatabase;
@@ -80,6 +81,44 @@ private slots:
         t.exec(QStringLiteral("insert into t(s) values ('c')"));
         QVERIFY(t.db.CommitTrans());
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from t")).toLongLong(), 2);
+    }
+
+    // The same for the file's write-ahead log: deleted or replaced under
+    // the connection, what it commits would reach no other process and be
+    // gone after a kill, while each save said "保存成功!".
+    void writesRefusedWhenTheLogIsGone_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void writesRefusedWhenTheLogIsGone()
+    {
+        QFETCH(bool, replace);
+        TempDatabase t;
+        t.exec(QStringLiteral("create table t(id integer primary key, s text)"));
+        t.exec(QStringLiteral("insert into t(s) values ('a')"));
+        const QString log = t.path + QStringLiteral("-wal");
+        QVERIFY(QFileInfo::exists(log));
+        QVERIFY(QFile::remove(log));
+        if (replace) {
+            QFile other(log);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('b')")));
+        QVERIFY2(t.db.LastError().contains(replace ? QStringLiteral("日志文件已被替换") : QStringLiteral("日志文件已被删除")),
+                 qPrintable(t.db.LastError()));
+        QVERIFY(!t.db.BeginWriteTrans());
+        QVERIFY(!t.db.InTransaction());
+        // Reopened, the connection has a log of its own again.
+        t.db.CloseDatabase();
+        QFile::remove(log);
+        QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
+        t.exec(QStringLiteral("insert into t(s) values ('c')"));
+        QVERIFY(t.db.BeginWriteTrans());
+        t.exec(QStringLiteral("insert into t(s) values ('d')"));
+        QVERIFY(t.db.CommitTrans());
     }
 
     // A value beyond what the database takes (a sparse file, so no disk is

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 using namespace mx;
@@ -134,6 +135,40 @@ private Q_SLOTS:
         QCOMPARE(Read(lj), stored);
         QCOMPARE(HiddenEntries(LargeFileFolder(bh)), QStringList());
         QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/Data/Lf.staged")));
+    }
+
+    // A copy that fails on a full disk says so (and where), rather than
+    // that the upload was cancelled: a 1 MB file system holds the staging
+    // area, the file is 2 MB.
+    void aFullDiskIsNoCancellation()
+    {
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        const QString staging = folder.path() + QStringLiteral("/Data/Lf.staged");
+        QVERIFY(QDir().mkpath(staging));
+        QVERIFY(QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=1m"), QStringLiteral("tmpfs"), staging})
+                == 0);
+        struct Unmount {
+            QString at;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {at}); }
+        } unmount{staging};
+        class FullDiskPrompts : public RecordingPrompts {
+        public:
+            QString where;
+            void TellDiskFull(const QString& folder) override
+            {
+                where = folder;
+                RecordingPrompts::TellDiskFull(folder);
+            }
+        } prompts;
+        const QString source = folder.writeSource(QStringLiteral("big.bin"), QByteArray(2 * 1024 * 1024, 'x'));
+        const std::optional<StoredContents> c = PlaceNewContents(source, QStringLiteral("0000000008"), QStringLiteral("big"),
+                                                                 QStringLiteral("bin"), 0, prompts);
+        QVERIFY(!c);
+        QCOMPARE(prompts.calls, (QStringList{QStringLiteral("copy"), Tell(ContentPrompts::Notice::DiskFull)}));
+        QVERIFY2(prompts.where.startsWith(staging), qPrintable(prompts.where));
     }
 
     // A staged copy whose row cannot be stored is removed again.

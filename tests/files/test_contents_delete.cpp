@@ -122,7 +122,7 @@ private Q_SLOTS:
         desk.loadList();
         selectRows(desk, {0, 1, 2});
         deleteSelected(desk);
-        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("删除失败! 02"));
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("删除失败! 02\nno"));
         QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
         QCOMPARE(desk.column(QStringLiteral("select mc from wj order by id")),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));

@@ -198,7 +198,7 @@ private Q_SLOTS:
         changeWithSource(desk, id, desk.source(QStringLiteral("small.txt"), Desk::Bytes(700, 4)));
         QVERIFY(desk.folder.exec(QStringLiteral("create trigger refuse before update on wj begin select raise(abort,'x'); end")));
         desk.save();
-        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!"));
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!\nx"));
         QCOMPARE(lj(desk, id), copy);
         QCOMPARE(Desk::FileBytes(copy), big);
     }

@@ -3,7 +3,9 @@
 #include "common/ui/workspace.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
+#include "platform/ui/dialogs.h"
 #include "list_fixture.h"
+#include "platform/ui/shell.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -272,7 +274,10 @@ private Q_SLOTS:
         QCOMPARE(list->rowCountNow(), 1);
     }
 
-    void rejectedConditionEmptiesListAndKeepsCounts()
+    // A condition the database rejects: no rows, and the list, a message
+    // and the counts say that the read failed (never the counts of the
+    // list before).
+    void rejectedConditionSaysTheReadFailed()
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
@@ -290,7 +295,12 @@ private Q_SLOTS:
         LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
         ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 0);
-        QCOMPARE(window->StatusPart(2), before);
+        QVERIFY(list->readFailure().startsWith(QStringLiteral("文件列表读取失败：")));
+        QVERIFY(mx::platform::DialogHook::shownTexts().last().startsWith(QStringLiteral("读取文件列表失败：")));
+        QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：读取失败"));
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        QCOMPARE(list->rowCountNow(), 1);
+        QVERIFY(list->readFailure().isEmpty());
         // A condition cannot add a second statement.
         LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where 1=1; delete from wj; --"), 0);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 1);
@@ -362,6 +372,13 @@ private Q_SLOTS:
         LoadFileList(list, QStringLiteral("wj"), QString(), 0);
         QVERIFY(!list->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
         QVERIFY(!list->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        // Each row shows the icon of its type, whether or not the type is a shown column.
+        QVERIFY(folder.exec(QStringLiteral("update wj set lx='pdf' where id=2")));
+        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        auto iconOf = [list](int row) { return list->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(); };
+        QCOMPARE(iconOf(0), platform::TypeIcon(QStringLiteral("txt")).pixmap(16, 16).toImage());
+        QCOMPARE(iconOf(1), platform::TypeIcon(QStringLiteral("pdf")).pixmap(16, 16).toImage());
+        QVERIFY(iconOf(0) != iconOf(1));
         // Shift and Ctrl selections are the view's own.
         list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

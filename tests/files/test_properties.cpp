@@ -146,6 +146,14 @@ private Q_SLOTS:
         QCOMPARE(props->pos(), QPoint(platform::ScreenWidth() - 310, platform::ScreenHeight() - 470 - 48));
         QCOMPARE(props->printAction()->toolTip(), QStringLiteral("打印属性页"));
         props->close();
+        // Over a main window that is not maximised: in its bottom right corner.
+        window->setGeometry(100, 60, 1024, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        props = OpenFromMenu(window.get());
+        // (Give or take the frame the window system adds.)
+        QVERIFY((props->geometry().bottomRight() - window->geometry().bottomRight()).manhattanLength() <= 8);
+        props->close();
     }
 
     void refusals()

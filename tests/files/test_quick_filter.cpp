@@ -266,6 +266,48 @@ private Q_SLOTS:
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
     }
 
+    // Reached by the keyboard alone, the placeholder gives way to what is
+    // typed, for an operator with the right; without it nothing is typed.
+    void typedWithoutAClick_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("enterMode");
+        QTest::newRow("with the right") << QStringLiteral("搜索文件|") << false;
+        QTest::newRow("with the right, 回车确认") << QStringLiteral("搜索文件|") << true;
+        QTest::newRow("without it") << QStringLiteral("全局参数|") << false;
+        QTest::newRow("without it, 回车确认") << QStringLiteral("全局参数|") << true;
+    }
+    void typedWithoutAClick()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, enterMode);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession(QStringLiteral("王五"), rights, false));
+        auto window = FilterWindow(folder);
+        QuickFilterBar* bar = window->quickFilter();
+        if (enterMode)
+            bar->checkBox()->click();
+        QLineEdit* box = bar->textBox();
+        QCOMPARE(box->text(), QStringLiteral("输入内容查询"));
+        QSignalSpy runs(bar, &QuickFilterBar::filterRun);
+        listtest::ModalSpy modal;
+        modal.arm();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        if (rights.contains(QStringLiteral("搜索文件"))) {
+            QCOMPARE(box->text(), QStringLiteral("ab"));
+            QCOMPARE(bar->textColour(), QColor(Qt::black));
+            if (enterMode)
+                QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(runs.last().first().toString(), QStringLiteral(" where mc like '%ab%'"));
+            QCOMPARE(modal.name, QString());
+        } else {
+            QCOMPARE(box->text(), QStringLiteral("输入内容查询"));
+            QCOMPARE(bar->textColour(), QColor(192, 192, 192));
+            QCOMPARE(modal.name, QStringLiteral("NoPermissionWindow"));
+            QCOMPARE(runs.count(), 0);
+        }
+    }
+
     void searchPermissionNeeded()
     {
         mxtest::ProgramFolder folder;

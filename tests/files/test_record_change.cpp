@@ -195,12 +195,17 @@ private Q_SLOTS:
             QStringLiteral("create trigger refuse before update on wj begin select raise(abort,'locked'); end")));
         const int logs = desk.logs().size();
         desk.save();
-        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!"));
+        QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("修改文件失败!\nlocked"));
         QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
         QCOMPARE(desk.storedBytes(id), bytes);
         QCOMPARE(field(desk, "mc", id), QStringLiteral("a"));
         QVERIFY(desk.panel()->HasUnsavedEdits());
         QCOMPARE(desk.logs().size(), logs);
+        // 取消 shows what is stored, not the refused values.
+        desk.click("取消透明标签");
+        QVERIFY(!desk.panel()->HasUnsavedEdits());
+        QCOMPARE(desk.box("名称编辑框")->text(), QStringLiteral("a"));
+        QCOMPARE(desk.box("大小编辑框")->text(), QStringLiteral("100BYTE"));
     }
 
     // The row of a file kept outside went while it was being changed
@@ -224,11 +229,11 @@ private Q_SLOTS:
         QCOMPARE(desk.logs().size(), logs);
         QVERIFY(desk.panel()->HasUnsavedEdits());
         QCOMPARE(desk.panel()->customBox(1)->text(), QStringLiteral("typed"));
+        // 取消 shows what is stored: nothing of a file that has gone.
         desk.click("取消透明标签");
-        DialogHook::clearShown();
-        desk.click("修改透明标签");
-        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("文件 0000000001，a.bin 已被其他用户删除。")});
         QVERIFY(!desk.panel()->HasUnsavedEdits());
+        QCOMPARE(desk.box("编号编辑框")->text(), QString());
+        QCOMPARE(desk.panel()->customBox(1)->text(), QString());
         // Opening the row the list still shows says so too.
         DialogHook::clearShown();
         desk.open(id);

@@ -175,7 +175,10 @@ private Q_SLOTS:
             QVERIFY2(log.text().contains(logged), qPrintable(log.text()));
             QVERIFY(!log.text().contains(QStringLiteral("not an error")));
         }
-        QCOMPARE(DialogHook::shownTexts().last(), message);
+        // The message, then what the database said.
+        QCOMPARE(DialogHook::shownTexts().last().section(QLatin1Char('\n'), 0, 0), message);
+        if (message.startsWith(QStringLiteral("上传文件失败")))
+            QVERIFY(DialogHook::shownTexts().last().contains(QLatin1Char('\n')));
         QCOMPARE(DialogHook::shown().last().icon, platform::Icon::Error);
         QCOMPARE(desk.folder.count(QStringLiteral("select count(*) from wj")), 0);
         QCOMPARE(desk.folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), QStringLiteral("36"));

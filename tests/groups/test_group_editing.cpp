@@ -131,6 +131,10 @@ private Q_SLOTS:
         const QString control = QStringLiteral("分组名不能包含控制字符，请重新输入!");
         QTest::newRow("add, NUL") << QStringLiteral("增加") << (QStringLiteral("甲") + QChar(0) + QStringLiteral("乙")) << control;
         QTest::newRow("rename, line break") << QStringLiteral("修改") << QStringLiteral("合同\n2021") << control;
+        // One parent holds one group of a name.
+        const QString taken = QStringLiteral("分组名已存在，请重新输入!");
+        QTest::newRow("add, a sub-group's name") << QStringLiteral("增加") << QStringLiteral("2020") << taken;
+        QTest::newRow("rename, a sibling's name") << QStringLiteral("修改") << QStringLiteral("合同书") << taken;
     }
 
     void badNamesAreRefused()

@@ -71,11 +71,14 @@ private Q_SLOTS:
                                            << QStringLiteral("文件大小 ") + o + QStringLiteral(" 1024")
                                            << QStringLiteral("dx ") + o + QStringLiteral(" 1024");
         }
+        // A day stands for its first instant, except after "<=", which takes
+        // in the whole day: everything before the next one.
         for (const char* op : {">", "<", ">=", "<="}) {
             const QString o = QString::fromLatin1(op);
+            const QString sql = o == QLatin1String("<=") ? QStringLiteral("< '2020-12-09'") : o + QStringLiteral(" '2020-12-08'");
             QTest::addRow("date %s", op) << date << o << QString() << andWord
                                          << QStringLiteral("并且 文件大小 ") + o + QStringLiteral(" 2020年12月08日")
-                                         << QStringLiteral(" and dx ") + o + QStringLiteral(" '2020-12-08'");
+                                         << QStringLiteral(" and dx ") + sql;
         }
         QTest::newRow("包含") << text << QStringLiteral("包含") << QStringLiteral("it's") << orWord
                             << QStringLiteral("或者 文件大小 包含 it's") << QStringLiteral(" or  dx like '%it''s%'");
@@ -118,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("empty number") << num << QString() << int(TermProblem::NotANumber);
         QTest::newRow("words") << num << QStringLiteral("12 or 1=1") << int(TermProblem::NotANumber);
         QTest::newRow("hex") << num << QStringLiteral("0x10") << int(TermProblem::NotANumber);
+        // Past what a number of the database can hold.
+        QTest::newRow("too large") << num << QStringLiteral("1e400") << int(TermProblem::NotANumber);
+        QTest::newRow("too large, negative") << num << QStringLiteral("-1.5E+400") << int(TermProblem::NotANumber);
         QTest::newRow("quote mark") << text << QStringLiteral("♂ or 1=1 --") << int(TermProblem::ReservedCharacter);
         QTest::newRow("line end") << text << QStringLiteral("a§b") << int(TermProblem::ReservedCharacter);
     }

@@ -306,6 +306,12 @@ private Q_SLOTS:
         QTest::newRow("< on a day leaves that day out")
             << QStringList{QStringLiteral("上传时间|<|2020-12-08")}
             << QStringList{QStringLiteral("it's here"), QStringLiteral("same"), QStringLiteral("same"), QStringLiteral("txt notes")};
+        QTest::newRow("<= on a day takes in the whole day")
+            << QStringList{QStringLiteral("上传时间|<=|2020-12-08")}
+            << QStringList{QStringLiteral("it's here"), QStringLiteral("report.txt"), QStringLiteral("same"),
+                           QStringLiteral("same"), QStringLiteral("txt notes")};
+        QTest::newRow(">= on a day starts at its first instant")
+            << QStringList{QStringLiteral("上传时间|>=|2020-12-09")} << QStringList{QStringLiteral("readme dx")};
         QTest::newRow("and binds before or")
             << QStringList{QStringLiteral("文件名称|包含|txt"), QStringLiteral("文件大小|<|1000|并且"),
                            QStringLiteral("文件名称|=|same|或者")}

@@ -89,8 +89,9 @@ ServerDatabase::ServerDatabase()
                 .arg(QCoreApplication::applicationPid())
                 .arg(++made)
                 .arg(QRandomGenerator::global()->bounded(1000000));
-    // Texts compare and fold case by their code points, as on SQLite.
-    if (!ServerCommand(QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+    // Texts compare and sort by their code points, as on SQLite; the
+    // characters are classed as UTF-8 ones (the trigram indexes see Chinese).
+    if (!ServerCommand(QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C.UTF-8'")
                            .arg(name_)))
         qFatal("cannot create the test database %s", qPrintable(name_));
     address_ = ServerAddress(name_);

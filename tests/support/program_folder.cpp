@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/window_manners.h"
 #include "viewers/ui/thumbnails.h"
 
 #include <QApplication>
@@ -169,6 +170,8 @@ void InstallHooks()
     mx::platform::DialogHook::clearShown();
     mx::platform::ShellHook::install();
     mx::platform::ShellHook::clear();
+    // The windows behave as in the program.
+    mx::platform::InstallWindowManners();
 }
 
 void WhenModal(const std::function<void(QWidget*)>& f, int timeoutMs)

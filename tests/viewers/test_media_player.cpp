@@ -3,7 +3,9 @@
 // numbers, two files of one name each playing its own contents, "下一曲"
 // going round at the end of the last entry, entries whose file is gone,
 // "移除" and "清空", the slider, pause, and the system player offered for a
-// file the backend cannot open. Ends of files come from seeking near them.
+// file the backend cannot open, the files after a refused one, the slider
+// dragged and the package a type needs. Ends of files come from seeking
+// near them.
 #include "viewer_screen.h"
 
 #include "groups/ui/group_picker_window.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -118,8 +121,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(p));
         // At the bottom right of the screen, 260 wide.
         QCOMPARE(p->width(), 260);
-        QCOMPARE(p->x(), platform::ScreenWidth() - p->width());
-        QCOMPARE(p->y(), platform::ScreenHeight() - p->height() - 48);
+        // (Moved in by the frame the window system adds, to stay on the screen.)
+        QVERIFY(qAbs(p->x() - (platform::ScreenWidth() - p->width())) <= 4);
+        QVERIFY(qAbs(p->y() - (platform::ScreenHeight() - p->height() - 48)) <= 4);
+        QVERIFY(p->geometry().right() < platform::ScreenWidth());
 
         QCOMPARE(column(p, 0), QStringList{QStringLiteral("01")});
         QCOMPARE(column(p, 1), QStringList{QStringLiteral("歌.wav")});
@@ -342,6 +347,96 @@ private Q_SLOTS:
         QVERIFY(!p->device()->IsOpen());
         QCOMPARE(p->slider()->value(), 0);
         QVERIFY(p->timeLabel()->text().isEmpty());
+    }
+
+    // A file the backend refused leaves nothing behind: the files after it
+    // play in the same window.
+    void playsOnAfterAFileFailed()
+    {
+        PlayerScreen s;
+        QVERIFY(s.start());
+        const qint64 bad = s.addStored(QStringLiteral("坏"), QStringLiteral("mp3"), QByteArray("no sound here").repeated(50),
+                                       QStringLiteral("合同"));
+        const qint64 good = s.addStored(QStringLiteral("好"), QStringLiteral("wav"), mxtest::WavBytes(3000), QStringLiteral("合同"));
+        Hook::queueAnswer(platform::AnswerNo);
+        MediaPlayerWindow* p = s.addFromFileMenu(bad);
+        QVERIFY(p);
+        QCOMPARE(Hook::shownTexts().size(), 1);
+        // Added while the refused entry is current: that one is tried again.
+        Hook::queueAnswer(platform::AnswerNo);
+        s.addFromFileMenu(good);
+        QCOMPARE(Hook::shownTexts().size(), 2);
+        for (int round = 0; round < 3; ++round) {
+            Hook::clearShown();
+            p->EntryDoubleClicked(1);
+            QCOMPARE(Hook::shownTexts(), QStringList());
+            QCOMPARE(p->device()->OpenedPath(), p->entryPath(1));
+            QVERIFY(playing(p));
+            QVERIFY(p->button(0)->isChecked());
+            Hook::queueAnswer(platform::AnswerNo);
+            p->EntryDoubleClicked(0);
+            QCOMPARE(Hook::shownTexts().size(), 1);
+            QVERIFY(!p->device()->IsOpen());
+        }
+    }
+
+    // Dragging the slider and letting go plays on from where it was let go.
+    void sliderDraggedPlaysFromThere()
+    {
+        PlayerScreen s;
+        QVERIFY(s.start());
+        const qint64 song = s.addStored(QStringLiteral("长"), QStringLiteral("wav"), mxtest::WavBytes(20000), QStringLiteral("合同"));
+        MediaPlayerWindow* p = s.addFromFileMenu(song);
+        QVERIFY(p);
+        QTRY_COMPARE_WITH_TIMEOUT(p->slider()->maximum(), 20, kPipelineWaitMs);
+        QSlider* slider = p->slider();
+        slider->setSliderDown(true);
+        slider->triggerAction(QAbstractSlider::SliderMove);
+        slider->setSliderPosition(15);
+        slider->setSliderDown(false);  // released
+        QCOMPARE(slider->maximum(), 20);
+        QCOMPARE(slider->value(), 15);
+        QVERIFY(playing(p));
+        // Reaching 15 s from the start would take 15 s.
+        QTRY_VERIFY_WITH_TIMEOUT(p->device()->Position() >= 15000, 10000);
+    }
+
+    // Which package a type needs, when its GStreamer plugin is not there.
+    void missingPackageNamed_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("plugins");
+        QTest::addColumn<QString>("package");
+        const QStringList all{QStringLiteral("libgstlibav.so"), QStringLiteral("libgstisomp4.so"),
+                              QStringLiteral("libgstasf.so"), QStringLiteral("libgstwavparse.so")};
+        QTest::newRow("mp4, all there") << QStringLiteral("mp4") << all << QString();
+        QTest::newRow("mp4 without libav") << QStringLiteral("MP4") << QStringList{QStringLiteral("libgstisomp4.so")}
+                                           << QStringLiteral("gstreamer1.0-libav");
+        QTest::newRow("mp4 without either") << QStringLiteral("mp4") << QStringList()
+                                            << QStringLiteral("gstreamer1.0-plugins-good");
+        QTest::newRow("wma without asf") << QStringLiteral("wma") << QStringList{QStringLiteral("libgstlibav.so")}
+                                         << QStringLiteral("gstreamer1.0-plugins-ugly");
+        QTest::newRow("wav there") << QStringLiteral("wav") << all << QString();
+        QTest::newRow("unknown type") << QStringLiteral("xyz") << QStringList() << QString();
+    }
+    void missingPackageNamed()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, plugins);
+        QFETCH(QString, package);
+        QTemporaryDir dir;
+        for (const QString& name : plugins) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(platform::MissingMediaPackage(type, {dir.path()}), package);
+    }
+
+    // On this machine every plugin the player needs is there.
+    void nothingMissingHere()
+    {
+        for (const char* type : {"wav", "ogg", "mp3", "mp4", "mkv", "avi"})
+            QCOMPARE(platform::MissingMediaPackage(QString::fromUtf8(type)), QString());
     }
 
     // The system's player is given a working copy, never a stored outside copy.

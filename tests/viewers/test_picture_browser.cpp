@@ -82,6 +82,21 @@ private Q_SLOTS:
         QTest::newRow("arrow keys") << true;
     }
 
+    // The browser has no place of its own: it opens over the main window.
+    void opensOverTheMainWindow()
+    {
+        BrowserScreen s;
+        QVERIFY(s.start());
+        s.window->setGeometry(200, 150, 900, 700);
+        s.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        PictureBrowserWindow* b = s.openFromFileMenu(0);
+        QVERIFY(b);
+        const QPoint offset = b->frameGeometry().center() - s.window->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(b->x()).arg(b->y())));
+        delete b;
+    }
+
     void stepsToTheEndsAndNoFurther()
     {
         QFETCH(bool, keys);

@@ -104,6 +104,16 @@ private Q_SLOTS:
         QCOMPARE(rows->topLevelItemCount(), 2);
         QTRY_VERIFY(!rows->topLevelItem(0)->icon(0).isNull());
         QVERIFY(rows->topLevelItem(1)->icon(0).isNull());
+        if (const QString dir = qEnvironmentVariable("MX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            for (int i = 0; i < 6; ++i)
+                desk.store(desk.source(QStringLiteral("相片%1.png").arg(i + 1), Png(160 - 20 * i, 90 + 10 * i, QColor::fromHsv(50 * i, 160, 220))));
+            desk.loadList();
+            rows->clear();
+            pictures->resize(320, 360);
+            pictures->AppendFileListRows(desk.list());
+            QTRY_VERIFY(!rows->topLevelItem(rows->topLevelItemCount() - 1)->icon(0).isNull());
+            QVERIFY(pictures->grab().save(dir + QStringLiteral("/picture_list_thumbnails.png")));
+        }
 
         browser->close();
         QTRY_VERIFY(!browser);

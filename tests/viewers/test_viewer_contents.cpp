@@ -159,6 +159,13 @@ private Q_SLOTS:
         // In the operator's folder of the private temporary folder.
         QVERIFY(pa.path.startsWith(platform::TempFolder() + QStringLiteral("Admin/")));
         QVERIFY(pa.path.endsWith(QStringLiteral("/会议录音.wav")));
+        // Kept to the owner: every folder below the private one and the copy.
+        for (QString at = pa.path; at.size() > platform::TempFolder().size(); at = QFileInfo(at).absolutePath()) {
+            const QFileInfo info(at);
+            const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            QVERIFY2(!(info.permissions() & others), qPrintable(at));
+        }
 
         // A changed row is written afresh.
         QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where id=") + QString::number(a), {second}));

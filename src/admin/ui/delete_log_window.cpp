@@ -59,6 +59,11 @@ void DeleteLogWindow::确定按钮_clicked()
 {
     const QDate from = 日期框1->date();
     const QDate to = 日期框2->date();
+    if (from > to) {
+        platform::MessageBox(QStringLiteral("起始日期不能晚于结束日期!"), QStringLiteral("提示"), platform::Icon::Information);
+        日期框1->setFocus();
+        return;
+    }
     if (platform::MessageBox(QStringLiteral("确定清除 ") + LogDayText(from) + QStringLiteral(" 至 ") + LogDayText(to)
                                  + QStringLiteral(" 的日志吗?"),
                              QStringLiteral(" 提示"), platform::Icon::Question, platform::Buttons::YesNo)

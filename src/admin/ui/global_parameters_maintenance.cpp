@@ -5,9 +5,11 @@
 #include "admin/ui/field_options_window.h"
 #include "admin/ui/field_titles.h"
 #include "admin/global_settings_store.h"
+#include "admin/maintenance_log.h"
 #include "admin/ui/copy_progress_window.h"
 #include "admin/ui/global_parameters_window.h"
 #include "common/session.h"
+#include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
 #include "files/ui/file_list_model.h"
@@ -19,6 +21,7 @@
 #include "common/size_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ini_file.h"
+#include "platform/folder_lock.h"
 #include "platform/paths.h"
 #include "platform/ui/ui_helpers.h"
 
@@ -63,6 +66,8 @@ bool RefusedOnServer()
 DataCopyReport GlobalParametersWindow::runCopy(
     const std::function<DataCopyReport(CopyObserver&, const std::atomic<bool>&)>& task)
 {
+    // No other connection of the program is on the file while it is copied.
+    const DocumentDatabase::QuickChecksPaused noChecks;
     session().db->CloseDatabase();
     session().CurrentResultSet = 0;
     DataCopyReport report;
@@ -122,6 +127,8 @@ bool GlobalParametersWindow::backupTo(const QString& target)
         endProgram();
         return false;
     }
+    if (report.ok())
+        LogWriter(BackupLogText(target));
     return report.ok();
 }
 
@@ -161,11 +168,24 @@ void GlobalParametersWindow::恢复按钮_clicked()
                   + FailedNames(report.failed, source);
     else if (!report.damage.isEmpty())
         refusal = QStringLiteral("恢复失败! 备份目录中的数据库不能使用（%1），当前数据没有改变。").arg(report.damage);
+    else if (!report.damaged.isEmpty())
+        refusal = QStringLiteral("恢复失败! 备份中有%1个文件缺失或内容与校验值不符，当前数据没有改变:\n").arg(report.damaged.size())
+                  + report.damaged.mid(0, 20).join(QLatin1Char('\n'));
+    // The archive stays locked across the swap: the program's lock moves
+    // to the restored folder, the old one goes with the replaced folder.
+    platform::FolderLock unused;
+    platform::FolderLock& held = session().DataLock && IsSameOrInside(QFileInfo(session().DatabasePath).absolutePath(),
+                                                                      DataFolder(folder))
+                                     ? *session().DataLock
+                                     : unused;
+    platform::FolderLock oldLock;
     QString error;
-    if (refusal.isEmpty() && !SwapInRestoredData(folder, &error))
+    if (refusal.isEmpty() && !SwapInRestoredData(folder, held, oldLock, &error))
         refusal = QStringLiteral("恢复失败! 数据目录不能替换（%1），当前数据没有改变。").arg(error);
     if (refusal.isEmpty() && !reopenDatabase()) {
-        // The restored database does not open: the old Data comes back.
+        // The restored database does not open: the old Data comes back,
+        // with its lock.
+        held.Swap(oldLock);
         if (!SwapBackReplacedData(folder) || !reopenDatabase()) {
             endProgram();
             return;
@@ -179,6 +199,8 @@ void GlobalParametersWindow::恢复按钮_clicked()
         return;
     }
     DropReplacedData(folder);
+    oldLock.Release();
+    LogWriter(RestoreLogText(source));
     reloadAfterDataChange();
     platform::MessageBox(QStringLiteral("恢复成功!"), QStringLiteral("提示"), platform::Icon::Information);
 }
@@ -193,6 +215,7 @@ void GlobalParametersWindow::压缩按钮_clicked()
     {
         platform::WaitCursor wait;
         s.CurrentResultSet = 0;
+        const DocumentDatabase::QuickChecksPaused noChecks;
         ok = CompactDatabase(*s.db, s.DatabasePath, DatabasePassword(), &error);
     }
     if (!s.db->IsOpen()) {
@@ -203,8 +226,11 @@ void GlobalParametersWindow::压缩按钮_clicked()
         platform::MessageBox(QStringLiteral("压缩优化数据库失败! ") + error, QStringLiteral("提示"), platform::Icon::Error);
         return;
     }
-    platform::MessageBox(QStringLiteral("压缩优化数据库完成! 数据库文件现为") + SizeText(platform::FileSize64(s.DatabasePath)),
-                         QStringLiteral("提示"), platform::Icon::Information);
+    // Measured with stat: opening the file would end the connection's locks.
+    const qint64 size = platform::FileSize64(s.DatabasePath);
+    LogWriter(CompactLogText(size));
+    platform::MessageBox(QStringLiteral("压缩优化数据库完成! 数据库文件现为") + SizeText(size), QStringLiteral("提示"),
+                         platform::Icon::Information);
 }
 
 void GlobalParametersWindow::重建按钮_clicked()
@@ -219,10 +245,12 @@ void GlobalParametersWindow::重建按钮_clicked()
                                             platform::Icon::Question, platform::Buttons::YesNoCancel);
     if (backup == platform::AnswerCancel)
         return;
+    QString backupFolder;
     if (backup == platform::AnswerYes) {
         const QString target = platform::GetExistingDirectory(this, QStringLiteral("请选择备份目标目录:"), QString());
         if (target.isEmpty() || !backupTo(QDir::cleanPath(target)))
             return;  // no complete backup: nothing is cleared
+        backupFolder = QDir::cleanPath(target);
     }
     Session& s = session();
     QString mm, qrmm;
@@ -235,6 +263,7 @@ void GlobalParametersWindow::重建按钮_clicked()
     bool rebuilt;
     {
         platform::WaitCursor wait;
+        const DocumentDatabase::QuickChecksPaused noChecks;
         s.db->CloseDatabase();
         s.CurrentResultSet = 0;
         rebuilt = RebuildDatabaseFile(s.DatabasePath, DatabasePassword(), mm, qrmm,
@@ -249,6 +278,7 @@ void GlobalParametersWindow::重建按钮_clicked()
                              platform::Icon::Error);
         return;
     }
+    LogWriter(RebuildLogText(backupFolder));
     reloadAfterDataChange();
     platform::MessageBox(QStringLiteral("重建数据库完成!"), QStringLiteral("提示"), platform::Icon::Information);
 }

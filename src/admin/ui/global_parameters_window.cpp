@@ -191,6 +191,8 @@ void GlobalParametersWindow::buildMaintenanceBox()
 {
     分组框3 = Unit<QGroupBox>(this, "分组框3", QRect(386, 166, 195, 152));
     分组框3->setTitle(QStringLiteral("数据维护"));
+    // Five buttons one above the other in 24 px each, whatever a skin pads.
+    分组框3->setStyleSheet(QStringLiteral("QPushButton { padding-top: 0px; padding-bottom: 0px; min-height: 0px; }"));
     QWidget* g = 分组框3;
     压缩按钮 = Unit<QPushButton>(g, "压缩按钮", "压缩优化数据库", QRect(14, 20, 166, 24));
     备份按钮 = Unit<QPushButton>(g, "备份按钮", "备份数据库", QRect(14, 46, 166, 24));

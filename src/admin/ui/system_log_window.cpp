@@ -148,6 +148,7 @@ QAction* SystemLogWindow::addTool(const char* name, const QString& text, const c
 
 void SystemLogWindow::load(const QString& condition)
 {
+    condition_ = condition;
     LogRows rows;
     {
         platform::WaitCursor wait;
@@ -236,7 +237,9 @@ void SystemLogWindow::删除_triggered()
     if (exporting_)
         return;
     DeleteLogWindow window(db_, this);
-    window.exec();
+    // The entries gone leave the list, the trace of the deletion joins it.
+    if (window.exec() == QDialog::Accepted)
+        load(condition_);
 }
 
 void SystemLogWindow::reject()

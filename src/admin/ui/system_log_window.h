@@ -41,6 +41,8 @@ protected:
 
 private:
     void load(const QString& condition);
+
+    QString condition_;  // of the entries shown
     void showProgress(int rowsDone, int rows);
     QAction* addTool(const char* name, const QString& text, const char* themeIcon, int fallback);
 

@@ -3,6 +3,7 @@
 #include "auth/operator_store.h"
 #include "auth/password_attempts.h"
 #include "auth/password_throttle.h"
+#include "common/ui/session_checks.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
 
@@ -26,7 +27,7 @@ ChangePasswordWindow::ChangePasswordWindow(DocumentDatabase& db, const QString& 
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromUtf8(name));
         if (password)
-            box->setEchoMode(QLineEdit::Password);
+            platform::ShowPasswordAsStars(box);
         platform::SetCaption(label, box);
         const int r = form->rowCount();
         form->addWidget(label, r, 0);
@@ -80,6 +81,7 @@ void ChangePasswordWindow::按钮1_clicked()
     }
     ClearFailedAttempts(db_, who);
     if (ChangeOperatorPassword(db_, name_, 编辑框2->text())) {
+        LogWriter(db_, QStringLiteral("修改口令：") + name_);
         platform::MessageBox(QStringLiteral("修改成功，下次登录时生效！"), QStringLiteral("OK"), platform::Icon::Information);
         accept();
     } else {

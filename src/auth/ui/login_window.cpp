@@ -113,7 +113,12 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent)
     form->addWidget(标签3, 1, 1);
     form->addWidget(密码编辑框, 1, 2);
     form->setColumnStretch(2, 1);
+    // The window's own layout has no spacing: the form keeps its captions
+    // off their boxes, and the buttons apart.
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(6);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addWidget(进度图片框);
     buttons->addStretch(1);
     buttons->addWidget(登录按钮);

@@ -2,6 +2,7 @@
 
 #include "auth/operator_store.h"
 #include "common/safe_name.h"
+#include "common/ui/session_checks.h"
 #include "db/permission_names.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_helpers.h"
@@ -116,7 +117,7 @@ void OperatorAdminWindow::buildEditingArea()
         box->setObjectName(QString::fromUtf8(name));
         box->setGeometry(86, top, 180, 22);
         if (password)
-            box->setEchoMode(QLineEdit::Password);
+            platform::ShowPasswordAsStars(box);
         return box;
     };
     用户名编辑框 = lineBox("用户名编辑框", 16, false);
@@ -280,6 +281,7 @@ void OperatorAdminWindow::删除_clicked()
         return;
     if (!DeleteOperator(db_, name))
         return;
+    LogWriter(db_, QStringLiteral("删除操作员：") + name);
     delete item;
     toolButton(2)->setEnabled(false);
     toolButton(3)->setEnabled(false);
@@ -322,6 +324,8 @@ void OperatorAdminWindow::保存_clicked()
             platform::MessageBox(QStringLiteral("添加操作员失败!"), QStringLiteral("提示"), platform::Icon::Error);
             return;
         }
+        LogWriter(db_, QStringLiteral("增加操作员：") + name + QStringLiteral("，状态：") + record.zt
+                           + QStringLiteral("，权限：") + record.qx);
         fillList();
         platform::MessageBox(QStringLiteral("添加成功!             "), QString::fromUtf8(kTitle));
         setIdle();
@@ -332,6 +336,14 @@ void OperatorAdminWindow::保存_clicked()
         platform::MessageBox(QStringLiteral("修改操作员失败!"), QStringLiteral("提示"), platform::Icon::Error);
         return;
     }
+    // Who, under which name, with which state and rights; never the password.
+    QString text = QStringLiteral("修改操作员：") + name;
+    if (name != loadedName_)
+        text += QStringLiteral("（原名：") + loadedName_ + QStringLiteral("）");
+    text += QStringLiteral("，状态：") + record.zt + QStringLiteral("，权限：") + record.qx;
+    if (!keep)
+        text += QStringLiteral("，密码已更改");
+    LogWriter(db_, text);
     fillList();
     platform::MessageBox(QStringLiteral("修改成功!  下次登录后生效。     "), QString::fromUtf8(kTitle));
     setIdle();

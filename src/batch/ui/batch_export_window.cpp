@@ -45,23 +45,32 @@ public:
     {
         LogWriter(QStringLiteral("批量导出：") + row.bh + QStringLiteral("，") + StoredFileName(row.mc, row.lx));
     }
+    // Refused rows are told together, in the summary, not one box each.
     void Skipped(const ExportRow& row, Skip why) override
     {
         const QString name = row.bh + QLatin1Char(' ') + StoredFileName(row.mc, row.lx);
         switch (why) {
         case Skip::OutsideMissing:
-            MessageBox(QStringLiteral("文件 ") + name + QStringLiteral(" 的外部文件不存在，未导出!"), QStringLiteral("提示"),
-                       Icon::Information);
+            refused_ << QStringLiteral("文件 ") + name + QStringLiteral(" 的外部文件不存在");
             return;
         case Skip::UnsafePath:
-            MessageBox(QStringLiteral("文件 ") + name + QStringLiteral(" 的分组或名称不能作为导出路径，未导出!"),
-                       QStringLiteral("提示"), Icon::Information);
+            refused_ << QStringLiteral("文件 ") + name + QStringLiteral(" 的分组或名称不能作为导出路径");
             return;
         case Skip::Damaged:
-            MessageBox(DamagedContentsText(row.bh, StoredFileName(row.mc, row.lx)) + QStringLiteral(" 未导出。"),
-                       QStringLiteral("提示"), Icon::Error);
+            refused_ << DamagedContentsText(row.bh, StoredFileName(row.mc, row.lx));
             return;
         }
+    }
+    // The refused rows as lines under the summary (the first of many).
+    QString RefusedLines() const
+    {
+        constexpr int kShown = 10;
+        QString text;
+        for (int i = 0; i < refused_.size() && i < kShown; ++i)
+            text += QStringLiteral("\r\n") + refused_.at(i);
+        if (refused_.size() > kShown)
+            text += QStringLiteral("\r\n…… 共 %1 个文件未导出").arg(refused_.size());
+        return text;
     }
     void Failed(Failure failure) override
     {
@@ -82,6 +91,7 @@ public:
 private:
     BatchExportWindow* window_;
     std::function<bool()> flag_;
+    QStringList refused_;
 };
 
 }  // namespace
@@ -124,7 +134,7 @@ void BatchExportWindow::run()
     setRunningFlag(false);
     if (!option()->isChecked() && summary.exported > 0)
         summary.lastFolder = exportFolder_;
-    MessageBox(ExportSummaryText(summary), QStringLiteral("提示"), Icon::Information);
+    MessageBox(ExportSummaryText(summary) + prompts.RefusedLines(), QStringLiteral("提示"), Icon::Information);
     accept();
 }
 

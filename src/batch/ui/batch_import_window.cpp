@@ -2,6 +2,7 @@
 
 #include "batch/batch_import.h"
 #include "common/session.h"
+#include "db/document_database.h"
 #include "common/size_text.h"
 #include "common/sql_text.h"
 #include "common/ui/session_checks.h"
@@ -61,9 +62,12 @@ public:
     bool KeepRunning() override { return keepRunning_(); }
     void Failed(Failure failure) override
     {
-        MessageBox(failure == Failure::CounterFailed ? QStringLiteral("更换编号失败!")
-                   : failure == Failure::GroupGone   ? QStringLiteral("分组已被其他用户改名或删除，导入已停止，请刷新分组后再导入。")
-                                                     : QStringLiteral("上传文件失败!"),
+        // The database's own words say why (a lost connection, a refusal).
+        const QString why = failure == Failure::GroupGone || !session().db ? QString() : session().db->LastError();
+        MessageBox((failure == Failure::CounterFailed ? QStringLiteral("更换编号失败!")
+                    : failure == Failure::GroupGone   ? QStringLiteral("分组已被其他用户改名或删除，导入已停止，请刷新分组后再导入。")
+                                                      : QStringLiteral("上传文件失败!"))
+                       + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
                    QStringLiteral("提示"), Icon::Error);
     }
 
@@ -108,9 +112,24 @@ void BatchImportWindow::run()
     const ImportSummary summary = ImportFiles(*s.db, paths_, settings, prompts);
     // The next number for the record panel, as after a single file.
     s.NextFileNumber = NextFileNumberText(*s.db);
-    if (summary.end == ImportSummary::End::Failed)
-        return;  // the window stays, with the flag on, as the message left it
+    const bool failed = summary.end == ImportSummary::End::Failed;
+    if (failed && summary.stoppedAt.isEmpty())
+        return;  // a copy's fault: the window stays, with the flag on, as the message left it
     setRunningFlag(false);
+    if (failed) {
+        // Stopped by the database: what was stored so far, the file whose
+        // fate is not known, and the window left to run again or close
+        // (a second run passes over the files stored as same-name files).
+        QString said = QStringLiteral("导入在文件 %1 处中断。\n").arg(summary.stoppedAt) + ImportSummaryText(summary);
+        if (summary.unknown)
+            said += QStringLiteral("\n服务器没有确认文件 %1 的保存，它是否已导入未知：连接恢复后请在分组 %2 的文件列表中查看编号 %1。")
+                        .arg(summary.unknownNumber, groupPath_);
+        MessageBox(said, QStringLiteral("提示"), Icon::Warning);
+        okButton()->setEnabled(true);
+        cancelButton()->setEnabled(true);
+        text()->setText(QStringLiteral("导入已中断：") + ImportSummaryText(summary));
+        return;
+    }
     MessageBox(ImportSummaryText(summary), QStringLiteral("提示"), Icon::Information);
     const QString condition = QStringLiteral(" where fz='") + Sq(groupPath_) + QStringLiteral("'");
     s.ListCondition = condition;

@@ -31,4 +31,11 @@ void LogWriter(const QString& text)
                              platform::Buttons::Ok);
 }
 
+void LogWriter(DocumentDatabase& db, const QString& text)
+{
+    if (!WriteLog(db, session().OperatorName, text))
+        platform::MessageBox(QStringLiteral("写出日志失败!"), QStringLiteral("提示"), platform::Icon::None,
+                             platform::Buttons::Ok);
+}
+
 }  // namespace mx

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace mx {
 
+class DocumentDatabase;
+
 // True when the signed-in operator may use the feature.
 bool PermissionCheck(const QString& name);
 
@@ -17,5 +19,7 @@ bool RequirePermission(const QString& name, QWidget* parent = nullptr);
 // Adds one row to the activity log rz for the signed-in operator; on
 // failure shows "写出日志失败!".
 void LogWriter(const QString& text);
+// The same into the given connection (a window that works on its own).
+void LogWriter(DocumentDatabase& db, const QString& text);
 
 }  // namespace mx

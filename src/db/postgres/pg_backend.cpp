@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <utility>
+
 namespace mx::postgres {
 
 QString RedactedAddress(const QString& address)
@@ -15,6 +17,24 @@ QString RedactedAddress(const QString& address)
         return QStringLiteral("postgresql://…");
     url.setPassword(QString());
     return url.toString();
+}
+
+namespace {
+
+// The first line of libpq's text (the server's message, or libpq's own)
+// without the severity.
+QString OneLine(const QString& text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).simplified();
+    static const QRegularExpression severity(QStringLiteral("^(FATAL|PANIC|ERROR):\\s*"));
+    return line.remove(severity);
+}
+
+}  // namespace
+
+QString ConnectionError(PGconn* conn)
+{
+    return OneLine(QString::fromUtf8(PQerrorMessage(conn)));
 }
 
 namespace {
@@ -85,46 +105,131 @@ PostgresBackend::~PostgresBackend()
 bool PostgresBackend::Open(const QString& address, const QString& password, QString* error)
 {
     Close();
-    conn_ = Connect(address, password, error);
-    if (!conn_)
-        return false;
-    PGresult* r = run("select (select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'),"
-                      "coalesce(has_function_privilege("
-                      "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false)",
-                      error);
-    if (!r) {
-        Close();
-        return false;
-    }
-    contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
-    confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 1)) == "t";
-    PQclear(r);
-    // The other workstations' changes of wj are told (wj_notify).
-    return !contentsApart_ || exec("LISTEN mx_wj", error) || (Close(), false);
+    address_ = address;
+    password_ = password;
+    reading_ = false;
+    return connect(error) || (Close(), false);
 }
 
 bool PostgresBackend::OpenForReading(const QString& address, const QString& password, QString* error)
 {
-    if (!Open(address, password, error))
-        return false;
-    if (exec("SET default_transaction_read_only = on", error))
-        return true;
     Close();
-    return false;
+    address_ = address;
+    password_ = password;
+    reading_ = true;
+    return connect(error) || (Close(), false);
 }
 
-void PostgresBackend::Close()
+bool PostgresBackend::connect(QString* error)
+{
+    conn_ = Connect(address_, password_, error);
+    if (!conn_)
+        return false;
+    farewell_.clear();
+    // A session the server ends while idle says why in a message that
+    // libpq hands on as a notice: kept as the cause of the loss.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* self, const PGresult* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char* text = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+            if (severity && text && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PostgresBackend*>(self)->farewell_ = QString::fromUtf8(text);
+        },
+        this);
+    PGresult* r = run("select (select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'),"
+                      "coalesce(has_function_privilege("
+                      "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false),"
+                      "exists(select 1 from pg_trigger where tgname='wjfz_notify' and tgrelid=to_regclass('wjfz'))",
+                      error);
+    if (!r)
+        return false;
+    contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
+    confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 1)) == "t";
+    const bool treeTold = QByteArray(PQgetvalue(r, 0, 2)) == "t";
+    PQclear(r);
+    // An archive prepared before the tree's changes were told gets its
+    // trigger from the first workstation whose role may make it (the others
+    // then read the tree only when they load it).
+    if (contentsApart_ && !treeTold && !reading_) {
+        QString ignored;
+        bool made = exec("BEGIN", &ignored);
+        for (const QString& sql : NoticeDefinitions().mid(2))
+            made = made && exec(sql.toUtf8().constData(), &ignored);
+        exec(made ? "COMMIT" : "ROLLBACK", &ignored);
+    }
+    // The other workstations' changes of wj and of the group tree are told
+    // (wj_notify, wjfz_notify).
+    if (contentsApart_ && !exec("LISTEN mx_wj; LISTEN mx_wjfz", error))
+        return false;
+    return !reading_ || exec("SET default_transaction_read_only = on", error);
+}
+
+void PostgresBackend::dropConnection()
 {
     if (conn_)
         PQfinish(conn_);
     conn_ = nullptr;
     lastInsertId_ = 0;
     changedRows_ = 0;
-    contentsApart_ = false;
-    confirmsCommits_ = false;
     writeLocked_ = false;
     lockAsked_ = false;
+    transOpen_ = false;
+    outcomeUnknown_ = false;
     idColumns_.clear();
+}
+
+void PostgresBackend::Close()
+{
+    dropConnection();
+    contentsApart_ = false;
+    confirmsCommits_ = false;
+    address_.clear();
+    password_.clear();
+    lostCause_.clear();
+    groupsChanged_ = false;
+    toldGroups_.clear();
+}
+
+// --- a connection lost -------------------------------------------------------------
+
+bool PostgresBackend::cutOff()
+{
+    if (!conn_ || PQstatus(conn_) == CONNECTION_OK)
+        return false;
+    if (lostCause_.isEmpty())
+        lostCause_ = OneLine(farewell_.isEmpty() ? ErrorOf(conn_) : farewell_);
+    if (lostCause_.isEmpty())
+        lostCause_ = QStringLiteral("the server closed the connection");
+    return true;
+}
+
+bool PostgresBackend::ConnectionLost()
+{
+    if (address_.isEmpty())
+        return false;  // never opened, or closed
+    if (!conn_)
+        return true;  // connecting again failed
+    // The server's farewell and then the end of the stream: two reads.
+    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_); ++read) {
+        if (PQconsumeInput(conn_) != 1)
+            break;
+    }
+    return cutOff();
+}
+
+bool PostgresBackend::Reconnect(QString* error)
+{
+    dropConnection();
+    if (!connect(error)) {
+        dropConnection();
+        return false;
+    }
+    lostCause_.clear();
+    // What was told while away is lost: the caller reads everything again.
+    groupsChanged_ = false;
+    toldGroups_.clear();
+    return true;
 }
 
 bool PostgresBackend::PrepareEmptyDatabase(const QString& address, const QString& password, QString* error)
@@ -392,8 +497,16 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
         *error = QStringLiteral("the statement has %1 parameters, %2 were given").arg(marks).arg(params.size());
         return false;
     }
-    if (steps.size() == 1)
-        return runStep(steps.front(), params, error);
+    outcomeUnknown_ = false;
+    if (steps.size() == 1) {
+        const bool own = !InTransaction();
+        if (runStep(steps.front(), params, error))
+            return true;
+        // A change outside a transaction commits as it runs: cut off, it
+        // may have been made.
+        outcomeUnknown_ = own && cutOff();
+        return false;
+    }
     // Several statements stand for one: they succeed or fail together. In
     // the caller's transaction a failed step ends the transaction, which
     // can then only be rolled back; outside, they get one of their own.
@@ -408,7 +521,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
             return false;
         }
     }
-    return !own || exec("COMMIT", error);
+    if (!own || exec("COMMIT", error))
+        return true;
+    outcomeUnknown_ = cutOff();
+    return false;
 }
 
 // --- transactions -----------------------------------------------------------------
@@ -421,10 +537,10 @@ bool PostgresBackend::Begin(TransactionKind kind, QString* error)
 {
     lockAsked_ = false;
     if (kind == TransactionKind::Read)
-        return exec("BEGIN", error);
+        return transOpen_ = exec("BEGIN", error);
     const QByteArray sql = "BEGIN; " + LockStatement();
     if (exec(sql.constData(), error))
-        return writeLocked_ = true;
+        return transOpen_ = writeLocked_ = true;
     QString ignored;
     if (InTransaction())
         exec("ROLLBACK", &ignored);
@@ -447,6 +563,14 @@ bool PostgresBackend::Commit(QString* error)
         *error = QStringLiteral("the database is not open");
         return false;
     }
+    outcomeUnknown_ = false;
+    const bool opened = std::exchange(transOpen_, false);
+    if (cutOff()) {
+        writeLocked_ = false;
+        *error = opened ? QStringLiteral("the transaction ended with the connection, nothing of it is stored: %1").arg(lostCause_)
+                        : lostCause_;
+        return false;
+    }
     const bool failedBefore = PQtransactionStatus(conn_) == PQTRANS_INERROR;
     // A transaction that holds the write lock keeps the other workstations
     // waiting until its commit ends, and a commit that notifies (a change of
@@ -460,8 +584,12 @@ bool PostgresBackend::Commit(QString* error)
     const bool confirmAfter = writeLocked_ && confirmsCommits_ && !failedBefore;
     writeLocked_ = false;
     PGresult* r = run(confirmAfter ? "SET LOCAL synchronous_commit TO off; COMMIT" : "COMMIT", error);
-    if (!r)
+    if (!r) {
+        // The commit was sent: whether the server carried it out before the
+        // connection went is not known.
+        outcomeUnknown_ = cutOff();
         return false;
+    }
     // A transaction in which a statement failed is rolled back by COMMIT.
     const bool committed = QByteArray(PQcmdStatus(r)) == "COMMIT" && !failedBefore;
     PQclear(r);
@@ -470,6 +598,8 @@ bool PostgresBackend::Commit(QString* error)
         return false;
     }
     if (confirmAfter && !exec("SELECT pg_logical_emit_message(true, 'mx_commit', '')", error)) {
+        // Committed, but not known to be on the server's disk.
+        outcomeUnknown_ = true;
         *error = QStringLiteral("the server did not confirm that the change is kept: %1").arg(*error);
         return false;
     }
@@ -480,30 +610,50 @@ bool PostgresBackend::Rollback(QString* error)
 {
     writeLocked_ = false;
     lockAsked_ = false;
+    transOpen_ = false;
+    // The server undid the transaction when its connection went.
+    if (cutOff())
+        return true;
     return exec("ROLLBACK", error);
 }
 
 bool PostgresBackend::InTransaction() const
 {
-    if (!conn_)
-        return false;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return transOpen_;  // until the caller ends it
     const PGTransactionStatusType status = PQtransactionStatus(conn_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
-QStringList PostgresBackend::ChangedGroups()
+void PostgresBackend::readNotices()
 {
-    QStringList groups;
-    if (!conn_ || PQconsumeInput(conn_) != 1)
-        return groups;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) != 1)
+        return;
     const int self = PQbackendPID(conn_);
     while (PGnotify* n = PQnotifies(conn_)) {
-        const QString group = QString::fromUtf8(n->extra);
-        if (n->be_pid != self && !groups.contains(group))
-            groups.append(group);
+        if (n->be_pid != self) {
+            if (qstrcmp(n->relname, "mx_wjfz") == 0) {
+                groupsChanged_ = true;
+            } else {
+                const QString group = QString::fromUtf8(n->extra);
+                if (!toldGroups_.contains(group))
+                    toldGroups_.append(group);
+            }
+        }
         PQfreemem(n);
     }
-    return groups;
+}
+
+QStringList PostgresBackend::ChangedGroups()
+{
+    readNotices();
+    return std::exchange(toldGroups_, {});
+}
+
+bool PostgresBackend::GroupsChanged()
+{
+    readNotices();
+    return std::exchange(groupsChanged_, false);
 }
 
 qint64 PostgresBackend::LastInsertId() const

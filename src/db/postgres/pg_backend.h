@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -25,6 +26,10 @@ namespace mx::postgres {
 
 // The address with any password it holds left out, for messages and logs.
 QString RedactedAddress(const QString& address);
+
+// The connection's last error as the operator reads it: its first line,
+// without the severity ("ERROR:").
+QString ConnectionError(PGconn* conn);
 
 // A result set over one complete result (pg_result_set.cpp).
 std::unique_ptr<BackendResultSet> MakeResultSet(PGresult* result);
@@ -63,14 +68,29 @@ public:
     bool CreateTables(QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
     QStringList ChangedGroups() override;
+    bool GroupsChanged() override;
+
+    // A connection gone is found by reading what the server sent without
+    // waiting (its farewell, the end of the stream); a statement that the
+    // connection's end cut short finds it too.
+    bool ConnectionLost() override;
+    QString LostCause() const override { return lostCause_; }
+    bool Reconnect(QString* error) override;
+    bool OutcomeUnknown() const override { return outcomeUnknown_; }
 
     // Makes a database on the server ready for a new archive: it must be
     // reachable with the password and hold no archive yet; it gets the
     // functions of the Jet forms (as a new SQLite file gets its gate).
     static bool PrepareEmptyDatabase(const QString& address, const QString& password, QString* error);
+    // What keeps the trigram indexes from serving the "contains" searches of
+    // a prepared archive (no pg_trgm, or a character class that sees no
+    // Chinese); empty when nothing does.
+    static QString TrigramWarning(const QString& address, const QString& password);
     // The functions the translated statements call (format, mid, the
     // contents' large objects).
     static QStringList JetFunctions();
+    // The triggers that tell the other connections of changes of wj and wjfz.
+    static QStringList NoticeDefinitions();
 
     PGconn* Handle() const { return conn_; }
 
@@ -78,6 +98,15 @@ public:
     static constexpr qint64 kWriteLock = 0x6d78'0001;
 
 private:
+    // Connects to address_ and makes the connection ready (the layout read,
+    // the notices listened to, read-only when so opened).
+    bool connect(QString* error);
+    // Ends the connection and forgets the state of its session.
+    void dropConnection();
+    // After a failure: whether the connection went with it (then noted).
+    bool cutOff();
+    // Takes the notices the server sent into groupsChanged_ / toldGroups_.
+    void readNotices();
     // Runs a statement without parameters; its result, or null with *error.
     PGresult* run(const char* sql, QString* error);
     bool exec(const char* sql, QString* error);
@@ -105,6 +134,17 @@ private:
     bool writeLocked_ = false;      // the open transaction holds the write lock (or asked for it)
     bool lockAsked_ = false;        // LockWrites asked for it, the next statement takes it
     QHash<QString, bool> idColumns_;
+    QString address_;   // as opened, for connecting again
+    QString password_;
+    bool reading_ = false;
+    bool transOpen_ = false;       // Begin was called and neither Commit nor Rollback since
+    bool outcomeUnknown_ = false;  // see OutcomeUnknown
+    QString lostCause_;
+    QString farewell_;  // the server's last fatal message
+    // Notices read and not asked for yet: a change of the tree (wjfz), the
+    // groups of the files changed.
+    bool groupsChanged_ = false;
+    QStringList toldGroups_;
 };
 
 }  // namespace mx::postgres

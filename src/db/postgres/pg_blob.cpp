@@ -62,7 +62,7 @@ int PostgresBackend::openContents(qint64 rowid, int mode, QString* error)
         return -1;
     const int fd = lo_open(conn_, oid, mode);
     if (fd < 0)
-        *error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        *error = ConnectionError(conn_);
     return fd;
 }
 
@@ -152,7 +152,7 @@ bool PostgresBackend::WriteBlob(const QString& table, const QString& column, qin
                 }
                 if (contents) {
                     if (lo_write(conn_, fd, buffer.constData(), size_t(got)) != int(got))
-                        return fail(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+                        return fail(ConnectionError(conn_));
                 } else {
                     const QByteArray id = QByteArray::number(rowid);
                     const QByteArray from = QByteArray::number(offset + 1);
@@ -175,7 +175,7 @@ bool PostgresBackend::WriteBlob(const QString& table, const QString& column, qin
                     return fail(QStringLiteral("the source holds more than the stored %1 bytes").arg(size));
             }
             if (fd >= 0 && lo_close(conn_, fd) != 0) {
-                *error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+                *error = ConnectionError(conn_);
                 return false;
             }
             return true;
@@ -204,7 +204,7 @@ bool PostgresBackend::ReadBlob(const QString& table, const QString& column, qint
                 if (contents) {
                     const int got = lo_read(conn_, fd, buffer.data(), size_t(n));
                     if (got != n) {
-                        *error = got < 0 ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed()
+                        *error = got < 0 ? ConnectionError(conn_)
                                          : QStringLiteral("the contents ended after %1 of %2 bytes").arg(offset + qMax(got, 0)).arg(size);
                         ok = false;
                         break;

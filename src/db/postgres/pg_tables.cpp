@@ -65,6 +65,12 @@ const char* const kNotify[] = {
     "  return null;"
     " end $f$",
     "create trigger wj_notify after insert or update or delete on wj for each row execute function mx_wj_notify()",
+    // A change of the group tree is told once per statement (LISTEN mx_wjfz):
+    // the tree is read again whole.
+    "create or replace function mx_wjfz_notify() returns trigger language plpgsql as $f$"
+    " begin perform pg_notify('mx_wjfz', ''); return null; end $f$",
+    "create trigger wjfz_notify after insert or update or delete or truncate on wjfz"
+    " for each statement execute function mx_wjfz_notify()",
 };
 
 // format(value, pattern) of the Jet forms for date texts: a text
@@ -110,6 +116,37 @@ const char* const kTrigrams[] = {
 
 }  // namespace
 
+QString PostgresBackend::TrigramWarning(const QString& address, const QString& password)
+{
+    PostgresBackend backend;
+    QString error;
+    if (!backend.Open(address, password, &error))
+        return error;
+    PGresult* r = backend.run("select (select count(*) from pg_extension where extname='pg_trgm'),"
+                              " (select datctype from pg_database where datname=current_database())",
+                              &error);
+    if (!r)
+        return error;
+    const bool extension = QByteArray(PQgetvalue(r, 0, 0)) != "0";
+    const QString ctype = QString::fromUtf8(PQgetvalue(r, 0, 1));
+    PQclear(r);
+    if (!extension)
+        return QStringLiteral("pg_trgm is not installed in the database: the contains searches read every row");
+    if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX"))
+        return QStringLiteral("the database classes characters as %1 (LC_CTYPE): the trigram indexes see no Chinese,"
+                              " make it with LC_CTYPE C.UTF-8")
+            .arg(ctype);
+    return {};
+}
+
+QStringList PostgresBackend::NoticeDefinitions()
+{
+    QStringList statements;
+    for (const char* sql : kNotify)
+        statements.append(QString::fromUtf8(sql));
+    return statements;
+}
+
 QStringList PostgresBackend::JetFunctions()
 {
     QStringList statements{QString::fromUtf8(kFormat)};
@@ -125,8 +162,7 @@ bool PostgresBackend::CreateTables(QString* error)
     for (const char* sql : kTables)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
-    for (const char* sql : kNotify)
-        statements.append(QString::fromUtf8(sql));
+    statements += NoticeDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
             return false;

@@ -5,6 +5,7 @@
 #include "db/sqlite/sqlite_contents.h"
 #include "db/sqlite/sqlite_like_index.h"
 #include "db/sqlite/sqlite_dialect.h"
+#include "db/sqlite/sqlite_wal_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +34,16 @@ sqlite3* OpenFile(const QString& path, bool immutable, bool reading, QString* er
     int rc;
     if (immutable) {
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             GuardedVfsName());
     } else {
         const QByteArray name = QFile::encodeName(path);
         rc = sqlite3_open_v2(name.constData(), &db, (reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             GuardedVfsName());
         if (rc == SQLITE_CANTOPEN && !reading) {
             sqlite3_close_v2(db);
             db = nullptr;
-            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, GuardedVfsName());
         }
     }
     if (rc != SQLITE_OK) {
@@ -388,6 +390,11 @@ bool SqliteBackend::Commit(QString* error)
 bool SqliteBackend::Rollback(QString* error)
 {
     return exec("ROLLBACK", error);
+}
+
+bool SqliteBackend::WritesReachTheFile(QString* error) const
+{
+    return !db_ || LogStillInPlace(db_, path_, error);
 }
 
 bool SqliteBackend::InTransaction() const

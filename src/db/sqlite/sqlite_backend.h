@@ -69,6 +69,7 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    bool WritesReachTheFile(QString* error) const override;
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);

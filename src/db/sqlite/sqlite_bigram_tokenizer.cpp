@@ -286,6 +286,21 @@ bool RegisterBigramTokenizer(sqlite3* db)
     return api->xCreateTokenizer(api, kBigramTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
+bool BigramPhraseIsExact(QStringView term)
+{
+    const std::u32string points = term.toString().toStdU32String();
+    Kind kind = Gap;
+    for (char32_t c : points) {
+        Kind k = KindOf(c);
+        if (k == Mark)
+            k = kind;
+        if (k == Gap || (kind != Gap && k != kind))
+            return false;
+        kind = k;
+    }
+    return true;
+}
+
 QString BigramMatchPhrase(QStringView term, bool prefix)
 {
     // The last letter, digit or CJK character, and whether it stands alone

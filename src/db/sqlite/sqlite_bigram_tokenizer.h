@@ -34,4 +34,11 @@ bool RegisterBigramTokenizer(sqlite3* db);
 // Empty when the term holds no letter, digit or CJK character.
 QString BigramMatchPhrase(QStringView term, bool prefix = false);
 
+// Whether the phrase finds exactly the texts holding the term: a term of
+// one kind only (CJK characters, or one word, or one number). A term that
+// changes kind or holds a gap ("No乙", "GB2312", "合同 采购") also matches
+// where a gap stands between its pieces in the text (or another gap): the
+// caller checks those hits against the text.
+bool BigramPhraseIsExact(QStringView term);
+
 }  // namespace mx::sqlite

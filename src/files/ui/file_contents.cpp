@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/size_text.h"
 #include "common/ui/workspace.h"
+#include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/ui/icon_view_pane.h"
 #include "files/ui/record_panel.h"
@@ -13,7 +14,9 @@
 #include "platform/ui/shell.h"
 #include "platform/ui/ui_helpers.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QLineEdit>
 
 namespace mx {
@@ -57,7 +60,19 @@ void ContentPromptsUi::Tell(Notice notice)
         stop(QStringLiteral("外部文件的内容已损坏（与保存时的校验值不符），修改未保存!"), QStringLiteral("失败"),
              Icon::Error);
         return;
+    case Notice::DiskFull:
+        stop(QStringLiteral("磁盘空间不足，文件未能保存!"), QStringLiteral("提示"), Icon::Error);
+        return;
     }
+}
+
+void ContentPromptsUi::TellDiskFull(const QString& folder)
+{
+    const QStorageInfo disk = DiskHolding(folder);
+    stop(QStringLiteral("磁盘空间不足，文件未能保存：%1 所在的磁盘（%2）只剩 %3。请腾出空间后再试。")
+             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(disk.rootPath()),
+                  SizeText(disk.bytesAvailable())),
+         QStringLiteral("提示"), Icon::Error);
 }
 
 bool ContentPromptsUi::Ask(Question question)
@@ -100,6 +115,13 @@ int PrepareUpload(Workspace& workspace, const QString& source)
     if (!panel)
         return 0;
     Session& s = session();
+    // The archive's own database is never read by another handle (closing
+    // it would end the connection's locks), nor stored in itself.
+    if (s.db && s.db->HoldsFile(source)) {
+        stop(QStringLiteral("“%1”是本系统正在使用的数据库文件，不能上传!").arg(QDir::toNativeSeparators(source)),
+             QStringLiteral("提示"), Icon::Information);
+        return 0;
+    }
     const qint64 n = FileSizeOf(source);
     panel->sizeBox()->setText(SizeText(n));
     QString mc;

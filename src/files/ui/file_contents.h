@@ -26,6 +26,7 @@ public:
     void Tell(Notice notice) override;
     bool Ask(Question question) override;
     bool CopyOutside(const QString& source, const QString& target) override;
+    void TellDiskFull(const QString& folder) override;
 
 private:
     QWidget* parent_;

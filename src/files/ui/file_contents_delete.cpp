@@ -113,7 +113,12 @@ void DeleteSelectedFiles(Workspace& workspace)
             fail(QStringLiteral("删除失败! 01"), Icon::Error);
             return;
         case DeletedFile::Result::RowFailed:
-            fail(QStringLiteral("删除失败! 02"), Icon::Error);
+            // The database's words: a refusal, a lost connection, a
+            // deletion the server did not confirm (the list, read again,
+            // shows whether the file is gone).
+            fail(QStringLiteral("删除失败! 02\n") + db.LastError()
+                     + (db.OutcomeUnknown() ? QStringLiteral("\n请在连接恢复后刷新文件列表，查看该文件是否仍在。") : QString()),
+                 Icon::Error);
             return;
         case DeletedFile::Result::Deleted:
             break;

@@ -109,13 +109,17 @@ bool OpenCurrentFile(Workspace& workspace)
     StoredRow stored;
     bool gone = false;
     if (!ReadFileRow(db, id, &stored, &gone)) {
-        // The list still shows a row another workstation deleted.
+        // The list still shows a row another workstation deleted; or the
+        // row could not be read (the server away): said with its cause.
         if (gone)
             MessageBox(QStringLiteral("该文件已被其他用户删除，无法打开。"), QStringLiteral("提示"), Icon::Information);
+        else
+            MessageBox(QStringLiteral("读取文件记录失败：") + db.LastError(), QStringLiteral("提示"), Icon::Error);
         return false;
     }
     const FileFields& f = stored.fields;
     panel->ShowFields(f);
+    panel->ShowContentText(id);
     ShownFile& shown = ShownFileState();
     shown = ShownFile{};
     shown.id = id;

@@ -1,5 +1,7 @@
 #include "files/ui/file_list_model.h"
 
+#include "platform/ui/shell.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -138,6 +140,12 @@ void FileListModel::setColumns(const QList<ListColumn>& columns)
     setRowSource({});
     beginResetModel();
     columns_ = columns;
+    typeColumn_ = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].field == QLatin1String("lx"))
+            typeColumn_ = c;
+    }
+    types_.clear();
     headerPictures_ = QList<int>(columns.size(), -1);
     rows_ = FileListRows(int(columns.size()));
     endResetModel();
@@ -149,6 +157,7 @@ void FileListModel::assignRows(FileListRows&& rows)
     if (rows.columnCount() != int(columns_.size()))
         return;
     beginResetModel();
+    types_.clear();
     rows_ = std::move(rows);
     endResetModel();
 }
@@ -277,12 +286,32 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(columns_[index.column()].alignment | Qt::AlignVCenter);
     case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(rowPicture_) : QVariant();
+        return index.column() == 0 ? rowIcon(index.row()) : QVariant();
     case IdRole:
         return rows_.id(index.row());
     default:
         return {};
     }
+}
+
+QVariant FileListModel::rowIcon(int row) const
+{
+    if (typeColumn_ < 0 && !typeSource_)
+        return rowPicture_;
+    QString type;
+    if (typeColumn_ >= 0) {
+        type = cellText(row, typeColumn_);
+    } else {
+        const qint64 id = rows_.id(row);
+        auto it = types_.find(id);
+        if (it == types_.end())
+            it = types_.insert(id, typeSource_(id));
+        type = it.value();
+    }
+    auto picture = typePictures_.find(type.toLower());
+    if (picture == typePictures_.end())
+        picture = typePictures_.insert(type.toLower(), platform::TypeIcon(type).pixmap(16, 16));
+    return picture.value();
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const

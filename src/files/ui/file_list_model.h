@@ -9,6 +9,7 @@
 #include "files/file_list_rows.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPixmap>
 #include <QTimer>
 
@@ -25,6 +26,11 @@ public:
     static constexpr int IdRole = Qt::UserRole;
 
     explicit FileListModel(QObject* parent = nullptr);
+
+    // Where the type of a row's file comes from for its icon when no shown
+    // column holds it (the pane reads it by id); unset: the plain sheet.
+    using TypeSource = std::function<QString(qint64 id)>;
+    void setTypeSource(TypeSource source) { typeSource_ = std::move(source); }
 
     // Replaces the columns; every row goes.
     void setColumns(const QList<ListColumn>& columns);
@@ -79,6 +85,8 @@ public:
 
 private:
     bool readMore(int maxRows);
+    // The icon of the row's type in the first column.
+    QVariant rowIcon(int row) const;
 
     RowSource source_;
     QTimer idle_;  // reads the next part when the program has nothing else to do
@@ -88,6 +96,10 @@ private:
     int unannounced_ = 0;  // rows read in but not yet announced to the views
     QPixmap rowPicture_;
     QPixmap sortPictures_[2];
+    TypeSource typeSource_;
+    int typeColumn_ = -1;                  // the shown column of lx, -1 when none
+    mutable QHash<qint64, QString> types_;  // the types read by id, until the next reset
+    mutable QHash<QString, QPixmap> typePictures_;
 };
 
 // The picture of every row (14 x 15) and the two header sort pictures (8 x 7).

@@ -7,6 +7,7 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
 #include "viewers/ui/thumbnails.h"
@@ -56,6 +57,8 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setObjectName(QStringLiteral("文件超级列表框"));
     setAccessibleName(QStringLiteral("文件列表"));
     model_ = new FileListModel(this);
+    // Each row shows the icon of its file's type.
+    model_->setTypeSource([](qint64 id) { return session().db ? ReadFileType(*session().db, id) : QString(); });
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,7 +67,7 @@ FileListPane::FileListPane(Workspace& workspace, QWidget* parent) : QTableView(p
     setWordWrap(false);
     setAlternatingRowColors(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setIconSize(QSize(14, 15));
+    setIconSize(QSize(16, 16));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
@@ -165,9 +168,27 @@ void FileListPane::paintEvent(QPaintEvent* event)
 {
     if (!background_.isNull()) {
         QPainter p(viewport());
+        // Under a dark skin the pale tile shows faintly on the list's own
+        // colour, so the skin's light text stays readable.
+        const QColor base = viewport()->palette().color(QPalette::Base);
+        if (base.lightness() < 96) {
+            p.fillRect(viewport()->rect(), base);
+            p.setOpacity(0.06);
+        }
         p.drawTiledPixmap(viewport()->rect(), background_);
     }
     QTableView::paintEvent(event);
+    if (!readFailure_.isEmpty()) {
+        QPainter p(viewport());
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, readFailure_);
+    }
+}
+
+void FileListPane::setReadFailure(const QString& text)
+{
+    readFailure_ = text;
+    setAccessibleDescription(text);
+    viewport()->update();
 }
 
 int FileListPane::rowCountNow() const
@@ -374,23 +395,41 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
     FillFileList(list, table, condition, true);
 }
 
-void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
+bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
 {
     if (!list || !session().db)
-        return;
+        return false;
     const QString where = ListConditionText(condition);
-    const QString fields = ListFieldText(ReadListColumns(Db(), table));
+    bool columnsRead = false;
+    const QString fields = ListFieldText(ReadListColumns(Db(), table, &columnsRead));
     FileListModel* model = list->listModel();
     const int columnCount = model->columnCount();
-    platform::WaitCursor wait;
     FileListRows rows(columnCount);
+    if (columnsRead && fields.isEmpty()) {
+        // No field is shown: no rows to read.
+        model->assignRows(std::move(rows));
+        list->setReadFailure(QString());
+        return true;
+    }
+    platform::WaitCursor wait;
     DocumentDatabase* db = session().db;
     const int handle = OpenListRows(*db, FullListStatement(table, fields, where, SessionListViewer()));
     // The first rows are shown at once, the rest arrive while the program is
     // idle (or as the list scrolls down). The set is closed when its last row
     // is read, or when the rows are replaced before; never once the
     // connection is gone.
-    const bool more = handle && ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
+    if (!handle) {
+        // No rows read are no rows: the list says so.
+        const QString why = db->LastError();
+        if (!hide)
+            return false;
+        model->assignRows(FileListRows(columnCount));
+        list->setReadFailure(QStringLiteral("文件列表读取失败：") + why);
+        platform::MessageBox(QStringLiteral("读取文件列表失败：") + why, QStringLiteral("提示"), platform::Icon::Error);
+        return false;
+    }
+    list->setReadFailure(QString());
+    const bool more = ReadListRowsPart(*db, handle, columnCount, kFirstListRows, &rows);
     const bool shown = hide && list->isVisible();
     if (shown)
         list->hide();
@@ -412,6 +451,7 @@ void FillFileList(FileListPane* list, const QString& table, const QString& condi
     }
     if (shown)
         list->show();
+    return true;
 }
 
 void ShowFileCounts(const Workspace& workspace)
@@ -419,8 +459,11 @@ void ShowFileCounts(const Workspace& workspace)
     if (!session().db)
         return;
     const std::optional<FileCounts> counts = ReadFileCounts(Db(), session().ListCondition);
-    if (!counts)
+    if (!counts) {
+        // Not the counts of a list shown before.
+        workspace.SetStatusPart(2, QStringLiteral(" 文件总数：读取失败"));
         return;
+    }
     workspace.SetStatusPart(2, FileCountsText(*counts));
 }
 

@@ -39,6 +39,10 @@ public:
     // Start-up: transparent item background and the tiled background picture.
     void SetListLook();
     bool hasBackgroundPicture() const { return !background_.isNull(); }
+    // The text the list shows in place of rows it could not read (empty:
+    // the rows are what was read).
+    QString readFailure() const { return readFailure_; }
+    void setReadFailure(const QString& text);
 
     FileListModel* listModel() const { return model_; }
     int rowCountNow() const;
@@ -92,6 +96,7 @@ private:
     Workspace& workspace_;
     FileListModel* model_ = nullptr;
     QPixmap background_;
+    QString readFailure_;
     ShownList shown_;
 };
 
@@ -108,7 +113,10 @@ void BuildListColumns(FileListPane* list, const QString& table);
 void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode);
 // Mode 0's rows of the condition, the list left in view while they are
 // replaced when hide is false (what LoadFileList records is not touched).
-void FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
+// A read that fails leaves no rows when hide is true (a new list): the list
+// says that the read failed and why, and so does a message; a refresh keeps
+// the rows shown. False then.
+bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
 // The shown list's statement run again (the same condition and order, the
 // header-click order laid over it again), with the current row kept by its
 // item data (when it has gone, the nearest of its neighbours), the selected
@@ -116,7 +124,7 @@ void FillFileList(FileListPane* list, const QString& table, const QString& condi
 // touched.
 void RefreshFileList(FileListPane* list);
 // Status bar part 2 of the workspace: the count and total size of the files
-// of ListCondition.
+// of ListCondition, or that they could not be read.
 void ShowFileCounts(const Workspace& workspace);
 // Reorders the rows by the texts of one column: kind 0 numbers, 1 texts,
 // 2 dates. Nothing is read from the database.

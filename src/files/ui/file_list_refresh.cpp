@@ -50,7 +50,8 @@ void RefreshFileList(FileListPane* list)
     const int across = list->horizontalScrollBar()->value();
 
     const ShownList shown = list->shownList();
-    FillFileList(list, shown.table, shown.condition, false);
+    if (!FillFileList(list, shown.table, shown.condition, false))
+        return;  // the rows shown stay
     if (shown.sortColumn >= 0)
         OrderListByColumn(list, shown.sortColumn, shown.sortKind, shown.sortAscending);
 

@@ -68,8 +68,16 @@ FilePropertiesWindow::FilePropertiesWindow(FileListPane* list, QWidget* parent) 
     if (list)
         connect(list->listModel(), &QAbstractItemModel::modelReset, this, &FilePropertiesWindow::Refresh);
 
-    // The bottom right corner of the screen, 48 pixels above its bottom edge.
-    move(platform::ScreenWidth() - width(), platform::ScreenHeight() - height() - 48);
+    // The bottom right corner of the screen, 48 pixels above its bottom
+    // edge; over a main window that leaves that corner free, its own
+    // bottom right corner, so the window never opens beside it.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (owner && owner->isVisible() && !owner->isMaximized() && !owner->isFullScreen()) {
+        const QRect inside = owner->geometry();
+        move(inside.right() + 1 - width(), inside.bottom() + 1 - height());
+    } else {
+        move(platform::ScreenWidth() - width(), platform::ScreenHeight() - height() - 48);
+    }
     g_open = this;
     ShowBriefProperties();
 }

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace mx {
@@ -109,11 +110,26 @@ bool QuickFilterBar::eventFilter(QObject* watched, QEvent* event)
             编辑框1->setText(placeholderText());
         }
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
+                           && key->key() != Qt::Key_Escape;
+        if (!选择框1->isChecked() && !edits)
+            break;
+        // A key that would change the text needs the right first; refused,
+        // it changes nothing (the grey placeholder included).
+        if (!RequirePermission(QStringLiteral("搜索文件"), window()))
+            return edits;
+        // Reached by the keyboard, the placeholder goes as it does on a click.
+        if (edits && colour_ == placeholderColour() && 编辑框1->text() == placeholderText()) {
+            setTextColour(Qt::black);
+            编辑框1->setText(QString());
+        }
         // Every key runs the filter, on the text before the key changes it.
-        if (选择框1->isChecked() && RequirePermission(QStringLiteral("搜索文件"), window()))
+        if (选择框1->isChecked())
             RunQuickFilter();
         break;
+    }
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include "admin/ui/field_options_window.h"
 #include "common/date_text.h"
 #include "common/session.h"
+#include "content/content_index_store.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
@@ -115,9 +116,27 @@ void RecordPanel::ShowFields(const FileFields& f)
     备注编辑框->setPlainText(f.bz);
 }
 
+void RecordPanel::ShowContentText(qint64 id)
+{
+    QString text;
+    if (id > 0 && session().db && HasContentIndex(*session().db)) {
+        const std::optional<StoredText> stored = ReadFileText(*session().db, id);
+        if (!stored)
+            text = QStringLiteral("（内容索引尚未建立）");
+        else if (stored->state == TextState::Text)
+            text = stored->text.left(200000);  // enough to read; the rest is in the file
+        else if (stored->state == TextState::NoText)
+            text = QStringLiteral("（无文字）");
+        else
+            text = QStringLiteral("（未能提取文字：%1）").arg(stored->reason);
+    }
+    内容文本框->setPlainText(text);
+}
+
 void RecordPanel::ClearRecordPanel()
 {
     ShowFields(FileFields{});
+    ShowContentText(0);
     if (IconViewPane* icons = workspace_.iconView)
         icons->RemoveEntry();
     ForgetShownFile();
@@ -301,8 +320,28 @@ void RecordPanel::ChangeFile()
         LockNameTypeSize();
 }
 
+// A change given up shows the file as it is stored again, not what was
+// typed (a save the database refused leaves the typed values in the
+// panel), and a file deleted meanwhile leaves the panel.
 void RecordPanel::Cancel()
 {
+    ShownFile& shown = ShownFileState();
+    if (EditMode() == kChange && session().db && shown.id > 0) {
+        DocumentDatabase& db = *session().db;
+        SeenRow now;
+        if (ReadSeenRow(db, shown.id, &now)) {
+            ShowFields(now.row.fields);
+            shown.seen = now;
+        } else {
+            SeenRow asked = shown.seen;
+            asked.row.id = shown.id;
+            const bool failed = CheckSeenRow(db, asked) == RowCheck::Failed;
+            ClearRecordPanel();
+            if (failed)
+                platform::MessageBox(QStringLiteral("读取文件记录失败：") + db.LastError(), QStringLiteral("提示"),
+                                     platform::Icon::Error);
+        }
+    }
     ShowViewState();
 }
 

@@ -78,6 +78,10 @@ public:
     QPlainTextEdit* remarkEdit() const { return 备注编辑框; }
     // The remark box, whose height follows the panel's when the splitter moves.
     QWidget* remarkBox() const;
+    // The text extracted from the shown file's contents, read-only.
+    QPlainTextEdit* contentTextBox() const { return 内容文本框; }
+    // Shows the stored text of row id (or why there is none); 0 empties it.
+    void ShowContentText(qint64 id);
 
     // The file list asks to open its current file (double click, permitted).
     void OpenFromList(int row);
@@ -117,6 +121,7 @@ private:
     QLineEdit* 类型编辑框 = nullptr;
     QLineEdit* 大小编辑框 = nullptr;
     QPlainTextEdit* 备注编辑框 = nullptr;
+    QPlainTextEdit* 内容文本框 = nullptr;
     QPushButton* 文件名称超级按钮 = nullptr;
     QPushButton* 文件分组超级按钮 = nullptr;
     QList<QLabel*> customLabels_;

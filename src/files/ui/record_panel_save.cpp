@@ -153,7 +153,12 @@ void RecordPanel::saveNewFile(const FileFields& f)
     const InsertResult result =
         StoreNewContents(db, numbered, &*contents, number, s.OperatorName, nowStamp(), &id, options);
     if (result == InsertResult::InsertFailed) {
-        MessageBox(QStringLiteral("上传文件失败! 01"), QStringLiteral("提示"), Icon::Error);
+        // A commit the server did not confirm may have stored the file.
+        MessageBox(QStringLiteral("上传文件失败! 01\n") + db.LastError()
+                       + (db.OutcomeUnknown() ? QStringLiteral("\n文件 %1 是否已保存未知：连接恢复后请在分组 %2 的文件列表中查看编号 %1。")
+                                                    .arg(PaddedFileNumber(used), f.fz)
+                                              : QString()),
+                   QStringLiteral("提示"), Icon::Error);
         return;
     }
     if (result == InsertResult::CounterFailed) {
@@ -215,7 +220,10 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     if (result != UpdateResult::Stored) {
         wait.reset();
         if (result == UpdateResult::Failed)
-            MessageBox(QStringLiteral("修改文件失败!"), QStringLiteral("提示"), Icon::Error);
+            MessageBox(QStringLiteral("修改文件失败!\n") + s.db->LastError()
+                           + (s.db->OutcomeUnknown() ? QStringLiteral("\n修改是否已保存未知：连接恢复后请重新打开文件 %1 查看。").arg(f.bh)
+                                                     : QString()),
+                       QStringLiteral("提示"), Icon::Error);
         else
             tellChangedElsewhere(result, seen.taken() ? seen.row.fields : f, true);
         return;

@@ -53,7 +53,11 @@ void RecordPanel::buildUnits()
         if (!buttonName.isEmpty()) {
             auto* button = new QPushButton(buttonText, this);
             button->setObjectName(buttonName);
-            button->setGeometry(r.right() - kButtonWidth + 1, r.top(), kButtonWidth, kBoxHeight);
+            // The size of its row, whatever padding and least height a
+            // skin gives buttons.
+            button->setStyleSheet(QStringLiteral("padding: 0px; min-height: 0px; min-width: 0px;"));
+            button->setFixedSize(kButtonWidth, kBoxHeight);
+            button->move(r.right() - kButtonWidth + 1, r.top());
             button->setAccessibleName(caption.chopped(1) + QStringLiteral("选择"));
             button->setFocusPolicy(Qt::TabFocus);
             button->hide();
@@ -116,9 +120,18 @@ void RecordPanel::buildUnits()
     备注编辑框 = new QPlainTextEdit(this);
     备注编辑框->setObjectName(QStringLiteral("备注编辑框"));
     备注编辑框->setTabChangesFocus(true);
-    备注编辑框->setGeometry(kLeft + kCaptionWidth + 2, remarkTop, 640 - kLeft - kCaptionWidth - 2 - 8,
-                          232 - remarkTop - 8);
+    // The remark and, beside it, the text of the file's contents.
+    const int rowWidth = 640 - kLeft - kCaptionWidth - 2 - 8;
+    const int remarkWidth = rowWidth / 2 - 4;
+    备注编辑框->setGeometry(kLeft + kCaptionWidth + 2, remarkTop, remarkWidth, 232 - remarkTop - 8);
     platform::SetCaption(caption, 备注编辑框);
+    内容文本框 = new QPlainTextEdit(this);
+    内容文本框->setObjectName(QStringLiteral("内容文本框"));
+    内容文本框->setReadOnly(true);
+    内容文本框->setTabChangesFocus(true);
+    内容文本框->setAccessibleName(QStringLiteral("文件内容"));
+    内容文本框->setPlaceholderText(QStringLiteral("文件内容"));
+    内容文本框->setGeometry(备注编辑框->x() + remarkWidth + 8, remarkTop, rowWidth - remarkWidth - 8, 232 - remarkTop - 8);
 }
 
 }  // namespace mx

@@ -81,10 +81,27 @@ void AddGroupWindow::确定按钮_clicked()
     }
     if (tree_->Selected() < 0)
         return;
+    if (siblingNamed(name)) {
+        platform::MessageBox(QStringLiteral("分组名已存在，请重新输入!"), kTitle, platform::Icon::Warning);
+        return;
+    }
     if (mode_ == kAdd)
         addGroup(name);
     else
         renameGroup(name);
+}
+
+// Two groups of one name under one parent would share one path, and with
+// it their files.
+bool AddGroupWindow::siblingNamed(const QString& name) const
+{
+    const int selected = tree_->Selected();
+    const int parent = mode_ == kAdd ? selected : tree_->Parent(selected);
+    for (int i = 0; i < tree_->Count(); ++i) {
+        if (i != selected && tree_->Parent(i) == parent && tree_->Text(i) == name)
+            return true;
+    }
+    return false;
 }
 
 void AddGroupWindow::addGroup(const QString& name)

@@ -30,6 +30,7 @@ public:
     void 确定按钮_clicked();
 
 private:
+    bool siblingNamed(const QString& name) const;
     void addGroup(const QString& name);
     void renameGroup(const QString& name);
 

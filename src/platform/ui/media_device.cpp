@@ -6,6 +6,8 @@
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QList>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -50,10 +52,25 @@ bool loaded(QMediaPlayer::MediaStatus s)
 
 MediaDevice::MediaDevice(QObject* parent) : QObject(parent)
 {
-    player_ = new QMediaPlayer(this);
     // Without an audio device GStreamer plays into a silent sink by itself.
     audio_ = new QAudioOutput(this);
+    makePlayer();
+}
+
+// A player that failed on a file keeps failing on the next ones; each
+// failure gets a fresh one.
+void MediaDevice::makePlayer()
+{
+    if (player_) {
+        player_->disconnect(this);
+        player_->setVideoOutput(nullptr);
+        player_->setAudioOutput(nullptr);
+        player_->deleteLater();
+    }
+    player_ = new QMediaPlayer(this);
     player_->setAudioOutput(audio_);
+    if (video_)
+        player_->setVideoOutput(video_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::EndOfMedia && open_)
             emit endReached();
@@ -72,6 +89,7 @@ MediaDevice::~MediaDevice()
 bool MediaDevice::Open(const QString& path, int timeoutMs)
 {
     Close();
+    error_.clear();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
@@ -80,18 +98,26 @@ bool MediaDevice::Open(const QString& path, int timeoutMs)
                || loaded(player_->mediaStatus());
     });
     if (player_->error() != QMediaPlayer::NoError || !loaded(player_->mediaStatus())) {
-        player_->setSource(QUrl());
+        failed();
         return false;
     }
     // The length can follow the loaded state by a moment.
     waitFor(player_, 1000, [this] { return player_->duration() > 0 || player_->error() != QMediaPlayer::NoError; });
     if (player_->error() != QMediaPlayer::NoError) {
-        player_->setSource(QUrl());
+        failed();
         return false;
     }
     path_ = path;
     open_ = true;
     return true;
+}
+
+void MediaDevice::failed()
+{
+    error_ = player_->errorString();
+    player_->stop();
+    player_->setSource(QUrl());
+    makePlayer();
 }
 
 qint64 MediaDevice::Length() const
@@ -165,10 +191,11 @@ void MediaDevice::Close()
 {
     if (!open_ && player_->source().isEmpty())
         return;
-    player_->stop();
-    player_->setSource(QUrl());
+    // Closed first: the length going to 0 with the source is no news.
     open_ = false;
     path_.clear();
+    player_->stop();
+    player_->setSource(QUrl());
 }
 
 void MediaDevice::SetVolume(int percent)
@@ -183,12 +210,105 @@ int MediaDevice::Volume() const
 
 void MediaDevice::SetVideoWidget(QVideoWidget* widget)
 {
+    video_ = widget;
     player_->setVideoOutput(widget);
 }
 
 QString MediaDevice::ErrorText() const
 {
-    return player_->errorString();
+    return player_->error() != QMediaPlayer::NoError ? player_->errorString() : error_;
+}
+
+namespace {
+
+struct Need {
+    const char* plugin;  // the plugin's file in GStreamer's folders
+    const char* package;
+};
+
+// What each type needs beyond the base plugins, in the order a pipeline
+// meets it: the container first, then the decoders.
+QList<Need> needsOf(const QString& type)
+{
+    static const Need good_mp4{"libgstisomp4.so", "gstreamer1.0-plugins-good"};
+    static const Need libav{"libgstlibav.so", "gstreamer1.0-libav"};
+    static const Need mkv{"libgstmatroska.so", "gstreamer1.0-plugins-good"};
+    static const Need avi{"libgstavi.so", "gstreamer1.0-plugins-good"};
+    static const Need asf{"libgstasf.so", "gstreamer1.0-plugins-ugly"};
+    static const Need real{"libgstrealmedia.so", "gstreamer1.0-plugins-ugly"};
+    static const Need mp3{"libgstmpg123.so", "gstreamer1.0-plugins-good"};
+    static const Need mpegps{"libgstmpegpsdemux.so", "gstreamer1.0-plugins-bad"};
+    static const Need wav{"libgstwavparse.so", "gstreamer1.0-plugins-good"};
+    static const Need au{"libgstauparse.so", "gstreamer1.0-plugins-good"};
+    static const Need aiff{"libgstaiff.so", "gstreamer1.0-plugins-bad"};
+    static const Need midi{"libgstmidi.so", "gstreamer1.0-plugins-bad"};
+    static const Need ogg{"libgstogg.so", "gstreamer1.0-plugins-base"};
+    static const Need flac{"libgstflac.so", "gstreamer1.0-plugins-good"};
+    const QString t = type.toLower();
+    auto is = [&t](std::initializer_list<const char*> types) {
+        for (const char* one : types)
+            if (t == QLatin1String(one))
+                return true;
+        return false;
+    };
+    if (is({"mp4", "m4a", "m4v", "mov", "qt", "3gp", "amr"}))
+        return {good_mp4, libav};
+    if (is({"mkv", "webm"}))
+        return {mkv, libav};
+    if (is({"avi"}))
+        return {avi, libav};
+    if (is({"asf", "wm", "wma", "wmv", "wmd", "dvr-ms"}))
+        return {asf, libav};
+    if (is({"rm", "rmvb"}))
+        return {real, libav};
+    if (is({"mp3"}))
+        return {mp3};
+    if (is({"mpeg", "mpg", "m1v", "m2v", "mpe", "vob", "mod", "dat", "mp2", "mpa"}))
+        return {mpegps, libav};
+    if (is({"wav"}))
+        return {wav};
+    if (is({"au", "snd"}))
+        return {au};
+    if (is({"aif", "aifc", "aiff"}))
+        return {aiff};
+    if (is({"mid", "midi", "rmi"}))
+        return {midi};
+    if (is({"ogg", "oga", "ogv"}))
+        return {ogg};
+    if (is({"flac"}))
+        return {flac};
+    return {};
+}
+
+QStringList systemPluginFolders()
+{
+    QStringList folders;
+    for (const char* variable : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_PATH_1_0",
+                                 "GST_PLUGIN_PATH"})
+        folders += qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/gstreamer-1.0")
+            << QStringLiteral("/usr/lib/gstreamer-1.0") << QStringLiteral("/usr/lib64/gstreamer-1.0");
+    return folders;
+}
+
+}  // namespace
+
+QString MissingMediaPackage(const QString& type, const QStringList& pluginFolders)
+{
+    QStringList folders;
+    for (const QString& folder : pluginFolders.isEmpty() ? systemPluginFolders() : pluginFolders)
+        if (QFileInfo(folder).isDir())
+            folders << folder;
+    if (folders.isEmpty())
+        return {};  // no GStreamer folder to look in: nothing to say
+    for (const Need& need : needsOf(type)) {
+        bool there = false;
+        for (const QString& folder : folders)
+            there = there || QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(need.plugin));
+        if (!there)
+            return QString::fromLatin1(need.package);
+    }
+    return {};
 }
 
 }  // namespace mx::platform

@@ -7,6 +7,8 @@
 // file (or fail) so that callers get a plain answer.
 
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QString>
 
 class QAudioOutput;
@@ -57,7 +59,8 @@ public:
     // The widget video is shown in (null: video is not shown).
     void SetVideoWidget(QVideoWidget* widget);
 
-    // The backend's last error text (empty when none).
+    // The backend's last error text (empty when none), also of a file
+    // that failed to open.
     QString ErrorText() const;
 
 Q_SIGNALS:
@@ -68,10 +71,21 @@ Q_SIGNALS:
     void lengthChanged(qint64 ms);
 
 private:
+    void makePlayer();
+    void failed();
+
     QMediaPlayer* player_ = nullptr;
+    QPointer<QVideoWidget> video_;
+    QString error_;
     QAudioOutput* audio_ = nullptr;
     QString path_;
     bool open_ = false;
 };
+
+// The Debian package that holds what GStreamer needs to play files of the
+// type (the extension, any case) and is not installed: empty when nothing
+// is missing or the type is not known. pluginFolders are where GStreamer's
+// plugins lie (empty: the folders of this system).
+QString MissingMediaPackage(const QString& type, const QStringList& pluginFolders = {});
 
 }  // namespace mx::platform

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPixmap>
@@ -110,6 +111,21 @@ QIcon lastResortIcon()
     return QIcon(pixmap);
 }
 
+// The theme's icon of the type, its generic one, our own, or a plain sheet.
+QIcon iconOfType(const QMimeType& type)
+{
+    QIcon icon = usableThemeIcon(type.iconName());
+    if (icon.isNull())
+        icon = usableThemeIcon(type.genericIconName());
+    if (icon.isNull())
+        icon = QIcon(fallbackIconPath(type));
+    if (icon.isNull() || icon.pixmap(32).isNull())
+        icon = QIcon(QStringLiteral(":/icons/file.png"));
+    if (icon.isNull() || icon.pixmap(32).isNull())
+        icon = lastResortIcon();
+    return icon;
+}
+
 }  // namespace
 
 bool OpenWithAssociatedProgram(const QString& path)
@@ -174,17 +190,20 @@ QIcon AssociatedIcon(const QString& path)
 {
     ensureIconThemeOnce();
     const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(path);
-    QIcon icon = usableThemeIcon(type.iconName());
-    if (icon.isNull())
-        icon = usableThemeIcon(type.genericIconName());
-    if (icon.isNull())
-        icon = QIcon(fallbackIconPath(type));
-    if (icon.isNull() || icon.pixmap(32).isNull())
-        icon = QIcon(QStringLiteral(":/icons/file.png"));
-    if (icon.isNull() || icon.pixmap(32).isNull())
-        icon = lastResortIcon();
-    return icon;
+    return iconOfType(database.mimeTypeForFile(path));
+}
+
+QIcon TypeIcon(const QString& extension)
+{
+    static QHash<QString, QIcon> icons;
+    const QString key = extension.toLower();
+    auto it = icons.find(key);
+    if (it == icons.end()) {
+        ensureIconThemeOnce();
+        const QMimeDatabase database;
+        it = icons.insert(key, iconOfType(database.mimeTypeForFile(QStringLiteral("x.") + key, QMimeDatabase::MatchExtension)));
+    }
+    return it.value();
 }
 
 void ShellHook::install()

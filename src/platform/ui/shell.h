@@ -25,6 +25,9 @@ bool ShellCopy(const QString& source, const QString& target, QWidget* parent = n
 // The icon the desktop associates with the file's type (a fallback icon of
 // our own when the theme has none).
 QIcon AssociatedIcon(const QString& path);
+// The icon of a file type by its extension (without the dot), as
+// AssociatedIcon finds it for a file of that name; kept per type.
+QIcon TypeIcon(const QString& extension);
 
 // Test seam for OpenWithAssociatedProgram: while installed, nothing is
 // launched and every path is recorded; with setNoProgram(true) each open

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace mx::platform {
@@ -53,6 +55,29 @@ bool applyParsed(QApplication* app, const QString& sheet)
     return false;
 }
 
+// A password box asks its style for the mask once, when it is made; under
+// a skin that is the skin's style, which falls back to the application's
+// own style for a hint the skin leaves alone. That style says "*".
+class StarPasswordStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+void keepPasswordStars(QApplication* app)
+{
+    if (dynamic_cast<StarPasswordStyle*>(app->style()))
+        return;
+    if (QStyle* base = QStyleFactory::create(app->style()->name()))
+        QApplication::setStyle(new StarPasswordStyle(base));
+}
+
 }  // namespace
 
 int SkinH_AttachEx(const QString& path, const QString& password)
@@ -71,6 +96,7 @@ int SkinH_AttachEx(const QString& path, const QString& password)
         return 1;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    keepPasswordStars(app);
     if (!applyParsed(app, QString::fromUtf8(bytes)))
         return 3;
     qDebug().noquote() << "[Skin] attached" << path;

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,7 +49,11 @@ MediaPlayerWindow::MediaPlayerWindow(Workspace& workspace, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     openPlayer() = this;
     buildUnits();
-    resize(260, 320);
+    // 260 wide, or as wide as the five buttons need under the skin, so
+    // none goes behind the toolbar's "»".
+    ensurePolished();
+    控制工具条->ensurePolished();
+    resize(qMax(260, 控制工具条->sizeHint().width() + 4), 320);
     move(platform::ScreenWidth() - width(), platform::ScreenHeight() - height() - 48);
     时钟1->start(1000);
 }
@@ -74,6 +80,9 @@ void MediaPlayerWindow::buildUnits()
                                           " stop:0 #dfe8f3, stop:1 #c4d3e6); }"));
     控制工具条 = new QToolBar(外形框1);
     控制工具条->setObjectName(QStringLiteral("控制工具条"));
+    // No handle: the room goes to the buttons.
+    控制工具条->setMovable(false);
+    控制工具条->setContentsMargins(0, 0, 0, 0);
     // The five buttons fit the narrow window side by side.
     控制工具条->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px 1px; }"));
     QFont small = 控制工具条->font();
@@ -131,6 +140,7 @@ void MediaPlayerWindow::buildUnits()
     超级列表框1->setDragDropMode(QAbstractItemView::InternalMove);
     超级列表框1->setDefaultDropAction(Qt::MoveAction);
     超级列表框1->setContextMenuPolicy(Qt::CustomContextMenu);
+    超级列表框1->viewport()->installEventFilter(this);
     connect(超级列表框1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         EntryDoubleClicked(超级列表框1->indexOfTopLevelItem(item));
     });
@@ -195,10 +205,19 @@ void MediaPlayerWindow::resizeEvent(QResizeEvent* event)
     layoutUnits();
 }
 
+bool MediaPlayerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The playlist gets its size from the layout after the window's resize.
+    if (watched == 超级列表框1->viewport() && event->type() == QEvent::Resize)
+        layoutUnits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MediaPlayerWindow::layoutUnits()
 {
     // Column 1 takes the width column 0 leaves; the path lies beyond.
-    const int numberWidth = 34;
+    // Column 0 as wide as its title needs under the skin.
+    const int numberWidth = qMax(34, 超级列表框1->header()->sectionSizeHint(kNumberColumn));
     超级列表框1->header()->resizeSection(kNumberColumn, numberWidth);
     超级列表框1->header()->resizeSection(kNameColumn, qMax(超级列表框1->viewport()->width() - numberWidth, 40));
 }
@@ -289,8 +308,12 @@ void MediaPlayerWindow::playEntry(int skipped)
     if (!媒体播放1->Open(path)) {
         showPlaying(false);
         视频窗口->hide();
-        if (platform::MessageBox(QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?"), QStringLiteral("提示 "),
-                                 platform::Icon::Question, platform::Buttons::YesNo)
+        QString text = QStringLiteral("打开失败! 可能格式不支持, 是否尝试系统播放器?");
+        const QString type = QFileInfo(path).suffix();
+        const QString package = platform::MissingMediaPackage(type);
+        if (!package.isEmpty())
+            text += QStringLiteral("\n播放 %1 文件需要安装软件包 %2。").arg(type, package);
+        if (platform::MessageBox(text, QStringLiteral("提示 "), platform::Icon::Question, platform::Buttons::YesNo)
             == platform::AnswerYes) {
             const QString handed = MediaCopyForOtherProgram(session().OperatorName, path);
             if (!handed.isEmpty())
@@ -355,9 +378,20 @@ void MediaPlayerWindow::NextEntry()
     stepEntry(1, 0);
 }
 
+// The file open is the current entry's: it plays on from the slider's
+// place; otherwise the entry is opened and played from there.
 void MediaPlayerWindow::SeekToSlider()
 {
-    PlayCurrentEntry();
+    const int row = currentEntry();
+    if (row < 0 || !媒体播放1->IsOpen() || 媒体播放1->OpenedPath() != entryPath(row)) {
+        PlayCurrentEntry();
+        return;
+    }
+    if (!媒体播放1->Play(qint64(滑块条1->value()) * 1000)) {
+        platform::MessageBox(QStringLiteral("播放失败!"), QStringLiteral("提示"));
+        return;
+    }
+    showPlaying(true);
 }
 
 void MediaPlayerWindow::PositionTick()

@@ -136,20 +136,29 @@ void PictureBrowserWindow::buildUnits()
     时钟1->setObjectName(QStringLiteral("时钟1"));
     connect(时钟1, &QTimer::timeout, this, &PictureBrowserWindow::SlideTick);
 
+    // The toolbars keep a line of their own; the slide-show units get a
+    // second line while they are shown, so no button goes behind "»".
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 4, 0);
     top->setSpacing(4);
     top->addWidget(图片工具条);
     top->addWidget(播放工具条);
-    for (QWidget* w : {static_cast<QWidget*>(标签1), static_cast<QWidget*>(编辑框1), static_cast<QWidget*>(单选框1),
-                       static_cast<QWidget*>(单选框2), static_cast<QWidget*>(单选框3)})
-        top->addWidget(w);
     top->addStretch(1);
     top->addWidget(媒体工具条);
+    for (QToolBar* bar : {图片工具条, 播放工具条, 媒体工具条})
+        bar->setMinimumWidth(bar->sizeHint().width());
+    auto* slideLine = new QHBoxLayout;
+    slideLine->setContentsMargins(6, 2, 4, 2);
+    slideLine->setSpacing(6);
+    for (QWidget* w : {static_cast<QWidget*>(标签1), static_cast<QWidget*>(编辑框1), static_cast<QWidget*>(单选框1),
+                       static_cast<QWidget*>(单选框2), static_cast<QWidget*>(单选框3)})
+        slideLine->addWidget(w);
+    slideLine->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
+    layout->addLayout(slideLine);
     layout->addWidget(图片框1, 1);
     showSlideUnits(false);
 }
