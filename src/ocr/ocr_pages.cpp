@@ -151,6 +151,8 @@ std::vector<OcrPage> OcrPool::Read(int count, const std::function<QImage(int)>& 
                                    const std::function<void(int)>& done)
 {
     std::vector<OcrPage> pages(size_t(qMax(0, count)));
+    if (count <= 0)
+        return pages;
     const int workers = qMin(count, Workers());
     std::atomic<int> nextPage{0};
     std::mutex mutex;
@@ -170,11 +172,9 @@ std::vector<OcrPage> OcrPool::Read(int count, const std::function<QImage(int)>& 
         }
     };
     std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
+    for (int w = 0; w < workers; ++w)
         threads.emplace_back(work, w);
-    // The caller's thread is worker 0 and reports; the others report
-    // through it after each of its pages and at the end.
-    std::thread first(work, 0);
+    // The caller's thread reports the pages done as the workers finish them.
     int reported = 0;
     {
         std::unique_lock lock(mutex);
@@ -188,7 +188,6 @@ std::vector<OcrPage> OcrPool::Read(int count, const std::function<QImage(int)>& 
             }
         }
     }
-    first.join();
     for (std::thread& t : threads)
         t.join();
     return pages;

@@ -37,7 +37,7 @@ public:
 
     // Reads count pages: page(i) gives the image of page i (called on a
     // worker's thread, so it must be safe to call from several at once).
-    // done(pagesDone) is called on the caller's thread after each page.
+    // done(pagesDone) is called on the caller's thread as pages are done.
     std::vector<OcrPage> Read(int count, const std::function<QImage(int)>& page,
                               const std::function<void(int)>& done = {});
 
