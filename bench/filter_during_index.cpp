@@ -3,10 +3,13 @@
 // indexer stopped, in the same run. A key is pressed at a moment of its own
 // while the event loop runs (so the indexer is at work); its wait lasts
 // from that moment until the list is shown again. Between the rounds of
-// typing the indexer has a few seconds of quiet to work in.
+// typing the indexer has a few seconds of quiet to work in. The first files
+// are scans of several pages, so recognition runs on all its workers
+// meanwhile.
 
 #include "bench_archive.h"
 #include "content_bench.h"
+#include "ocr_bench.h"
 
 #include "app/main_window.h"
 #include "content/content_index_store.h"
@@ -30,6 +33,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kTextFiles = 3000;  // files of office text among them, queued first
+constexpr int kScans = 3;         // the first files: scans of kScanPages pages
+constexpr int kScanPages = 8;
 const char* const kTyped = "报告第12";
 
 // The keystrokes of a few rounds of typing, each pressed at a moment
@@ -79,7 +84,21 @@ int main(int argc, char** argv)
         sqlite3_stmt* update = nullptr;
         sqlite3_prepare_v2(raw, "insert or replace into wjnr(id,wj) values (?,?)", -1, &update, nullptr);
         ArchiveRandom r;
-        for (int id = 1; id <= kTextFiles; ++id) {
+        QTemporaryDir scanDir;
+        QList<QImage> pages;
+        for (int page = 0; page < kScanPages; ++page)
+            pages << mxtest::NoticeImage(mxtest::NoticeLines(16, quint32(page)), NoticePage(16, quint32(page)));
+        QFile scan(scanDir.filePath(QStringLiteral("scan.pdf")));
+        if (!mxtest::WriteScanPdf(pages, scan.fileName()) || !scan.open(QIODevice::ReadOnly))
+            Fail("scan", QStringLiteral("the scan cannot be written"));
+        const QByteArray scanned = scan.readAll();
+        for (int id = 1; id <= kScans; ++id) {
+            sqlite3_bind_int(update, 1, id);
+            sqlite3_bind_blob(update, 2, scanned.constData(), int(scanned.size()), SQLITE_STATIC);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        for (int id = kScans + 1; id <= kTextFiles; ++id) {
             const std::string text = OfficeText(r, size_t(5000 + r.below(15001)));
             sqlite3_bind_int(update, 1, id);
             sqlite3_bind_blob(update, 2, text.data(), int(text.size()), SQLITE_STATIC);

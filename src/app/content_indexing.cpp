@@ -15,6 +15,11 @@ QString IndexProgressText(qint64 done, qint64 total)
     return QStringLiteral(" 正在建立内容索引 %1 / %2").arg(grouped.toString(done), grouped.toString(total));
 }
 
+QString OcrProgressText(int done, int total)
+{
+    return QStringLiteral(" 正在识别文字 %1 / %2 页").arg(done).arg(total);
+}
+
 void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& workspace)
 {
     auto* indexer = new BackgroundIndexer(db, owner);
@@ -34,6 +39,10 @@ void StartContentIndexing(QObject* owner, DocumentDatabase& db, Workspace& works
         return indexer->Start();
     QObject::connect(indexer, &BackgroundIndexer::progress, part, [part](qint64 done, qint64 total) {
         part->setText(IndexProgressText(done, total));
+        part->setVisible(done < total);
+    });
+    QObject::connect(indexer, &BackgroundIndexer::pagesRecognised, part, [part](int done, int total) {
+        part->setText(OcrProgressText(done, total));
         part->setVisible(done < total);
     });
     QObject::connect(indexer, &BackgroundIndexer::idle, part, [part] { part->hide(); });

@@ -1,5 +1,6 @@
 #include "content/content_indexer.h"
 
+#include "content/ocr_settings.h"
 #include "db/document_database.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -20,12 +21,16 @@ namespace {
 class ExtractionWorker : public QObject {
     Q_OBJECT
 public:
-    explicit ExtractionWorker(ExtractorClient* client) : client_(client) {}
+    explicit ExtractionWorker(ExtractorClient* client) : client_(client)
+    {
+        client_->SetPageProgress([this](int done, int total) { emit pages(done, total); });
+    }
 
     void extract(const QString& path) { emit extracted(client_->Extract(path)); }
 
 signals:
     void extracted(const mx::ExtractedText& text);
+    void pages(int done, int total);
 
 private:
     ExtractorClient* client_;
@@ -121,6 +126,7 @@ bool ContentIndexer::IndexAll(const std::function<void(qint64, qint64)>& progres
 {
     if (QueueStaleTexts(db_) < 0)
         return false;
+    extractor_.SetArguments(OcrArguments(ReadOcrSettings(db_)));
     const qint64 total = ArchiveFileCount(db_);
     // The program always has the next batch in hand: while it extracts,
     // the texts of the batch before are stored, on another core.
@@ -220,9 +226,11 @@ void BackgroundIndexer::Start()
         worker_ = worker;
         connect(this, &BackgroundIndexer::extractRequested, worker, &ExtractionWorker::extract, Qt::QueuedConnection);
         connect(worker, &ExtractionWorker::extracted, this, &BackgroundIndexer::extracted, Qt::QueuedConnection);
+        connect(worker, &ExtractionWorker::pages, this, &BackgroundIndexer::pagesRecognised, Qt::QueuedConnection);
         thread_->start(QThread::LowPriority);
     }
     QueueStaleTexts(db_);
+    followOcrSettings();
     running_ = true;
     timer_->start(0);
 }
@@ -261,6 +269,8 @@ void BackgroundIndexer::next()
         timer_->start(5000);
         return;
     }
+    if (sinceSettings_.elapsed() > 5000)
+        followOcrSettings();
     lastId_ = files.front().id;
     current_ = files.front();
     QString why;
@@ -285,6 +295,14 @@ void BackgroundIndexer::extracted(const ExtractedText& text)
         sinceFlush_.start();
     pending_.push_back({current_, text});
     timer_->start(0);
+}
+
+void BackgroundIndexer::followOcrSettings()
+{
+    // Read now and then: a change in the global parameters reaches the
+    // extractor program with the next file.
+    client_->SetArguments(OcrArguments(ReadOcrSettings(db_)));
+    sinceSettings_.start();
 }
 
 bool BackgroundIndexer::flush()

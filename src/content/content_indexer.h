@@ -71,6 +71,8 @@ signals:
     // The queue is empty.
     void idle();
     void extractRequested(const QString& path);
+    // Pages recognised of the file in hand (a scan); emitted as they are done.
+    void pagesRecognised(int done, int total);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +84,7 @@ private:
     void next();
     void extracted(const mx::ExtractedText& text);
     bool flush();
+    void followOcrSettings();
 
     DocumentDatabase& db_;
     QThread* thread_ = nullptr;
@@ -98,6 +101,7 @@ private:
     QElapsedTimer sinceFlush_;
     QElapsedTimer sinceInput_;  // the operator's last key or click
     QElapsedTimer sinceCount_;  // the progress counted last
+    QElapsedTimer sinceSettings_;  // the OCR settings read last
     qint64 total_ = 0;
     qint64 queued_ = 0;
 };

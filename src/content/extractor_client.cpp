@@ -29,7 +29,13 @@ ExtractedText Failure(const QString& reason)
 
 }  // namespace
 
-ExtractorClient::ExtractorClient(const ExtractorLimits& limits) : limits_(limits) {}
+ExtractorClient::ExtractorClient(const ExtractorLimits& limits) : limits_(limits), wantedArguments_(limits.arguments) {}
+
+void ExtractorClient::SetArguments(const QStringList& arguments)
+{
+    std::lock_guard lock(argumentsMutex_);
+    wantedArguments_ = arguments;
+}
 
 ExtractorClient::~ExtractorClient()
 {
@@ -46,6 +52,11 @@ QString ExtractorClient::ProgramPath()
 
 bool ExtractorClient::start(QString* error)
 {
+    QStringList arguments;
+    {
+        std::lock_guard lock(argumentsMutex_);
+        arguments = wantedArguments_;
+    }
     if (process_ && process_->state() == QProcess::Running)
         return true;
     stop();
@@ -66,7 +77,8 @@ bool ExtractorClient::start(QString* error)
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
     });
-    process_->start(program, {});
+    runningArguments_ = arguments;
+    process_->start(program, arguments);
     if (!process_->waitForStarted(10000)) {
         *error = QStringLiteral("the extractor program does not start: %1").arg(process_->errorString());
         stop();
@@ -99,6 +111,12 @@ ExtractedText ExtractorClient::Extract(const QString& path)
 
 void ExtractorClient::Send(const QStringList& paths)
 {
+    if (sent_.isEmpty() && process_) {
+        // New settings: a new program, between files only.
+        std::lock_guard lock(argumentsMutex_);
+        if (wantedArguments_ != runningArguments_)
+            stop();
+    }
     sent_ += paths;
     QString error;
     if (!start(&error))
@@ -141,6 +159,14 @@ bool ExtractorClient::answer(ExtractedText* result, bool* late)
     };
     QByteArray header;
     bool ok = read(-1, &header);
+    // Pages recognised: the program is working, the time starts again.
+    while (ok && header.startsWith("P ")) {
+        const QList<QByteArray> count = header.trimmed().split(' ');
+        if (pageProgress_ && count.size() == 3)
+            pageProgress_(count[1].toInt(), count[2].toInt());
+        deadline.setRemainingTime(limits_.timeoutMs);
+        ok = read(-1, &header);
+    }
     // "<state> <reason bytes> <text bytes or @file>": the file's name may hold blanks.
     const QByteArray line = header.chopped(header.endsWith('\n') ? 1 : 0);
     const qsizetype first = line.indexOf(' ');
@@ -205,6 +231,13 @@ std::vector<ExtractedText> ExtractorClient::Receive(int count)
         sent_.removeFirst();
     }
     return results;
+}
+
+void ReportPages(int done, int total)
+{
+    const QByteArray line = "P " + QByteArray::number(done) + ' ' + QByteArray::number(total) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
 }
 
 int ServeExtraction()

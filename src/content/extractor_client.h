@@ -8,7 +8,9 @@
 // The exchange: one path per line on its input, or "<path>\t<text file>";
 // for each, a line "<state> <reason bytes> <text bytes>" and then those
 // UTF-8 bytes, the text's in the text file when one is named (so a large
-// text never waits in the pipe for the indexer to read it).
+// text never waits in the pipe for the indexer to read it). Before its
+// answer a file may get lines "P <done> <total>": pages recognised so far;
+// each starts the time limit again, so it holds for a page of a long scan.
 
 #include "content/text_extract.h"
 
@@ -17,7 +19,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QProcess;
@@ -27,6 +31,7 @@ namespace mx {
 struct ExtractorLimits {
     int timeoutMs = 60000;             // per file
     qint64 memoryBytes = qint64(2) << 30;  // address space of the program
+    QStringList arguments;             // the program's (OcrArguments)
 };
 
 class ExtractorClient {
@@ -38,6 +43,13 @@ public:
 
     // The program: MX_EXTRACT_EXE, else mx_extract beside this program.
     static QString ProgramPath();
+
+    // The program's arguments from the next file on (a running program with
+    // others is ended between files); safe from another thread.
+    void SetArguments(const QStringList& arguments);
+    // Called on the extracting thread with the pages recognised of the file
+    // in hand.
+    void SetPageProgress(std::function<void(int done, int total)> progress) { pageProgress_ = std::move(progress); }
 
     ExtractedText Extract(const QString& path);
 
@@ -68,7 +80,14 @@ private:
     int nextText_ = 0;
     QByteArray request(const QString& path);
     std::atomic<qint64> pid_{0};
+    std::mutex argumentsMutex_;
+    QStringList wantedArguments_;   // under argumentsMutex_
+    QStringList runningArguments_;  // of the program running
+    std::function<void(int, int)> pageProgress_;
 };
+
+// The program's side: tells the indexer the pages done of the file in hand.
+void ReportPages(int done, int total);
 
 // The program's side of the exchange, on standard input and output; runs
 // until the input ends.

@@ -10,6 +10,7 @@ namespace mx {
 namespace {
 
 PdfTextReader gPdfReader = nullptr;
+PdfTextReader gPictureReader = nullptr;
 
 bool HasLetters(const QString& text)
 {
@@ -94,6 +95,17 @@ QByteArray ReadHead(const QString& path, qint64 size, QString* error)
 void SetPdfTextReader(PdfTextReader reader)
 {
     gPdfReader = reader;
+}
+
+void SetPictureTextReader(PdfTextReader reader)
+{
+    gPictureReader = reader;
+}
+
+bool IsPicture(const QByteArray& head)
+{
+    return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") || head.startsWith(QByteArrayView("II*\0", 4))
+           || head.startsWith(QByteArrayView("MM\0*", 4));
 }
 
 ContentKind KindOfContents(const QByteArray& head)
@@ -237,6 +249,8 @@ ExtractedText ExtractText(const QString& path, qint64 maxBytes)
     case ContentKind::OldOffice:
         return {TextState::Failed, {}, QStringLiteral("unsupported type: older Office document")};
     case ContentKind::Binary:
+        if (gPictureReader && IsPicture(head))
+            return gPictureReader(path);
         if (head.isEmpty())
             return {TextState::NoText, {}, QStringLiteral("no text")};
         return {TextState::Failed, {},

@@ -13,7 +13,7 @@ namespace mx {
 
 // Raised whenever the extracted text of some file would differ: every text
 // stored with an older version is extracted again.
-inline constexpr int kExtractorVersion = 1;
+inline constexpr int kExtractorVersion = 2;
 
 enum class TextState { Text = 0, NoText = 1, Failed = 2 };
 
@@ -31,6 +31,12 @@ ContentKind KindOfContents(const QByteArray& head);
 // The reader of PDF text layers; without one a PDF fails as unsupported.
 using PdfTextReader = ExtractedText (*)(const QString& path);
 void SetPdfTextReader(PdfTextReader reader);
+
+// Whether the first bytes are a JPEG, PNG or TIFF picture, and its reader
+// (recognition in the extractor program); without one a picture fails as
+// unsupported.
+bool IsPicture(const QByteArray& head);
+void SetPictureTextReader(PdfTextReader reader);
 
 // The text of the file at path (at most maxBytes of it are read for plain
 // text and RTF; a zip entry may unpack to at most maxBytes).

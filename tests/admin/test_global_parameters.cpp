@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(!s.unit<QPlainTextEdit>("文件类型编辑框")->isReadOnly());
         QCOMPARE(s.unit<QLineEdit>("文件尺寸编辑框")->text(), QStringLiteral("7"));
         QVERIFY(s.unit<QLineEdit>("文件尺寸编辑框")->isReadOnly());
-        QCOMPARE(s.window->size(), QSize(589, 436));
+        QCOMPARE(s.window->size(), QSize(589, 436 + 64));  // with the block 文字识别
     }
 
     // A limit stored above the largest one (by an older version) shows as

@@ -35,11 +35,12 @@ const QSet<QString>& GuiHeaders()
     return headers;
 }
 
-// A file of a window folder or of app/ may use widgets.
+// A file of a window folder or of app/ may use widgets; the recognition of
+// the extractor program (ocr/, pictures in QImage) links Qt Gui.
 bool MayUseWidgets(const QString& relativePath)
 {
     return relativePath.startsWith(QLatin1String("app/")) || relativePath.contains(QLatin1String("/ui/"))
-           || relativePath.startsWith(QLatin1String("ui/"));
+           || relativePath.startsWith(QLatin1String("ui/")) || relativePath.startsWith(QLatin1String("ocr/"));
 }
 
 // The includes of text that break the layers for a file at relativePath
@@ -83,6 +84,8 @@ private Q_SLOTS:
         QTest::newRow("window with widgets") << "files/ui/record_panel.cpp"
                                              << "#include <QLabel>\n#include \"app/main_window.h\"\n" << 0;
         QTest::newRow("app with widgets") << "app/main_window.cpp" << "#include <QMainWindow>\n" << 0;
+        QTest::newRow("store with the recognition") << "content/content_indexer.cpp"
+                                                    << "#include \"ocr/ocr_pages.h\"\n" << 1;
     }
     void rule()
     {

@@ -151,7 +151,8 @@ private slots:
         const auto picture = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("picture.bin")));
         QVERIFY(picture);
         QCOMPARE(int(picture->state), int(mx::TextState::Failed));
-        QVERIFY2(picture->reason.startsWith(QStringLiteral("unsupported type: image/png")), qPrintable(picture->reason));
+        QVERIFY2(picture->reason.startsWith(QStringLiteral("OCR failed: the picture cannot be read")),
+                 qPrintable(picture->reason));
     }
 
     // A word broken at a PDF line's end is found whole.

@@ -4,6 +4,7 @@
 #include "admin/ui/global_parameters_window.h"
 
 #include "admin/global_settings_store.h"
+#include "admin/ui/ocr_settings_box.h"
 #include "common/session.h"
 #include "common/size_text.h"
 #include "common/ui/workspace.h"
@@ -111,6 +112,7 @@ GlobalParametersWindow::GlobalParametersWindow(Workspace* workspace, QWidget* pa
     buildUploadBox();
     buildMaintenanceBox();
     buildOtherBox();
+    new OcrSettingsBox(this);
     load();
 }
 
