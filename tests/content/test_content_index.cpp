@@ -11,6 +11,7 @@
 #include "content/content_index_store.h"
 #include "content/content_indexer.h"
 #include "content_fixtures.h"
+#include "indexed_rows.h"
 #include "db/content_match.h"
 #include "db/password_hash.h"
 
@@ -35,32 +36,11 @@ class ContentIndexTest : public QObject {
 private:
     std::unique_ptr<TempDatabase> db_;
     QTemporaryDir files_;
-    QMap<QString, qint64> ids_;  // fixture name -> row
+    std::unique_ptr<mxtest::IndexedRows> rows_;  // fixture name -> row
 
-    qint64 addRow(const QString& name, const QByteArray& bytes)
-    {
-        db_->exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr,wj) values (?,?,?,?,?,?,?,?)"),
-                  {QString::number(ids_.size() + 1), QStringLiteral("%1").arg(ids_.size() + 1, 10, 10, QLatin1Char('0')),
-                   name, QStringLiteral("组"), QStringLiteral("bin"), QString::number(bytes.size()),
-                   QStringLiteral("甲"), bytes});
-        const qint64 id = db_->db.LastInsertId();
-        ids_.insert(name, id);
-        return id;
-    }
-
-    qint64 found(const QString& term, qint64 id)
-    {
-        return db_->scalar(QStringLiteral("select count(*) from wj where ") + mx::ContentMatchCondition(term)
-                           + QStringLiteral(" and wj.id = ") + QString::number(id))
-            .toLongLong();
-    }
-
-    void indexAll()
-    {
-        mx::ContentIndexer indexer(db_->db, mx::ExtractorLimits{20000, qint64(2) << 30});
-        QVERIFY(indexer.IndexAll());
-        QCOMPARE(mx::QueuedFileCount(db_->db), 0);
-    }
+    qint64 addRow(const QString& name, const QByteArray& bytes) { return rows_->add(name, bytes); }
+    qint64 found(const QString& term, qint64 id) { return rows_->found(term, id); }
+    void indexAll() { rows_->indexAll(20000); }
 
 private slots:
     void initTestCase()
@@ -69,6 +49,7 @@ private slots:
         if (mxtest::OnPostgres())
             QSKIP("the content index is on SQLite archives");
         db_ = std::make_unique<TempDatabase>(QStringLiteral("pw"), TempDatabase::Prepared);
+        rows_ = std::make_unique<mxtest::IndexedRows>(*db_);
         const QString text = mxtest::FixtureText();
         auto made = [&](const QString& name, bool ok) {
             QVERIFY2(ok, qPrintable(name));
@@ -101,7 +82,7 @@ private slots:
                    + "</p><script>var hidden='秘密';</script></body></html>");
         addRow(QStringLiteral("letter.rtf"), mxtest::RtfOf(text));
         addRow(QStringLiteral("picture.bin"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, '\0'));
-        QCOMPARE(mx::QueuedFileCount(db_->db), qint64(ids_.size()));
+        QCOMPARE(mx::QueuedFileCount(db_->db), qint64(rows_->ids().size()));
         indexAll();
     }
 
@@ -117,7 +98,7 @@ private slots:
     void foundByEveryTerm()
     {
         QFETCH(QString, name);
-        const qint64 id = ids_.value(name);
+        const qint64 id = rows_->id(name);
         const auto stored = mx::ReadFileText(db_->db, id);
         QVERIFY(stored);
         QVERIFY2(stored->state == mx::TextState::Text, qPrintable(stored->reason));
@@ -137,18 +118,18 @@ private slots:
     void chineseAloneInEachEncoding()
     {
         QFETCH(QString, name);
-        const auto stored = mx::ReadFileText(db_->db, ids_.value(name));
+        const auto stored = mx::ReadFileText(db_->db, rows_->id(name));
         QVERIFY(stored);
         QCOMPARE(stored->text, QStringLiteral("违约金条款。\n档案管理处负责。"));
     }
 
     void recordsWhatHasNoText()
     {
-        const auto scan = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("scan.pdf")));
+        const auto scan = mx::ReadFileText(db_->db, rows_->id(QStringLiteral("scan.pdf")));
         QVERIFY(scan);
         QCOMPARE(int(scan->state), int(mx::TextState::NoText));
         QCOMPARE(scan->reason, QStringLiteral("no text"));
-        const auto picture = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("picture.bin")));
+        const auto picture = mx::ReadFileText(db_->db, rows_->id(QStringLiteral("picture.bin")));
         QVERIFY(picture);
         QCOMPARE(int(picture->state), int(mx::TextState::Failed));
         QVERIFY2(picture->reason.startsWith(QStringLiteral("OCR failed: the picture cannot be read")),
@@ -158,7 +139,7 @@ private slots:
     // A word broken at a PDF line's end is found whole.
     void hyphenatedWordRejoined()
     {
-        const qint64 id = ids_.value(QStringLiteral("hyphen.pdf"));
+        const qint64 id = rows_->id(QStringLiteral("hyphen.pdf"));
         QCOMPARE(found(QStringLiteral("management"), id), 1);
         QCOMPARE(found(QStringLiteral("office"), id), 1);
         QCOMPARE(mx::RejoinLines(QStringLiteral("co-\r\noperate well-known \nend")),
@@ -269,9 +250,9 @@ private slots:
         auto check = mx::CheckContentIndex(db_->db);
         QVERIFY(check);
         QVERIFY(check->ok());
-        const qint64 id = ids_.value(QStringLiteral("utf8.txt"));
+        const qint64 id = rows_->id(QStringLiteral("utf8.txt"));
         db_->exec(QStringLiteral("delete from nrwb where id=?"), {QString::number(id)});
-        db_->exec(QStringLiteral("update nrwb set bb=0 where id=?"), {QString::number(ids_.value(QStringLiteral("a.odt")))});
+        db_->exec(QStringLiteral("update nrwb set bb=0 where id=?"), {QString::number(rows_->id(QStringLiteral("a.odt")))});
         check = mx::CheckContentIndex(db_->db);
         QCOMPARE(check->missing, 1);
         QCOMPARE(check->stale, 1);

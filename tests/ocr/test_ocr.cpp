@@ -6,6 +6,7 @@
 // affect; a damaged picture is recorded with its reason.
 
 #include "../content/content_fixtures.h"
+#include "../content/indexed_rows.h"
 #include "../db/db_fixture.h"
 #include "content/content_index_store.h"
 #include "content/content_indexer.h"
@@ -60,32 +61,11 @@ class OcrTest : public QObject {
 private:
     std::unique_ptr<TempDatabase> db_;
     QTemporaryDir files_;
-    QMap<QString, qint64> ids_;
+    std::unique_ptr<mxtest::IndexedRows> rows_;  // fixture name -> row
 
-    qint64 addRow(const QString& name, const QByteArray& bytes)
-    {
-        db_->exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr,wj) values (?,?,?,?,?,?,?,?)"),
-                  {QString::number(ids_.size() + 1), QStringLiteral("%1").arg(ids_.size() + 1, 10, 10, QLatin1Char('0')),
-                   name, QStringLiteral("组"), QStringLiteral("bin"), QString::number(bytes.size()),
-                   QStringLiteral("甲"), bytes});
-        const qint64 id = db_->db.LastInsertId();
-        ids_.insert(name, id);
-        return id;
-    }
-
-    qint64 found(const QString& term, qint64 id)
-    {
-        return db_->scalar(QStringLiteral("select count(*) from wj where ") + mx::ContentMatchCondition(term)
-                           + QStringLiteral(" and wj.id = ") + QString::number(id))
-            .toLongLong();
-    }
-
-    void indexAll()
-    {
-        mx::ContentIndexer indexer(db_->db, mx::ExtractorLimits{60000, qint64(2) << 30});
-        QVERIFY(indexer.IndexAll());
-        QCOMPARE(mx::QueuedFileCount(db_->db), 0);
-    }
+    qint64 addRow(const QString& name, const QByteArray& bytes) { return rows_->add(name, bytes); }
+    qint64 found(const QString& term, qint64 id) { return rows_->found(term, id); }
+    void indexAll() { rows_->indexAll(60000); }
 
 private slots:
     void initTestCase()
@@ -94,6 +74,7 @@ private slots:
         if (mxtest::OnPostgres())
             QSKIP("the content index is on SQLite archives");
         db_ = std::make_unique<TempDatabase>(QStringLiteral("pw"), TempDatabase::Prepared);
+        rows_ = std::make_unique<mxtest::IndexedRows>(*db_);
         const QStringList lines = mxtest::NoticeLines(2, 0);
         QVERIFY(lines.front().contains(QStringLiteral("归档")));
         for (const Scan& scan : kScans) {
@@ -119,7 +100,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, term);
-        const qint64 id = ids_.value(name);
+        const qint64 id = rows_->id(name);
         const auto stored = mx::ReadFileText(db_->db, id);
         QVERIFY(stored);
         QVERIFY2(stored->state == mx::TextState::Text, qPrintable(stored->reason));
@@ -131,7 +112,7 @@ private slots:
 
     void damagedPictureHasItsReason()
     {
-        const auto cut = mx::ReadFileText(db_->db, ids_.value(QStringLiteral("cut.png")));
+        const auto cut = mx::ReadFileText(db_->db, rows_->id(QStringLiteral("cut.png")));
         QVERIFY(cut);
         QCOMPARE(int(cut->state), int(mx::TextState::Failed));
         QVERIFY2(cut->reason.startsWith(QStringLiteral("OCR failed: ")), qPrintable(cut->reason));
@@ -167,7 +148,7 @@ private slots:
         // The recognised files and the damaged picture, nothing else.
         QCOMPARE(mx::QueuedFileCount(db_->db), qint64(std::size(kScans)) + 1);
         indexAll();
-        const qint64 png = ids_.value(QStringLiteral("notice.png"));
+        const qint64 png = rows_->id(QStringLiteral("notice.png"));
         QCOMPARE(found(QStringLiteral("归档"), png), 0);
         QCOMPARE(int(mx::ReadFileText(db_->db, png)->state), int(mx::TextState::NoText));
         // Storing the same again queues nothing; turning it on, all again.
