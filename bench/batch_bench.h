@@ -33,6 +33,7 @@ public:
         return platform::CopyFileWithProgress(source, target, {});
     }
     bool AskDuplicate(const DuplicateFile&) override { return true; }
+    bool AskSameContents(const ContentTwin&) override { return true; }
     void Importing(int, const QString&, qint64) override {}
     void Imported(int, const FileFields&) override {}
     bool KeepRunning() override { return true; }

@@ -236,6 +236,16 @@ inline void FillArchive(DocumentDatabase& db, int rows, bool variedOwners, int c
         Fail("commit", db.LastError());
 }
 
+// The session on db, signed in as Admin with every right; the session.
+inline Session& SignInAsAdmin(DocumentDatabase& db)
+{
+    Session& s = session();
+    s.db = &db;
+    s.OperatorName = QStringLiteral("Admin");
+    s.AllRights = true;
+    return s;
+}
+
 // The archive of the list benchmarks: a new database in dir holding rows
 // files (FillArchive), opened into db and signed in as Admin with every
 // right.
@@ -245,10 +255,7 @@ inline void OpenArchive(DocumentDatabase& db, const QTemporaryDir& dir, int rows
         Fail("temporary folder", dir.errorString());
     PrepareAndOpen(db, dir.filePath(QStringLiteral("files.dat")));
     FillArchive(db, rows, variedOwners);
-    Session& s = session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
+    SignInAsAdmin(db);
 }
 
 // The folder of the archives kept between runs: MX_BENCH_DATA when set,

@@ -44,10 +44,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     mx::DocumentDatabase db;
     OpenSharedArchive(db, kRows, 64);
-    mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
+    mx::Session& s = SignInAsAdmin(db);
     s.DisplayMode = 1;
 
     mx::MainWindow window;

@@ -70,10 +70,7 @@ int main(int argc, char** argv)
     if (!db.ExecuteSql(QStringLiteral("delete from rz")))
         Fail("clear", db.LastError());
     FillLog(db, kRows);
-    mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
+    mx::Session& s = SignInAsAdmin(db);
 
     const QDate today = QDate::currentDate();
     const QByteArray sql =

@@ -48,10 +48,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     mx::DocumentDatabase db;
     OpenSharedArchive(db, kRows, 64);
-    mx::Session& s = mx::session();
-    s.db = &db;
-    s.OperatorName = QStringLiteral("Admin");
-    s.AllRights = true;
+    mx::Session& s = SignInAsAdmin(db);
 
     mx::SearchWindow window(db, {});
     window.setWindowModality(Qt::NonModal);
