@@ -214,7 +214,7 @@ struct SnapshotProgress {
 // One try at the backup: the database copied at one moment while, on a
 // second thread, the outside copies that moment's rows name are copied
 // (listed inside the copy's own read transaction); then the copy's pages
-// are checked.
+// are checked while the copy is flushed.
 class Attempt {
 public:
     // suspects: the rows (id and digest) whose copies did not match in the
@@ -233,9 +233,7 @@ public:
     Result run()
     {
         const bool copied = snapshot();
-        if (copied)
-            check();
-        else
+        if (!copied)
             quit_ = true;  // the outside copies are of no use now
         join();
         if (stop_.load() || report_->outcome == BackupReport::Stopped) {
@@ -292,6 +290,11 @@ private:
                 return false;
             }
             copier_ = std::thread([this] { copyOutside(); });
+            return true;
+        }, [this] {
+            // The copy's pages checked while it is flushed (a damage found
+            // is one of the report's problems).
+            check();
             return true;
         });
         const QString why = listing.isEmpty() ? source.LastError() : listing;

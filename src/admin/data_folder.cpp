@@ -135,7 +135,9 @@ QString CheckDatabaseFile(const QString& path, const QString& password, PageChec
     if (!QFileInfo(path).isFile())
         return QStringLiteral("没有数据库文件");
     DocumentDatabase db;
-    if (db.NewOpenDatabase(path, password) != 1) {
+    // Read only: the check writes nothing to the file it checks (a backup
+    // checks its copy while that copy is still being flushed).
+    if (db.OpenForReading(path, password) != 1) {
         const QString why = db.LastError();
         if (why.contains(QLatin1String("wrong database password")))
             return QStringLiteral("数据库密码不符");
@@ -144,7 +146,12 @@ QString CheckDatabaseFile(const QString& path, const QString& password, PageChec
         return QStringLiteral("数据库文件已损坏");
     }
     QString damage;
-    int h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+    // Its pages read through a mapping of the file rather than copied out
+    // of it one by one (as far as SQLite maps).
+    int h = db.OpenTable(QStringLiteral("PRAGMA mmap_size=1099511627776"));
+    if (h)
+        db.CloseTable(h);
+    h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
                                                   : QStringLiteral("PRAGMA quick_check"));
     if (!h) {
         damage = QStringLiteral("数据库文件已损坏");

@@ -161,13 +161,17 @@ public:
     // writing. atStart runs first, inside the read transaction of that
     // moment (what it reads on this connection is what the copy holds);
     // progress(done, total) is told the pages copied. A false answer of
-    // either stops the copy. A backend that keeps no file refuses.
+    // either stops the copy. whileFlushing, when given, runs once the copy
+    // is complete and closed, while another thread flushes it to disk; a
+    // false answer fails the copy. A backend that keeps no file refuses.
     virtual bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                              const std::function<bool()>& atStart, QString* error)
+                              const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                              QString* error)
     {
         Q_UNUSED(path);
         Q_UNUSED(progress);
         Q_UNUSED(atStart);
+        Q_UNUSED(whileFlushing);
         *error = QStringLiteral("this database is kept by a server: use the server's tools");
         return false;
     }

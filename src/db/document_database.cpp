@@ -438,12 +438,13 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
 }
 
 bool DocumentDatabase::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                                    const std::function<bool()>& atStart)
+                                    const std::function<bool()>& atStart,
+                                    const std::function<bool()>& whileFlushing)
 {
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
     QString error;
-    return (open() && sameFile() && backend_->SnapshotInto(path, progress, atStart, &error))
+    return (open() && sameFile() && backend_->SnapshotInto(path, progress, atStart, whileFlushing, &error))
            || (!error.isEmpty() && fail(error));
 }
 

@@ -76,7 +76,8 @@ public:
     ChangeMarks Marks() override;
     bool WritesReachTheFile(QString* error) const override;
     bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                      const std::function<bool()>& atStart, QString* error) override;  // sqlite_snapshot.cpp
+                      const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                      QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
     static bool CreateDatabaseFile(const QString& path, const QString& password, QString* error);

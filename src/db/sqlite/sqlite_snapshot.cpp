@@ -7,11 +7,13 @@
 // blocks no writer). The new file is made by this code with owner-only
 // modes before SQLite opens it, is written without a journal (it is
 // nobody's database until it is complete) and is flushed once at the end,
-// after its connection is closed.
+// after its connection is closed, while the caller may already read it.
 
 #include "db/sqlite/sqlite_backend.h"
 
 #include <QFile>
+
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -71,7 +73,8 @@ bool flushFile(const QByteArray& path, QString* error)
 }  // namespace
 
 bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                                 const std::function<bool()>& atStart, QString* error)
+                                 const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                                 QString* error)
 {
     if (!db_) {
         *error = QStringLiteral("the database is not open");
@@ -128,7 +131,21 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
         *error = QStringLiteral("cannot close the copy");
         ok = false;
     }
-    ok = ok && flushFile(target, error);
+    if (ok && whileFlushing) {
+        // The flush and the caller's work on the complete copy at once.
+        QString flushError;
+        bool flushed = false;
+        std::thread flusher([&] { flushed = flushFile(target, &flushError); });
+        const bool checked = whileFlushing();
+        flusher.join();
+        if (!flushed)
+            *error = flushError;
+        else if (!checked)
+            *error = QStringLiteral("the copy fails its check");
+        ok = flushed && checked;
+    } else {
+        ok = ok && flushFile(target, error);
+    }
     if (!ok)
         QFile::remove(path);
     return ok;
