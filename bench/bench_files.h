@@ -9,9 +9,13 @@
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/ui/file_contents.h"
+#include "app/main_window.h"
 #include "files/ui/file_list_pane.h"
+#include "files/ui/quick_filter_bar.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace mx::bench {
 
@@ -63,6 +67,30 @@ inline void ShowList(FileListPane& list, DocumentDatabase& db)
     list.show();
     BuildListColumns(&list, QStringLiteral("wj"));
     QApplication::processEvents();
+}
+
+// The main window of the list benchmarks, shown at 1280 x 1000 in display
+// mode 1 with the list's columns built; its file list.
+inline FileListPane* ShowMainWindow(MainWindow& window)
+{
+    window.resize(1280, 1000);
+    window.show();
+    BuildListColumns(window.fileList(), QStringLiteral("wj"));
+    return window.fileList();
+}
+
+// The quick filter ready for typing into 文件名称, as an operator leaves it:
+// its first click takes the placeholder away (and loads every file). Its box.
+inline QLineEdit* ReadyQuickFilter(MainWindow& window)
+{
+    QuickFilterBar* bar = window.quickFilter();
+    bar->FillFieldChooser();  // 文件名称 chosen
+    QLineEdit* box = bar->textBox();
+    QApplication::processEvents();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    return box;
 }
 
 }  // namespace mx::bench

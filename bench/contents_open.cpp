@@ -33,7 +33,6 @@ int main(int argc, char** argv)
     const QString root = dir.path();
     mx::DocumentDatabase db;
     SetUpProgramFolder(root, db);
-    mx::Session& s = mx::session();
 
     const QString big = MakeSource(root + QStringLiteral("/five.bin"), 5 * 1024 * 1024, kSeed);
     const QString small = MakeSource(root + QStringLiteral("/small.bin"), 100 * 1024, kSeed);

@@ -8,7 +8,7 @@
 // ratio is ours to the first screen over the bare SQLite walk of every
 // match of the same statement (bare_ms), in the same run.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
@@ -48,17 +48,8 @@ int main(int argc, char** argv)
     s.DisplayMode = 1;
 
     mx::MainWindow window;
-    window.resize(1280, 1000);
-    window.show();
-    mx::FileListPane* list = window.fileList();
-    mx::QuickFilterBar* bar = window.quickFilter();
-    mx::BuildListColumns(list, QStringLiteral("wj"));
-    bar->FillFieldChooser();  // 文件名称 chosen
-    QLineEdit* box = bar->textBox();
-    app.processEvents();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
+    mx::FileListPane* list = ShowMainWindow(window);
+    QLineEdit* box = ReadyQuickFilter(window);
     list->listModel()->finishLoading();
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));

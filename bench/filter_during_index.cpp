@@ -7,7 +7,7 @@
 // are scans of several pages, so recognition runs on all its workers
 // meanwhile.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 #include "content_bench.h"
 #include "ocr_bench.h"
 
@@ -111,17 +111,8 @@ int main(int argc, char** argv)
     mx::Session& s = mx::session();
     s.DisplayMode = 1;
     mx::MainWindow window;
-    window.resize(1280, 1000);
-    window.show();
-    mx::FileListPane* list = window.fileList();
-    mx::QuickFilterBar* bar = window.quickFilter();
-    mx::BuildListColumns(list, QStringLiteral("wj"));
-    bar->FillFieldChooser();  // 文件名称 chosen
-    QLineEdit* box = bar->textBox();
-    app.processEvents();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
+    mx::FileListPane* list = ShowMainWindow(window);
+    QLineEdit* box = ReadyQuickFilter(window);
 
     ArchiveRandom r;
     Type(app, box, list, r, 1);  // warm-up

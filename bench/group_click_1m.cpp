@@ -9,7 +9,7 @@
 // first screen over the bare SQLite walk of every row of the same
 // statement, in the same run.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 
 #include "app/main_window.h"
 #include "common/ui/workspace.h"
@@ -39,10 +39,7 @@ int main(int argc, char** argv)
     s.DisplayMode = 1;
 
     mx::MainWindow window;
-    window.resize(1280, 1000);
-    window.show();
-    mx::FileListPane* list = window.fileList();
-    mx::BuildListColumns(list, QStringLiteral("wj"));
+    mx::FileListPane* list = ShowMainWindow(window);
     app.processEvents();
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));

@@ -7,7 +7,7 @@
 // the same keys (a std::stable_sort of the row numbers by the column's
 // texts), in the same run.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 
 #include "app/main_window.h"
 #include "files/list_sort.h"
@@ -54,10 +54,7 @@ int main(int argc, char** argv)
     s.DisplayMode = 1;
 
     mx::MainWindow window;
-    window.resize(1280, 1000);
-    window.show();
-    mx::FileListPane* list = window.fileList();
-    mx::BuildListColumns(list, QStringLiteral("wj"));
+    mx::FileListPane* list = ShowMainWindow(window);
     mx::LoadFileList(list, QStringLiteral("wj"), QString(), 0);
     list->listModel()->finishLoading();
     app.processEvents();

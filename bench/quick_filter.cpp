@@ -9,7 +9,7 @@
 // condition, which a keystroke leaves as it was: kept, not counted again
 // (totals=kept), so the baseline counts nothing either.
 
-#include "bench_archive.h"
+#include "bench_files.h"
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
@@ -49,18 +49,8 @@ int main(int argc, char** argv)
     s.DisplayMode = 1;
 
     mx::MainWindow window;
-    window.resize(1280, 1000);
-    window.show();
-    mx::FileListPane* list = window.fileList();
-    mx::QuickFilterBar* bar = window.quickFilter();
-    mx::BuildListColumns(list, QStringLiteral("wj"));
-    bar->FillFieldChooser();  // 文件名称 chosen
-    QLineEdit* box = bar->textBox();
-    app.processEvents();
-    // The first click takes the placeholder away (and loads every file).
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
+    mx::FileListPane* list = ShowMainWindow(window);
+    QLineEdit* box = ReadyQuickFilter(window);
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QString typed = QString::fromUtf8(kTyped);
