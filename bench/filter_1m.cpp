@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
-#include "files/quick_filter_condition.h"
+#include "files/list_condition.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/quick_filter_bar.h"
@@ -66,9 +66,9 @@ int main(int argc, char** argv)
             });
             list->listModel()->finishLoading();
         });
-        const QString condition = mx::QuickFilterCondition(QStringLiteral("mc"), text, {});
-        const QByteArray sql =
-            SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()));
+        const mx::ListCondition condition = mx::ListCondition::QuickFilter(QStringLiteral("mc"), text);
+        const BareStatement sql =
+            SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
         const double bare = BareWalk(SqliteHandle(db), sql);
         if (!counted)
             return;

@@ -432,12 +432,10 @@ int RunList(const ToolCommand& command)
         return ExitFailed;
     }
     const QList<ListColumn> columns = ReadListColumns(s.db, QStringLiteral("wj"));
-    ListViewer viewer;
-    viewer.operatorName = s.operatorName;
-    viewer.seesEveryOwner = s.holds(kSeesEveryOwner);
-    viewer.sortExpression = ReadSortExpression(s.db);
-    const QString condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed);
-    const int h = s.db.OpenTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
+    const ListCondition condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed)
+                                        .withLimits({s.operatorName, s.holds(kSeesEveryOwner)});
+    const int h = OpenListRows(
+        s.db, FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, ReadSortExpression(s.db)));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
         return ExitFailed;
@@ -472,7 +470,7 @@ int RunList(const ToolCommand& command)
     s.db.CloseTable(h);
     if (format == QLatin1String("json"))
         std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
-    const std::optional<FileCounts> counts = ReadFileCounts(s.db, condition + OwnerFilter(viewer));
+    const std::optional<FileCounts> counts = ReadFileCounts(s.db, condition, true);
     PrintLine(stderr, (counts ? FileCountsText(*counts).trimmed() : QString())
                           + QStringLiteral(" / %1 file(s)").arg(count));
     return ExitDone;

@@ -12,7 +12,7 @@ QString Quoted(QString text)
 }
 
 // The like pattern of the term as it is ("%", "_" and "\\" escaped).
-QString LikeOf(const QString& term)
+QString LikePattern(const QString& term)
 {
     QString escaped;
     for (QChar c : term) {
@@ -20,27 +20,45 @@ QString LikeOf(const QString& term)
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    return Quoted(QLatin1Char('%') + escaped + QLatin1Char('%'));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-}  // namespace
-
-QString ContentMatchCondition(const QString& typed, bool contains)
+// The condition with each text given by quote: its literal, or a "?" mark.
+template <typename Quote>
+QString Condition(const QString& typed, bool contains, Quote quote)
 {
     const QString term = typed.trimmed();
     const QString phrase = sqlite::BigramMatchPhrase(term);
     QString inner;
     if (phrase.isEmpty()) {
-        inner = QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(Quoted(term));
+        inner = QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(quote(term));
     } else if (sqlite::BigramPhraseIsExact(term)) {
-        inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(Quoted(phrase));
+        inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(quote(phrase));
     } else {
-        // The index's hits, each checked against its text.
+        // The index's hits, each checked against its text (in this order:
+        // the marks are numbered as they come).
+        const QString match = quote(phrase);
+        const QString like = quote(LikePattern(term));
         inner = QStringLiteral("select s.rowid from nrwbsy s join nrwb t on t.id = s.rowid where nrwbsy match %1"
                                " and t.wb like %2 escape '\\'")
-                    .arg(Quoted(phrase), LikeOf(term));
+                    .arg(match, like);
     }
     return QStringLiteral("wj.id %1 (%2)").arg(contains ? QStringLiteral("in") : QStringLiteral("not in"), inner);
+}
+
+}  // namespace
+
+QString ContentMatchCondition(const QString& term, bool contains)
+{
+    return Condition(term, contains, [](const QString& text) { return Quoted(text); });
+}
+
+QString ContentMatchCondition(const QString& term, bool contains, std::vector<SqlParam>* params)
+{
+    return Condition(term, contains, [params](const QString& text) {
+        params->push_back(text);
+        return QStringLiteral("?");
+    });
 }
 
 }  // namespace mx

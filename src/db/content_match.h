@@ -3,7 +3,11 @@
 // list conditions (which are texts): served by the content index nrwbsy
 // (db/sqlite/sqlite_content_index.h).
 
+#include "db/database_backend.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace mx {
 
@@ -19,5 +23,8 @@ inline constexpr char kContentFieldColumn[] = "nrwb.wb";
 // like against the text; a term of no letter, digit or ideograph is looked
 // for as it is.
 QString ContentMatchCondition(const QString& term, bool contains = true);
+// The same with its texts (the phrase, the term, its like pattern) as "?"
+// marks, their values appended to params in order.
+QString ContentMatchCondition(const QString& term, bool contains, std::vector<SqlParam>* params);
 
 }  // namespace mx
