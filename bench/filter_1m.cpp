@@ -25,7 +25,8 @@ using namespace mx::bench;
 
 namespace {
 
-constexpr int kRows = 1000000;
+// MX_BENCH_ROWS runs it on a smaller archive (a quick comparison).
+const int kRows = qEnvironmentVariableIntValue("MX_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("MX_BENCH_ROWS") : 1000000;
 constexpr int kRounds = 3;
 const char* const kLong[] = {"会议纪要", "陈晓明", "Plan v2", "20210305", "无此文件"};
 const char* const kShort[] = {"合同", "报告", "纪", "Qz", "v2", "7"};

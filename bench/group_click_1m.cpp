@@ -24,7 +24,8 @@ using namespace mx::bench;
 
 namespace {
 
-constexpr int kRows = 1000000;
+// MX_BENCH_ROWS runs it on a smaller archive (a quick comparison).
+const int kRows = qEnvironmentVariableIntValue("MX_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("MX_BENCH_ROWS") : 1000000;
 constexpr int kRounds = 3;
 const char* const kGroups[] = {"人事/2020/合同", "财务", "人事", "技术/Source"};
 

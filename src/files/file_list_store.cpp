@@ -1,7 +1,6 @@
 #include "files/file_list_store.h"
 
 #include "common/size_text.h"
-#include "common/sql_text.h"
 #include "db/content_match.h"
 #include "db/document_database.h"
 #include "groups/group_store.h"
@@ -198,13 +197,6 @@ ListStatement ListWhere(const ListCondition& c, bool owner)
     if (owner && !c.limits().seesEveryOwner)
         tests.add(QStringLiteral("scr=?"), {c.limits().operatorName});
     return tests.where();
-}
-
-QString OwnerFilter(const ListViewer& viewer)
-{
-    if (viewer.seesEveryOwner)
-        return QStringLiteral(" ");
-    return QStringLiteral(" and scr='") + Sq(viewer.operatorName) + QLatin1Char('\'');
 }
 
 QString ListOrder(const QString& sortExpression)

@@ -39,14 +39,6 @@ struct ListStatement {
 // the operator's limit too (" and scr=?" without "全局参数"); the counts
 // of the status bar count every owner's files.
 ListStatement ListWhere(const ListCondition& condition, bool owner);
-// Who looks at a list, for the statements outside the file list (the
-// batch export): " and scr='" + operator + "'" without "全局参数", else " ".
-struct ListViewer {
-    QString operatorName;
-    bool seesEveryOwner = false;  // holds "全局参数"
-    QString sortExpression;       // SortExpression
-};
-QString OwnerFilter(const ListViewer& viewer);
 // The sort expression, or "order by xh asc" when it is empty.
 QString ListOrder(const QString& sortExpression);
 // "select  id," + fields + " from " + table + ListWhere(condition, owner) +
