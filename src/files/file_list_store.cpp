@@ -137,7 +137,10 @@ QString SearchLineTest(const SearchLine& line, std::vector<SqlParam>* params)
     default: break;
     }
     params->push_back(line.value);
-    return column + op + QLatin1Char('?');
+    // A number typed ("1.5", "1e3") is compared as a number with any
+    // column of numbers, not taken as a value of the column's own type.
+    const bool number = !line.quoted && line.test != Test::Like && line.test != Test::NotLike;
+    return column + op + (number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?"));
 }
 
 }  // namespace

@@ -107,6 +107,33 @@ private Q_SLOTS:
         QCOMPARE(mxtest::CountOf(folder.db(), condition), qint64(expected.size()));
     }
 
+    // A number of a search line reads as a number whatever its form, on
+    // every backend, against the size in bytes and the ids.
+    void numbersOfASearch_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("test");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("size above a fraction") << "dx" << int(Line::Test::Greater) << "1.5" << 2;
+        QTest::newRow("size with an exponent") << "dx" << int(Line::Test::AtLeast) << "2e1" << 1;
+        QTest::newRow("id equal, signed") << "id" << int(Line::Test::Equal) << "+1" << 1;
+        QTest::newRow("id below a fraction") << "id" << int(Line::Test::Less) << "2.5" << 2;
+    }
+    void numbersOfASearch()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, test);
+        QFETCH(QString, number);
+        QFETCH(int, rows);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        QVERIFY(listtest::AddFile(folder, {1, "0000000001", "甲", "人事", 10}));
+        QVERIFY(listtest::AddFile(folder, {2, "0000000002", "乙", "人事", 20}));
+        const ListCondition c = ListCondition::Search({Line{Line::Join::First, column, Line::Test(test), number}});
+        QCOMPARE(mxtest::CountOf(folder.db(), c), qint64(rows));
+    }
+
     // The owner's limit goes with the value: rows of the operator's own
     // files only, the counts of every owner's.
     void limitsTravelWithTheValue()

@@ -190,7 +190,7 @@ private Q_SLOTS:
         const QString same = QStringLiteral(" and id in (select min(id) from wj group by mc)");
         QTest::newRow("or in brackets, protected and same name after")
             << orTerms << QStringList{"机密", "O'K/子"} << true
-            << QStringLiteral(" where (mc like ? or dxsz > ?) and fz not like ? escape '\\' and fz not like ? escape '\\'")
+            << QStringLiteral(" where (mc like ? or dxsz > cast(? as numeric)) and fz not like ? escape '\\' and fz not like ? escape '\\'")
                    + same
             << QStringList{"%a%", "10", "%机密%", "%O'K/子%"};
         QTest::newRow("times as their text, names inside values kept")
@@ -200,7 +200,7 @@ private Q_SLOTS:
             << QStringList{"2020-12-08", "dx scsj"};
         QTest::newRow("wildcards in a group name stand for themselves")
             << QStringList{QStringLiteral("id > 0")} << QStringList{"100%_x"} << false
-            << QStringLiteral(" where (id > ?) and fz not like ? escape '\\'") << QStringList{"0", "%100\\%\\_x%"};
+            << QStringLiteral(" where (id > cast(? as numeric)) and fz not like ? escape '\\'") << QStringList{"0", "%100\\%\\_x%"};
         QTest::newRow("no line, protected") << QStringList() << QStringList{"机密"} << false
                                             << QStringLiteral(" where fz not like ? escape '\\'")
                                             << QStringList{"%机密%"};
