@@ -134,7 +134,7 @@ bool ReadVersionContents(DocumentDatabase& db, const FileVersion& version, QIODe
             if (tap.write(chunk.constData(), n) != n)
                 return false;
         }
-    } else if (version.dxsz > 0 && !db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), -version.id, tap)) {
+    } else if (version.dxsz > 0 && !db.ReadContents(-version.id, tap)) {
         qWarning().noquote() << "[Versions] the bytes of version" << version.id << "cannot be read:" << db.LastError();
         return false;
     }
