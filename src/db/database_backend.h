@@ -19,7 +19,7 @@
 namespace mx {
 
 // A byte set of the given size filled with zeros, bound without building it
-// in memory; the contents are then streamed in with WriteBlob.
+// in memory (the files' contents have operations of their own below).
 struct ZeroBlob {
     qint64 size = 0;
 };
