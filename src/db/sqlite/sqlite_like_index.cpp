@@ -249,18 +249,20 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
         return sql;
     if (use == LikeIndexUse::Filter)
         return WalkedForm(sql, t, w);
-    const std::vector<int> ordinals = params ? ParamOrdinals(t) : std::vector<int>();
-    // The pattern of the like at i: its text, or the text value of its "?".
+    // The pattern of the like at i: its text, or the text value of its "?"
+    // (the marks before it tell which value).
     auto pattern = [&](int i, QString* value) {
         const Token& p = t.list[size_t(i)];
         if (p.kind == Token::Text) {
             *value = t.value(i);
             return true;
         }
-        if (p.kind != Token::Param || !params || ordinals[size_t(i)] < 0
-            || ordinals[size_t(i)] >= int(params->size()))
+        if (p.kind != Token::Param || !params)
             return false;
-        const auto* text = std::get_if<QString>(&(*params)[size_t(ordinals[size_t(i)])]);
+        const int ordinal = t.params(0, i);
+        if (ordinal >= int(params->size()))
+            return false;
+        const auto* text = std::get_if<QString>(&(*params)[size_t(ordinal)]);
         if (text)
             *value = *text;
         return text != nullptr;
