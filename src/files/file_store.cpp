@@ -536,7 +536,7 @@ bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
 
 bool DeleteFileRow(DocumentDatabase& db, qint64 id)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from wj where id=") + QString::number(id));
+    return db.ExecuteSql(QStringLiteral("delete from wj where id=") + QString::number(id));
 }
 
 namespace {

@@ -159,8 +159,8 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
     const bool own = !db.InTransaction();
     if (own && !db.BeginWriteTrans())
         return fail(RewriteResult::ClearFailed);
-    if (!db.ExecuteSql(QStringLiteral("delete * from wjfz"))
-        || !db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")))
+    if (!db.ExecuteSql(QStringLiteral("delete from wjfz"))
+        || !db.ExecuteSql(db.Dialect().CounterReset(QStringLiteral("wjfz"))))
         return fail(RewriteResult::ClearFailed);
     for (const GroupRow& row : rows) {
         // The texts are bound, so no name or password can change the statement.

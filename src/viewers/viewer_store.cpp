@@ -12,7 +12,7 @@ const QString kMediaFields = QStringLiteral("select id,bh,mc,lx,dx,dxsz,lj from 
 
 // Closes the handle on every way out.
 struct Handle {
-    Handle(DocumentDatabase& db, const QString& sql) : db_(db), h(db.OpenTable(sql))
+    Handle(DocumentDatabase& db, const QString& sql) : db_(db), h(db.OpenStoredTable(sql))
     {
         if (h)
             db_.MoveFirst(h);

@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(qint64, size);
         TempDatabase t;
-        t.exec(QStringLiteral("create table wj(id integer primary key autoincrement, mc text, wj blob)"));
+        t.exec(t.ddl(QStringLiteral("create table wj(id integer primary key autoincrement, mc text, wj blob)")));
         const QString source = t.dir.filePath(QStringLiteral("source.bin"));
         const QByteArray digest = WriteRandomFile(source, size);
         QVERIFY(!digest.isEmpty());
@@ -94,7 +94,7 @@ private slots:
     void writeNeedsTheSourceSize()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table wj(id integer primary key autoincrement, wj blob)"));
+        t.exec(t.ddl(QStringLiteral("create table wj(id integer primary key autoincrement, wj blob)")));
         t.exec(QStringLiteral("insert into wj(wj) values (?)"), {ZeroBlob{10}});
         const qint64 id = t.db.LastInsertId();
         QByteArray bytes(11, 'a');
@@ -115,7 +115,7 @@ private slots:
     void missingRowsAndColumns()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table wj(id integer primary key autoincrement, mc text, wj blob)"));
+        t.exec(t.ddl(QStringLiteral("create table wj(id integer primary key autoincrement, mc text, wj blob)")));
         t.exec(QStringLiteral("insert into wj(mc,wj) values ('a',null)"));
         QByteArray sink;
         QBuffer out(&sink);

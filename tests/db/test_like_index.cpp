@@ -74,7 +74,7 @@ QString BareIds(mx::DocumentDatabase& db, const QString& sql)
 
 QString Plan(mx::DocumentDatabase& db, const QString& sql)
 {
-    const QString translated = mx::sqlite::UseLikeIndexes(mx::TranslateJetSql(sql));
+    const QString translated = mx::sqlite::UseLikeIndexes(sql);
     sqlite3_stmt* stmt = nullptr;
     QStringList lines;
     if (sqlite3_prepare_v2(mx::SqliteHandle(db), ("explain query plan " + translated).toUtf8().constData(), -1, &stmt,

@@ -1,7 +1,7 @@
 #pragma once
 // The PostgreSQL backend of DocumentDatabase: one libpq connection to an
 // archive on a server (postgresql://host[:port]/archive), the statements
-// translated from the Jet forms (pg_dialect.h), the contents of wj kept as
+// run as written ("?" bound as $n, pg_dialect.h), the contents of wj kept as
 // large objects named by wjnr (pg_contents.h).
 //
 // Every statement runs on its own unless a transaction is open; a
@@ -66,6 +66,7 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    const SqlDialect& Dialect() const override { return PostgresDialect(); }
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.

@@ -1,6 +1,6 @@
 #pragma once
 // The SQLite backend of DocumentDatabase: one connection to the database
-// file, the statements translated from the Jet forms (sqlite_dialect.h),
+// file, the fragments of its dialect (sqlite_dialect.h),
 // the contents of wj kept in a table of their own (sqlite_contents.h) and
 // the substring index (sqlite_substring.h).
 
@@ -70,6 +70,7 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    const SqlDialect& Dialect() const override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
     // sqlite3_total_changes64 and PRAGMA data_version of the connection.
@@ -86,8 +87,8 @@ public:
     // Whether wj keeps its contents in wjnr (and its substring index wjsy).
     bool ContentsApart() const { return contentsApart_; }
 
-    // The translation a statement goes through before it is prepared: the
-    // Jet forms, then the substring index, then the contents table (one
+    // The mapping a statement goes through before it is prepared: the
+    // substring index, then the contents table (one
     // statement may become several, each with its share of the parameters).
     struct Step {
         QString sql;
