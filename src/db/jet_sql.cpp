@@ -368,6 +368,8 @@ private:
                     escape = text(i + 3);
                     last = i + 3;
                 }
+                if (punct(last + 1, "||") || punct(last + 1, "+"))
+                    return no(QStringLiteral("like with a pattern that is not one quoted text"));
                 copyTo(t_[size_t(negated ? i - 1 : i)].start);
                 if (out->endsWith(QLatin1Char(' ')))
                     out->chop(1);
@@ -403,7 +405,7 @@ private:
                 i = after - 1;
                 continue;
             }
-            if (call ? !KnownFunction(w) : !KnownWord(w))
+            if (!KnownWord(w) && !(call && KnownFunction(w)))
                 return no(text(i));
             if (w == QLatin1String("escape"))
                 return no(text(i));

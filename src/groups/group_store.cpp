@@ -187,7 +187,10 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
-    return firstNumber(db, QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path));
+    QString sql;
+    if (!db.TranslateStored(QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path), &sql))
+        return -1;
+    return firstNumber(db, sql);
 }
 
 bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select wj from wj where fz='h' and mc='b'")).toByteArray(), a);
 
         // Deleting a row deletes its contents; a failed statement keeps both.
-        t.exec(QStringLiteral("delete * from wj where id=%1").arg(id));
+        t.exec(QStringLiteral("delete from wj where id=%1").arg(id));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr where id=%1").arg(id)).toLongLong(), 0);
         const qint64 before = t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong();
         QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into wj(id,mc,wj) values (%1,'dup',?)").arg(bare), {a}));
@@ -204,7 +204,7 @@ private slots:
         prepared.exec(QStringLiteral("update wj set wj=? where id=") + id, {QByteArray("xyz")});
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
         prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
-        prepared.exec(QStringLiteral("delete * from wj where id=") + id);
+        prepared.exec(QStringLiteral("delete from wj where id=") + id);
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
 
         TempDatabase older;

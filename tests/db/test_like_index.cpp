@@ -190,7 +190,7 @@ private slots:
         t.exec(QStringLiteral("update wj set fz='人事/2020' where id % 5 = 0"));
         t.exec(QStringLiteral("update wj set fz=? || substr(fz,length(?)+1) where substr(fz,1,length(?))=?"),
                {QStringLiteral("归档/2020"), QStringLiteral("人事"), QStringLiteral("人事"), QStringLiteral("人事")});
-        t.exec(QStringLiteral("delete * from wj where id % 3 = 0"));
+        t.exec(QStringLiteral("delete from wj where id % 3 = 0"));
         t.exec(QStringLiteral("update wj set ylcs=ylcs+1"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where fz like '人事%'")).toLongLong(), 0);
         AddRows(t, 50, 10);
