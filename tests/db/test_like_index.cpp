@@ -212,7 +212,7 @@ private slots:
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         AddRows(t, 200, 12);
         for (const char* sql : {"drop trigger wjdc_follow_insert", "drop trigger wjdc_follow_delete",
-                                "drop trigger wjdc_follow_update", "drop table wjdc"})
+                                "drop trigger wjdc_follow_update", "drop table wjdc", "PRAGMA user_version=0"})
             QCOMPARE(sqlite3_exec(mx::SqliteHandle(t.db), sql, nullptr, nullptr, nullptr), SQLITE_OK);
         const QString sql = QStringLiteral("select id from wj where mc like '%同%' order by xh asc");
         const QString expected = BareIds(t.db, sql);

@@ -121,9 +121,11 @@ private:
                          const int* lengths, const int* formats);
     bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
     bool hasId(const QString& table);
-    // Makes the recycle bin's tables of an archive made before them
-    // (pg_recycle.cpp); a failure is logged and the archive used without.
-    bool addRecycle(QString* error);
+    // Brings the layout of an archive made before its version up to date
+    // in one transaction (the tree's notices, the recycle bin, the version;
+    // pg_tables.cpp). A role that may not change the tables leaves it as
+    // it is (logged); false only when the connection fails.
+    bool upgradeLayout(QString* error);
     // The oid of the large object that holds the contents of the row.
     bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
     // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.

@@ -111,11 +111,12 @@ private:
     bool firstRowsSoon(const QString& sql, bool limited);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
-    // Reads the layout of the open file and brings an old one up to date.
+    // Reads the version of the open file's layout and brings an old one up
+    // to date (sqlite_tables.cpp).
     bool adoptLayout(QString* error);
-    bool adoptContentsLayout(QString* error);
-    // Adds the tables a file prepared by an older version lacks.
-    void addLaterTables();
+    // Inside the upgrade's transaction: the tables, indexes and triggers an
+    // older layout lacks; its contents out of wj's rows when they are there.
+    bool upgradeLayout(bool contentsInRows, QString* error);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
