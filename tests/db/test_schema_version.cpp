@@ -68,11 +68,18 @@ private slots:
     void newArchiveHasTheVersion()
     {
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        if (mxtest::OnPostgres()) {
+            QCOMPARE(t.scalar(QStringLiteral("select obj_description('wj'::regclass,'pg_class')")).toString(),
+                     QStringLiteral("mx schema %1").arg(mx::kSchemaVersion));
+            return;
+        }
         QCOMPARE(t.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), qint64(mx::kSchemaVersion));
     }
 
     void oldArchiveIsBroughtUpToDateOnce()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("the file's layout: the server's is below");
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         t.exec(QStringLiteral("insert into wj(mc,fz) values ('报告','人事')"));
         MakeOld(t);
@@ -101,6 +108,8 @@ private slots:
     // to date.
     void failedUpgradeLeavesTheArchiveAsItWas()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("the file's layout: the server's is below");
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         MakeOld(t);
         QVERIFY(RawExec(t.path, QStringLiteral("create view wjbb as select 1 as id, 0 as wjid, 0 as bbh")));
@@ -120,6 +129,8 @@ private slots:
 
     void laterVersionIsRefused()
     {
+        if (mxtest::OnPostgres())
+            QSKIP("the file's layout: the server's is below");
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         t.db.CloseDatabase();
         QVERIFY(RawExec(t.path, QStringLiteral("PRAGMA user_version=%1").arg(mx::kSchemaVersion + 1)));
@@ -127,6 +138,40 @@ private slots:
         QVERIFY2(t.db.LastError().contains(QLatin1String("later version")), qPrintable(t.db.LastError()));
         QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 0);
         QCOMPARE(RawNumber(t.path, "PRAGMA user_version"), qint64(mx::kSchemaVersion + 1));
+    }
+
+    // On a server the version is the comment of wj. An archive without it
+    // gets what it lacks and the version in one transaction; when a step
+    // fails nothing of it stays and the archive is used as it is (another
+    // workstation's role may be the one that can change it); a later
+    // version is refused.
+    void serverLayout()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("the server's layout: the file's is above");
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        const QString version = QStringLiteral("select coalesce(obj_description('wj'::regclass,'pg_class'),'')");
+        const QString bin = QStringLiteral("select count(*) from pg_tables where tablename in ('hsz','wjbb')");
+        auto reopen = [&t] {
+            t.db.CloseDatabase();
+            return t.db.NewOpenDatabase(t.path, mxtest::DbPassword());
+        };
+        t.exec(QStringLiteral("comment on table wj is null"));
+        t.exec(QStringLiteral("drop table wjbb"));
+        t.exec(QStringLiteral("drop table hsz"));
+        t.exec(QStringLiteral("create view wjbb as select 1::bigint as id, 0::bigint as wjid, 0::bigint as bbh"));
+        QCOMPARE(reopen(), 1);
+        QCOMPARE(t.scalar(version).toString(), QString());
+        QCOMPARE(t.scalar(bin).toLongLong(), 0);
+
+        t.exec(QStringLiteral("drop view wjbb"));
+        QCOMPARE(reopen(), 1);
+        QCOMPARE(t.scalar(version).toString(), QStringLiteral("mx schema %1").arg(mx::kSchemaVersion));
+        QCOMPARE(t.scalar(bin).toLongLong(), 2);
+
+        t.exec(QStringLiteral("comment on table wj is 'mx schema %1'").arg(mx::kSchemaVersion + 1));
+        QCOMPARE(reopen(), 0);
+        QVERIFY2(t.db.LastError().contains(QLatin1String("later version")), qPrintable(t.db.LastError()));
     }
 };
 
