@@ -195,7 +195,7 @@ QString PaddedFileNumber(const QString& number)
 bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found)
 {
     FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc='") + Sq(mc)
-                         + QStringLiteral("' and lx='") + Sq(lx) + QStringLiteral("'"));
+                         + QStringLiteral("' and lx='") + Sq(lx) + QStringLiteral("' order by id"));
     if (!row.there() || db.ReadInt(row.handle, 1) == 0)
         return false;
     if (found) {

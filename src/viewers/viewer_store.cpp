@@ -78,7 +78,7 @@ qint64 CountFiles(DocumentDatabase& db, const QString& condition)
 bool ReadMediaRows(DocumentDatabase& db, const QString& condition, std::vector<MediaRow>* rows)
 {
     rows->clear();
-    Handle r(db, kMediaFields + condition);
+    Handle r(db, kMediaFields + condition + db.Dialect().InsertionOrder());
     if (!r.h)
         return false;
     for (; !db.IsEOF(r.h); db.MoveNext(r.h))

@@ -89,7 +89,7 @@ public:
     // a prepared archive (no pg_trgm, or a character class that sees no
     // Chinese); empty when nothing does.
     static QString TrigramWarning(const QString& address, const QString& password);
-    // The functions the translated statements call (format, mid, the
+    // The functions the dialect's fragments call (mx_format, mx_mid, the
     // contents' large objects).
     static QStringList JetFunctions();
     // The triggers that tell the other connections of changes of wj and wjfz.
