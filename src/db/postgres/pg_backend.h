@@ -69,6 +69,11 @@ public:
     const SqlDialect& Dialect() const override { return PostgresDialect(); }
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
+    // pg_contents.cpp
+    bool PutContents(qint64 key, const QByteArray& bytes, QString* error) override;
+    bool StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error) override;
+    bool ReadContents(qint64 key, QIODevice& target, bool* none, QString* error) override;
+    qint64 ContentsSize(qint64 key, QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
     QStringList ChangedGroups() override;
     bool GroupsChanged() override;
@@ -126,6 +131,8 @@ private:
     // pg_tables.cpp). A role that may not change the tables leaves it as
     // it is (logged); false only when the connection fails.
     bool upgradeLayout(QString* error);
+    // Whether the archive is open with its contents table; else *error.
+    bool contentsReady(QString* error) const;
     // The oid of the large object that holds the contents of the row.
     bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
     // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.

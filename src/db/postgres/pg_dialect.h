@@ -5,8 +5,9 @@
 //   ?                                      -> $1, $2, ...
 //   an insert into a table with an id      -> ... returning id (LastInsertId)
 //   an insert that names the ids           -> and the id sequence moved past them
-// The contents of wj live in wjnr as large objects (pg_contents.h). The
-// mx_ functions are made with the database (PostgresBackend::JetFunctions).
+// The contents of wj live in wjnr as large objects, written and read by
+// operations of their own (pg_contents.h). The mx_ functions are made with
+// the database (PostgresBackend::JetFunctions).
 
 #include <QString>
 
@@ -23,11 +24,16 @@ struct PgStep {
     bool returnsId = false;   // the step returns the ids of the rows it inserts
 };
 
+//   an insert into a table with an id      -> ... returning id (LastInsertId)
+//   an insert that names the ids           -> and the id sequence moved past them
+// The contents of wj live in wjnr as large objects, written and read by
+// operations of their own (pg_contents.h). The mx_ functions are made with
+// the database (PostgresBackend::JetFunctions).
 // The statements that stand for one statement with parameters of the given
 // kinds, each ready to run ("$n" parameters).
-// contentsApart: the database keeps the contents of wj in wjnr (a
-// prepared archive); hasId tells whether a table (its name in lower case)
-// has an id column.
+// contentsApart is no longer read (the contents have operations of their
+// own, pg_contents.h); hasId tells whether a table (its name in lower
+// case) has an id column.
 std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<ParamKind>& kinds, bool contentsApart,
                                        const std::function<bool(const QString&)>& hasId);
 
