@@ -383,7 +383,7 @@ inline BareStatement SqliteStatement(const DocumentDatabase& db, const ListState
 // condition stepped once; the seconds.
 inline double BareCount(const DocumentDatabase& db, const ListCondition& condition)
 {
-    ListStatement count = ListWhere(condition, false);
+    ListStatement count = ListWhere(db.Dialect(), condition, false);
     count.sql = QStringLiteral("select count(*),sum(dxsz) from wj") + count.sql;
     return BareWalk(SqliteHandle(db), SqliteStatement(db, count));
 }

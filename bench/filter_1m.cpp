@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         });
         const mx::ListCondition condition = mx::ListCondition::QuickFilter(QStringLiteral("mc"), text);
         const BareStatement sql =
-            SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
+            SqliteStatement(db, mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
         const double bare = BareWalk(SqliteHandle(db), sql);
         if (!counted)
             return;

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
                 list->listModel()->finishLoading();
             });
             const BareStatement sql =
-                SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, s.SortExpression));
+                SqliteStatement(db, mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, s.SortExpression));
             const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {
                 first.add(shown);

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     ShowList(list, db);
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QByteArray sql =
-        mx::FullListStatement(QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
 
     const double before = PeakMb();
     Samples first;

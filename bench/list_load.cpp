@@ -48,7 +48,7 @@ int main(int argc, char** argv)
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QByteArray sql =
-        mx::FullListStatement(QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
     long long cells = 0;
     mx::bench::Samples first;
     const auto [ours, bare] = mx::bench::Alternate(

@@ -123,8 +123,8 @@ int main(int argc, char** argv)
                     Fail("counts", db.LastError());
             });
             const ServerStatement listSql =
-                ServerForm(mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
-            mx::ListStatement count = mx::ListWhere(condition, false);
+                ServerForm(mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
+            mx::ListStatement count = mx::ListWhere(db.Dialect(), condition, false);
             count.sql = QStringLiteral("select count(*),sum(dxsz) from wj") + count.sql;
             const ServerStatement countSql = ServerForm(count);
             int rows = 0;

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const QString jet =
-        mx::FullListStatement(QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql;
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql;
     const std::vector<mx::postgres::PgStep> steps =
         mx::postgres::TranslateStatement(jet, {}, true, [](const QString& table) { return table == QLatin1String("wj"); });
     const QByteArray sql = steps.front().sql.toUtf8();

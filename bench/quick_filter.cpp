@@ -71,7 +71,7 @@ int main(int argc, char** argv)
                 list->listModel()->finishLoading();
             });
             const BareStatement sql = SqliteStatement(
-                db, mx::FullListStatement(QStringLiteral("wj"), fields, mx::ListCondition::QuickFilter(QStringLiteral("mc"), text),
+                db, mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::QuickFilter(QStringLiteral("mc"), text),
                                           mx::session().SortExpression));
             const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {  // the first round warms up

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     const mx::ListCondition condition = main.fileList()->listCondition();
     const QString fields_ = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
     const BareStatement bareSql = SqliteStatement(
-        db, mx::FullListStatement(QStringLiteral("wj"), fields_, condition.withLimits(mx::SessionListLimits()),
+        db, mx::FullListStatement(db, QStringLiteral("wj"), fields_, condition.withLimits(mx::SessionListLimits()),
                                   s.SortExpression));
     long long cells = 0;
     Samples first;

@@ -52,8 +52,10 @@ bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStrin
                     std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner)
 {
     const ListCondition files = groupPath.isEmpty() ? ListCondition::All() : ListCondition::Group(groupPath);
-    const ListStatement where = ListWhere(files.withLimits({onlyOwner, onlyOwner.isEmpty()}), true);
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj") + where.sql, where.params);
+    const ListStatement where = ListWhere(db.Dialect(), files.withLimits({onlyOwner, onlyOwner.isEmpty()}), true);
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj") + where.sql
+                                   + db.Dialect().InsertionOrder(),
+                               where.params);
     if (!h)
         return false;
     rows->clear();

@@ -435,7 +435,7 @@ int RunList(const ToolCommand& command)
     const ListCondition condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed)
                                         .withLimits({s.operatorName, s.holds(kSeesEveryOwner)});
     const int h = OpenListRows(
-        s.db, FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, ReadSortExpression(s.db)));
+        s.db, FullListStatement(s.db, QStringLiteral("wj"), ListFieldText(columns), condition, ReadSortExpression(s.db)));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
         return ExitFailed;

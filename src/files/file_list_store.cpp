@@ -3,6 +3,7 @@
 #include "common/size_text.h"
 #include "db/content_match.h"
 #include "db/document_database.h"
+#include "db/sql_dialect.h"
 #include "groups/group_store.h"
 
 #include <QHash>
@@ -67,11 +68,14 @@ bool IsColumnName(const QString& name)
     return shape.match(name).hasMatch();
 }
 
-constexpr QLatin1StringView kEscape(" escape '\\'");
+// The escape character of the patterns that stand for a text literally.
+const QString kEscape = QStringLiteral("'\\'");
 
 // The tests of a where clause, each one term of the "and" at its top.
 class Tests {
 public:
+    explicit Tests(const SqlDialect& dialect) : dialect_(dialect) {}
+    const SqlDialect& dialect() const { return dialect_; }
     void add(const QString& sql, std::initializer_list<QString> values = {})
     {
         parts_.append(sql);
@@ -81,13 +85,13 @@ public:
     // The files of the group and of its sub-groups.
     void group(const QString& path)
     {
-        add(QStringLiteral("(fz=? or fz like ?") + kEscape + QLatin1Char(')'),
+        add(QStringLiteral("(fz=? or ") + dialect_.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape) + QLatin1Char(')'),
             {path, LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%')});
     }
     // Neither the files of the group nor those of its sub-groups.
     void leaveOut(const QString& path)
     {
-        add(QStringLiteral("fz<>? and fz not like ?") + kEscape,
+        add(QStringLiteral("fz<>? and ") + dialect_.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape, true),
             {path, LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%')});
     }
     std::vector<SqlParam>& params() { return params_; }
@@ -99,6 +103,7 @@ public:
     }
 
 private:
+    const SqlDialect& dialect_;
     QStringList parts_;
     std::vector<SqlParam> params_;
 };
@@ -106,22 +111,23 @@ private:
 // The column of a search line as the statement compares it: dx by the size
 // in bytes dxsz, scsj and xgsj by their yyyy-mm-dd-hh:mm:ss text (which a
 // yyyy-mm-dd day compares with as a text). Empty for no column name.
-QString SearchColumn(const QString& column)
+QString SearchColumn(const SqlDialect& dialect, const QString& column)
 {
     if (column == QLatin1String("dx"))
         return QStringLiteral("dxsz");
     if (column == QLatin1String("scsj") || column == QLatin1String("xgsj"))
-        return QStringLiteral("format(mid(") + column + QStringLiteral(",1,19),'yyyy-mm-dd-hh:mm:ss')");
+        return dialect.DateFormat(dialect.TextPart(column, QStringLiteral("1"), QStringLiteral("19")),
+                                  QStringLiteral("'yyyy-mm-dd-hh:mm:ss'"));
     return IsColumnName(column) ? column : QString();
 }
 
 // One line of a search, its relation before it.
-QString SearchLineTest(const SearchLine& line, std::vector<SqlParam>* params)
+QString SearchLineTest(const SqlDialect& dialect, const SearchLine& line, std::vector<SqlParam>* params)
 {
     using Test = SearchLine::Test;
     if (line.test == Test::HasText || line.test == Test::LacksText)
         return ContentMatchCondition(line.value, line.test == Test::HasText, params);
-    const QString column = SearchColumn(line.column);
+    const QString column = SearchColumn(dialect, line.column);
     if (column.isEmpty())
         return QStringLiteral("1=0");  // no column of the list: no file
     QString op;
@@ -132,22 +138,25 @@ QString SearchLineTest(const SearchLine& line, std::vector<SqlParam>* params)
     case Test::AtMost: op = QStringLiteral(" <= "); break;
     case Test::Equal: op = QStringLiteral(" = "); break;
     case Test::NotEqual: op = QStringLiteral(" <> "); break;
-    case Test::Like: op = QStringLiteral(" like "); break;
-    case Test::NotLike: op = QStringLiteral(" not like "); break;
+    case Test::Like:
+    case Test::NotLike:
+        // The pattern as typed: no escape character.
+        params->push_back(line.value);
+        return dialect.Like(column, QStringLiteral("?"), {}, line.test == Test::NotLike);
     default: break;
     }
     params->push_back(line.value);
     // A number typed ("1.5", "1e3") is compared as a number with any
     // column of numbers, not taken as a value of the column's own type.
-    const bool number = !line.quoted && line.test != Test::Like && line.test != Test::NotLike;
+    const bool number = !line.quoted;
     return column + op + (number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?"));
 }
 
 }  // namespace
 
-ListStatement ListWhere(const ListCondition& c, bool owner)
+ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& c, bool owner)
 {
-    Tests tests;
+    Tests tests(dialect);
     switch (c.scope()) {
     case ListCondition::Scope::AllFiles:
         break;
@@ -175,7 +184,8 @@ ListStatement ListWhere(const ListCondition& c, bool owner)
             if (!c.term().isEmpty())
                 tests.add(ContentMatchCondition(c.term(), true, &tests.params()));
         } else if (IsColumnName(c.field())) {
-            tests.add(c.field() + QStringLiteral(" like ?"), {QLatin1Char('%') + c.term() + QLatin1Char('%')});
+            // The term as typed: its wildcards kept, no escape character.
+            tests.add(dialect.Like(c.field(), QStringLiteral("?")), {QLatin1Char('%') + c.term() + QLatin1Char('%')});
         } else {
             tests.add(QStringLiteral("1=0"));
         }
@@ -187,14 +197,15 @@ ListStatement ListWhere(const ListCondition& c, bool owner)
                 lines += QStringLiteral(" and ");
             else if (line.join == SearchLine::Join::Or)
                 lines += QStringLiteral(" or ");
-            lines += SearchLineTest(line, &tests.params());
+            lines += SearchLineTest(dialect, line, &tests.params());
         }
         tests.add(QLatin1Char('(') + lines + QLatin1Char(')'));
     }
     for (const QString& path : c.leftOut())
         tests.leaveOut(path);
     for (const QString& path : c.notContaining())
-        tests.add(QStringLiteral("fz not like ?") + kEscape, {QLatin1Char('%') + LikeLiteral(path) + QLatin1Char('%')});
+        tests.add(dialect.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape, true),
+                  {QLatin1Char('%') + LikeLiteral(path) + QLatin1Char('%')});
     if (c.oneFilePerName())
         tests.add(QStringLiteral("id in (select min(id) from wj group by mc)"));
     if (owner && !c.limits().seesEveryOwner)
@@ -207,12 +218,15 @@ QString ListOrder(const QString& sortExpression)
     return sortExpression.isEmpty() ? QStringLiteral("order by xh asc") : sortExpression;
 }
 
-ListStatement FullListStatement(const QString& table, const QString& fields, const ListCondition& condition,
-                                const QString& sortExpression)
+ListStatement FullListStatement(DocumentDatabase& db, const QString& table, const QString& fields,
+                                const ListCondition& condition, const QString& sortExpression)
 {
-    ListStatement where = ListWhere(condition, true);
+    QString order;
+    if (!db.TranslateStored(ListOrder(sortExpression), &order))
+        return {};
+    ListStatement where = ListWhere(db.Dialect(), condition, true);
     where.sql = QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + where.sql
-                + QLatin1Char(' ') + ListOrder(sortExpression);
+                + QLatin1Char(' ') + order;
     return where;
 }
 
@@ -247,7 +261,8 @@ bool ReadListRows(DocumentDatabase& db, const ListStatement& statement, int colu
 
 int OpenListRows(DocumentDatabase& db, const ListStatement& statement)
 {
-    return db.OpenTable(statement.sql, statement.params);
+    // No statement: its order was refused (LastError() says why).
+    return statement.sql.isEmpty() ? 0 : db.OpenTable(statement.sql, statement.params);
 }
 
 bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows)
@@ -318,7 +333,7 @@ std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& tabl
 
 std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const ListCondition& condition, bool owner)
 {
-    const ListStatement where = ListWhere(condition, owner);
+    const ListStatement where = ListWhere(db.Dialect(), condition, owner);
     const int h = db.OpenTable(QStringLiteral("select count(*),sum(dxsz) from wj") + where.sql, where.params);
     if (!h)
         return std::nullopt;
@@ -333,7 +348,7 @@ std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const ListConditi
 std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const ListCondition& condition)
 {
     // Kept by the statement the condition gives: its text and its values.
-    const ListStatement where = ListWhere(condition, false);
+    const ListStatement where = ListWhere(db.Dialect(), condition, false);
     QString key = where.sql;
     for (const SqlParam& p : where.params) {
         key += QChar(0x1F);

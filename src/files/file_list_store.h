@@ -18,6 +18,7 @@
 namespace mx {
 
 class DocumentDatabase;
+class SqlDialect;
 
 // The shown columns of the table, in position order:
 // "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
@@ -34,17 +35,19 @@ struct ListStatement {
     std::vector<SqlParam> params;
 };
 
-// The where clause of the condition, every value bound: " where " and
-// its tests joined by " and " (" where 1=1 " for every file). With owner,
-// the operator's limit too (" and scr=?" without "全局参数"); the counts
-// of the status bar count every owner's files.
-ListStatement ListWhere(const ListCondition& condition, bool owner);
+// The where clause of the condition in the dialect's forms, every value
+// bound: " where " and its tests joined by " and " (" where 1=1 " for
+// every file). With owner, the operator's limit too (" and scr=?" without
+// "全局参数"); the counts of the status bar count every owner's files.
+ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& condition, bool owner);
 // The sort expression, or "order by xh asc" when it is empty.
 QString ListOrder(const QString& sortExpression);
 // "select  id," + fields + " from " + table + ListWhere(condition, owner) +
-// " " + order.
-ListStatement FullListStatement(const QString& table, const QString& fields, const ListCondition& condition,
-                                const QString& sortExpression);
+// " " + order, the order (stored text, pxfs) translated from its stored
+// form (DocumentDatabase::TranslateStored). A sort expression that is
+// refused gives no statement (empty sql; LastError() says why).
+ListStatement FullListStatement(DocumentDatabase& db, const QString& table, const QString& fields,
+                                const ListCondition& condition, const QString& sortExpression);
 
 // The text form of a value read from the database: texts as stored,
 // numbers in their shortest decimal form.

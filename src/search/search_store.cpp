@@ -62,10 +62,10 @@ bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, co
         *more = false;
     if (!isPlainName(column) || limit < 1)
         return false;
-    ListStatement statement = ListWhere(condition, true);
+    ListStatement statement = ListWhere(db.Dialect(), condition, true);
     statement.sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from wj") + statement.sql
-                    + QStringLiteral(" and ") + column + QStringLiteral(" like ? escape '\\' limit ")
-                    + QString::number(limit + 1);
+                    + QStringLiteral(" and ") + db.Dialect().Like(column, QStringLiteral("?"), QStringLiteral("'\\'"))
+                    + db.Dialect().FirstRows(limit + 1);
     statement.params.push_back(LikeLiteral(typed) + QLatin1Char('%'));
     const int h = db.OpenTable(statement.sql, statement.params);
     if (!h)
@@ -141,7 +141,7 @@ bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std:
     for (int i = 0; i < ids.size(); ++i) {
         if (mayDelete && !mayDelete(i))
             continue;
-        if (!db.ExecuteSql(QStringLiteral("delete * from tj where id=?"), {QString::number(ids.at(i))})) {
+        if (!db.ExecuteSql(QStringLiteral("delete from tj where id=?"), {QString::number(ids.at(i))})) {
             db.RollbackTrans();
             return false;
         }

@@ -66,7 +66,7 @@ private slots:
     void sameRowsAsTheScan()
     {
         QFETCH(QString, typed);
-        const mx::ListStatement where = mx::ListWhere(mx::ListCondition::QuickFilter(QStringLiteral("mc"), typed), false);
+        const mx::ListStatement where = mx::ListWhere(t_->db.Dialect(), mx::ListCondition::QuickFilter(QStringLiteral("mc"), typed), false);
         const QString sql = QStringLiteral("select id from wj") + where.sql + QStringLiteral(" order by id");
         const QList<qint64> served = Ids(t_->db, sql, where.params);
         Set(t_->db, "set enable_bitmapscan = off");

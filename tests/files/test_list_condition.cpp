@@ -92,7 +92,7 @@ private Q_SLOTS:
                                            {QString::number(n), QString::number(n), QStringLiteral("a ab'c"), group,
                                             QStringLiteral("Admin")}));
         }
-        const ListStatement where = ListWhere(condition, false);
+        const ListStatement where = ListWhere(folder.db().Dialect(), condition, false);
         const int h = folder.db().OpenTable(QStringLiteral("select fz from wj") + where.sql, where.params);
         QVERIFY2(h != 0, qPrintable(folder.db().LastError()));
         QSet<QString> rows;
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(listtest::AddFile(folder, {2, "0000000002", "乙", "人事", 20, "李四"}));
         const ListCondition mine = ListCondition::Group("人事").withLimits({"O'Neil", false});
         QVERIFY(!(mine == ListCondition::Group("人事")));
-        const ListStatement rows = FullListStatement("wj", "mc", mine, QString());
+        const ListStatement rows = FullListStatement(folder.db(), "wj", "mc", mine, QString());
         const int h = folder.db().OpenTable(rows.sql, rows.params);
         QVERIFY(h);
         QStringList names;

@@ -101,9 +101,11 @@ private Q_SLOTS:
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession(QStringLiteral("O'Neil"), global ? QStringLiteral("全局参数|") : QStringLiteral("搜索文件|"),
                                    false));
-        const ListStatement statement = FullListStatement(QStringLiteral("wj"), QStringLiteral("bh,mc"),
+        const ListStatement statement = FullListStatement(folder.db(), QStringLiteral("wj"), QStringLiteral("bh,mc"),
                                                           condition.withLimits(SessionListLimits()), sortExpression);
-        QCOMPARE(statement.sql, expected);
+        // The text in SQLite's forms (the server's like is "ilike").
+        if (!mxtest::OnPostgres())
+            QCOMPARE(statement.sql, expected);
         QStringList bound;
         for (const SqlParam& p : statement.params)
             bound << std::get<QString>(p);

@@ -2,6 +2,7 @@
 // placeholder states, the runs at each change or each key, and the
 // exclusion of protected groups.
 #include "content/content_indexer.h"
+#include "db/sql_dialect.h"
 #include "files/ui/quick_filter_bar.h"
 #include "groups/ui/group_tree_pane.h"
 #include "list_condition_print.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(c.field(), QStringLiteral("mc"));
         QCOMPARE(c.term(), QStringLiteral("it's"));
         QCOMPARE(c.leftOut(), QStringList{QStringLiteral("机密")});
-        const ListStatement where = ListWhere(c, false);
+        const ListStatement where = ListWhere(SqliteDialect(), c, false);
         QCOMPARE(where.sql, QStringLiteral(" where mc like ? and fz<>? and fz not like ? escape '\\'"));
         QCOMPARE(where.params.size(), size_t(3));
         QCOMPARE(std::get<QString>(where.params[0]), QStringLiteral("%it's%"));

@@ -262,7 +262,7 @@ private Q_SLOTS:
         s.click(1);
         QStringList names;
         DocumentDatabase& db = s.folder.db();
-        const ListStatement where = ListWhere(mxtest::ShownCondition(), false);
+        const ListStatement where = ListWhere(db.Dialect(), mxtest::ShownCondition(), false);
         const int h = db.OpenTable(QStringLiteral("select fz from wj") + where.sql + QStringLiteral(" order by id"), where.params);
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
             names << db.ReadText(h, 1);

@@ -350,7 +350,7 @@ private Q_SLOTS:
         const QString all = QStringLiteral("select count(id) from wj");
         QCOMPARE(mxtest::CountOf(folder.db(), ListCondition::Group(path)), qint64(within));
         QCOMPARE(GroupFileCount(Db(), path), qint64(within));
-        QCOMPARE(folder.count(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
+        QCOMPARE(folder.countStored(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }
 };

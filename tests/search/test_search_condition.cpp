@@ -2,6 +2,7 @@
 // as readable line and fragment, the refused values, the prefix rule, the
 // condition of a search, and the stored form of saved sets with its check.
 #include "search/search_condition.h"
+#include "db/sql_dialect.h"
 #include "files/file_list_store.h"
 #include "search/stored_condition.h"
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QList<SearchLine> read;
         for (const ConditionLine& l : lines)
             read << l.line;
-        const ListStatement statement = ListWhere(ListCondition::Search(read, paths, onePerName), true);
+        const ListStatement statement = ListWhere(SqliteDialect(), ListCondition::Search(read, paths, onePerName), true);
         QCOMPARE(statement.sql, where);
         QStringList bound;
         for (const SqlParam& p : statement.params)

@@ -276,9 +276,8 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use,
                                                           const std::vector<SqlParam>* params) const
 {
-    const QString text = TranslateJetSql(sql);
     // A file of the older layout has no substring index.
-    Step step{contentsApart_ ? UseLikeIndexes(text, use, nullptr, 0, pairIndex_, params) : text, {}};
+    Step step{contentsApart_ ? UseLikeIndexes(sql, use, nullptr, 0, pairIndex_, params) : sql, {}};
     for (int k = 0; k < paramCount; ++k)
         step.params.push_back(k);
     return {step};
@@ -360,7 +359,7 @@ QString SqliteBackend::queryForm(const QString& sql, const Step& step, const std
 bool SqliteBackend::fewMatches(const QString& sql, const std::vector<SqlParam>& params)
 {
     QStringList counts;
-    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_, &params);
+    UseLikeIndexes(sql, LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_, &params);
     for (const QString& count : counts) {
         QString ignored;
         sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
@@ -500,6 +499,15 @@ qint64 SqliteBackend::LastInsertId() const
 qint64 SqliteBackend::ChangedRows() const
 {
     return changedRows_;
+}
+
+}  // namespace mx::sqlite
+
+namespace mx::sqlite {
+
+const SqlDialect& SqliteBackend::Dialect() const
+{
+    return SqliteDialect();
 }
 
 }  // namespace mx::sqlite

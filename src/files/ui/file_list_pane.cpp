@@ -431,7 +431,7 @@ bool FillFileList(FileListPane* list, const QString& table, const ListCondition&
     platform::WaitCursor wait;
     DocumentDatabase* db = session().db;
     const int handle = OpenListRows(
-        *db, FullListStatement(table, fields, condition.withLimits(SessionListLimits()), session().SortExpression));
+        *db, FullListStatement(*db, table, fields, condition.withLimits(SessionListLimits()), session().SortExpression));
     // The first rows are shown at once, the rest arrive while the program is
     // idle (or as the list scrolls down). The set is closed when its last row
     // is read, or when the rows are replaced before; never once the
