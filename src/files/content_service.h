@@ -6,7 +6,9 @@
 // through ContentPrompts, which the windows answer with the system's texts;
 // the record panel and batch import and export share these routines.
 
+#include "files/content_digest.h"
 #include "files/file_store.h"
+#include "platform/file_copy.h"
 
 #include <QStorageInfo>
 #include <QString>
@@ -40,6 +42,10 @@ public:
     // shell copy's progress and its replace question). False when it failed
     // or was cancelled.
     virtual bool CopyOutside(const QString& source, const QString& target) = 0;
+    // The same copy with the SHA-256 of the bytes copied in *digest, taken
+    // as they pass (the source is read once). The default copies with
+    // CopyOutside and reads the copy again.
+    virtual bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest);
     // A copy into folder failed for want of space: DiskFull with where.
     virtual void TellDiskFull(const QString& folder)
     {
@@ -47,6 +53,10 @@ public:
         Tell(Notice::DiskFull);
     }
 };
+
+// The observer of a copy's chunks (platform/file_copy.h) that adds them to
+// hash: the digest of the bytes copied, for CopyOutsideWithDigest.
+platform::CopiedBytes AddingTo(Sha256& hash);
 
 // Whether a copy of source into folder fails for want of space there: the
 // disk holding folder has less room left than the source's size.

@@ -93,6 +93,15 @@ bool ContentPromptsUi::CopyOutside(const QString& source, const QString& target)
     return platform::ShellCopy(source, target, parent_);
 }
 
+bool ContentPromptsUi::CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest)
+{
+    Sha256 hash;
+    if (!platform::ShellCopy(source, target, parent_, AddingTo(hash)))
+        return false;
+    *digest = hash.Hex();
+    return true;
+}
+
 QString& OutsidePath()
 {
     static QString path;
