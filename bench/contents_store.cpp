@@ -6,19 +6,21 @@
 // operator's: the program's commit is on the disk once the write-ahead log
 // is flushed, and the log's copy into the database file runs while the
 // operator pauses after the save (untimed, before the next baseline). peak_x is the memory the process gained while storing a file of
-// the size limit (10 MB), divided by the file's size.
+// the size limit (10 MB), divided by the file's size. bare_sqlite_ratio is
+// the same 5 MB through bare SQLite with the program's settings against the
+// same copy (contents_store_bare.h): the part of the ratio that is SQLite's.
 
 #include "bench_archive.h"
+#include "contents_store_bare.h"
 
 #include "files/file_store.h"
 #include "files/ui/file_contents.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,12 +88,14 @@ void Store(mx::DocumentDatabase& db, const QString& source)
 
 // The operator's pause after a save: the event loop runs for a moment, as
 // it does while the saved message is read (the program copies the log into
-// the database file then).
+// the database file then). It keeps the processor busy, so that neither
+// side starts from an idle, slowed-down processor.
 void Pause()
 {
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 400)
+        QCoreApplication::processEvents();
 }
 
 // One save after a pause, timed until it returns.
@@ -140,10 +144,29 @@ int main(int argc, char** argv)
     const auto [oursSmall, baseSmall] = mx::bench::Alternate(
         kRounds, [&] { return TimeStore(db, small); }, [&] { return TimeBase(small, target); });
 
+    // SQLite's own share: the same 5 MB through bare SQLite, after the same pause.
+    BareSqlite bare(root + QStringLiteral("/bare.db"));
+    const auto [bareBig, baseBare] = mx::bench::Alternate(
+        kRounds,
+        [&] {
+            Pause();
+            bare.Checkpoint();
+            return bare.TimeStore(big);
+        },
+        [&] { return TimeBase(big, target); });
+
     const double ratio = ours.median() / base.median();
+    auto mean = [](const mx::bench::Samples& s) {
+        double sum = 0;
+        for (double x : s.seconds)
+            sum += x;
+        return s.seconds.empty() ? 0.0 : sum / double(s.seconds.size());
+    };
     mx::bench::PrintLine("contents_store", ratio,
                          {mx::bench::Num("store_5mb_ms", ours.median() * 1000, 2),
                           mx::bench::Num("copy_5mb_ms", base.median() * 1000, 2),
+                          mx::bench::Num("store_5mb_mean_ms", mean(ours) * 1000, 2),
+                          mx::bench::Num("bare_sqlite_ratio", bareBig.median() / baseBare.median(), 2),
                           mx::bench::Num("ratio_100kb", oursSmall.median() / baseSmall.median(), 2),
                           mx::bench::Num("store_100kb_ms", oursSmall.median() * 1000, 3),
                           mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3),

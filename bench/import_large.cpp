@@ -10,6 +10,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    mx::bench::RunImport("import_large", 20, 10 * 1024 * 1024, 1, 3, 0);
+    mx::bench::RunImport("import_large", 20, 10 * 1024 * 1024, 1, 5, 0);
     return 0;
 }
