@@ -34,11 +34,9 @@ public:
     }
     bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override
     {
-        Sha256 hash;
-        if (!platform::CopyFileWithProgress(source, target, {}, AddingTo(hash)))
-            return false;
-        *digest = hash.Hex();
-        return true;
+        return DigestWhileCopying(digest, [&](const platform::CopiedBytes& seen) {
+            return platform::CopyFileWithProgress(source, target, {}, seen);
+        });
     }
     bool AskDuplicate(const DuplicateFile&) override { return true; }
     bool AskSameContents(const ContentTwin&) override { return true; }

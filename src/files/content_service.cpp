@@ -107,9 +107,13 @@ bool workingCopyEdited(DocumentDatabase& db, const ShownFile& shown)
 
 }  // namespace
 
-platform::CopiedBytes AddingTo(Sha256& hash)
+bool DigestWhileCopying(QString* digest, const std::function<bool(const platform::CopiedBytes& seen)>& copy)
 {
-    return [&hash](const char* data, qint64 size) { hash.Add(QByteArrayView(data, size)); };
+    Sha256 hash;
+    if (!copy([&hash](const char* data, qint64 size) { hash.Add(QByteArrayView(data, size)); }))
+        return false;
+    *digest = hash.Hex();
+    return true;
 }
 
 bool ContentPrompts::CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest)

@@ -54,9 +54,10 @@ public:
     }
 };
 
-// The observer of a copy's chunks (platform/file_copy.h) that adds them to
-// hash: the digest of the bytes copied, for CopyOutsideWithDigest.
-platform::CopiedBytes AddingTo(Sha256& hash);
+// Runs copy with an observer of its chunks (platform/file_copy.h) and gives
+// the SHA-256 of the bytes copied in *digest, for CopyOutsideWithDigest.
+// False when copy fails.
+bool DigestWhileCopying(QString* digest, const std::function<bool(const platform::CopiedBytes& seen)>& copy);
 
 // Whether a copy of source into folder fails for want of space there: the
 // disk holding folder has less room left than the source's size.

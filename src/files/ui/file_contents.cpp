@@ -95,11 +95,9 @@ bool ContentPromptsUi::CopyOutside(const QString& source, const QString& target)
 
 bool ContentPromptsUi::CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest)
 {
-    Sha256 hash;
-    if (!platform::ShellCopy(source, target, parent_, AddingTo(hash)))
-        return false;
-    *digest = hash.Hex();
-    return true;
+    return DigestWhileCopying(digest, [&](const platform::CopiedBytes& seen) {
+        return platform::ShellCopy(source, target, parent_, seen);
+    });
 }
 
 QString& OutsidePath()
