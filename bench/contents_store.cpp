@@ -166,6 +166,7 @@ int main(int argc, char** argv)
                          {mx::bench::Num("store_5mb_ms", ours.median() * 1000, 2),
                           mx::bench::Num("copy_5mb_ms", base.median() * 1000, 2),
                           mx::bench::Num("store_5mb_mean_ms", mean(ours) * 1000, 2),
+                          mx::bench::Num("copy_5mb_mean_ms", mean(base) * 1000, 2),
                           mx::bench::Num("bare_sqlite_ratio", bareBig.median() / baseBare.median(), 2),
                           mx::bench::Num("ratio_100kb", oursSmall.median() / baseSmall.median(), 2),
                           mx::bench::Num("store_100kb_ms", oursSmall.median() * 1000, 3),

@@ -73,11 +73,11 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
 }
 
 // The digest of the outside copy a change stores: the staged copy's (taken
-// while it was copied), or
-// the row's own when the row keeps its copy where it is. A copy of the
-// row's own outside copy must match the row's digest: damaged bytes are
-// never stored as good under a new name. New bytes (a chosen source, an
-// edited working copy) have their own digest. False after a notice.
+// while it was copied), or the row's own when the row keeps its copy where
+// it is. A copy of the row's own outside copy must match the row's digest:
+// damaged bytes are never stored as good under a new name. New bytes (a
+// chosen source, an edited working copy) have their own digest. False
+// after a notice.
 bool digestOutside(DocumentDatabase& db, const ShownFile& shown, bool newBytes, const QString& outside,
                    const QString& staged, const QString& stagedDigest, StoredContents* c, ContentPrompts& prompts)
 {
