@@ -2,9 +2,10 @@
 // The one connection to the document database (an SQLite file). The
 // operations keep the shapes the windows use: result sets are numbered
 // handles walked with MoveFirst / MoveNext / IsEOF and read by 1-based
-// column position; statements are texts in the Jet forms the windows build
-// (the backend translates them into its own dialect), with "?" parameters
-// bound to texts or byte sets. The engine is behind DatabaseBackend; the
+// column position; statements are texts run as written, with "?"
+// parameters bound to texts or byte sets; the fragments in which the
+// backends differ come from Dialect(), and text kept in the archive in the
+// Jet forms of its first database goes through TranslateStored. The engine is behind DatabaseBackend; the
 // SQLite one is in db/sqlite/.
 
 #include "db/database_backend.h"
@@ -106,11 +107,20 @@ public:
     // The error text of the last failed operation.
     QString LastError() const;
 
-    // Streaming of byte sets in chunks (the row must exist; for WriteBlob the
-    // value must already have the right size, for example from a ZeroBlob).
-    qint64 BlobSize(const QString& table, const QString& column, qint64 rowid);
-    bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
-    bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
+    // The files' contents under a key: a row's id of wj (a binned row keeps
+    // its id), a version's -id. The backend keeps them in its own layout
+    // (SQLite: the table wjnr, or the column wj of an older file's rows;
+    // PostgreSQL: large objects named by wjnr) and streams them in chunks.
+    // StoreContents puts size bytes read from source under key (the source
+    // must hold exactly that many), PutContents the bytes given; each
+    // replaces what the key held, takes its digest away and belongs to the
+    // open transaction. ReadContents streams them into target: a key that
+    // holds none (a row stored without contents) writes nothing and sets
+    // *none. ContentsSize: their count, 0 for none, -1 on failure.
+    bool StoreContents(qint64 key, QIODevice& source, qint64 size);
+    bool PutContents(qint64 key, const QByteArray& bytes);
+    bool ReadContents(qint64 key, QIODevice& target, bool* none = nullptr);
+    qint64 ContentsSize(qint64 key);
 
     // The contents kept under key from moved to key to, and the contents
     // and digest of a key removed (DatabaseBackend::MoveContents); for the
@@ -160,6 +170,17 @@ public:
     // (ChangedGroups). Never the same for two opens, so a figure kept with
     // it belongs to one open archive and one state of it.
     quint64 ChangeStamp();
+
+    // The fragments of the open backend's dialect (SQLite's when closed).
+    const SqlDialect& Dialect() const;
+    // Statement text kept in the archive in the Jet forms (a saved search
+    // condition, the list's sort expression, a list condition built in
+    // their form) in the open backend's dialect; false with LastError()
+    // naming the form that is not accepted (db/jet_sql.h lists them).
+    bool TranslateStored(const QString& text, QString* out) const;
+    // OpenTable of a whole statement in those forms (a list statement
+    // built from a list condition): 0 with LastError() when refused.
+    int OpenStoredTable(const QString& text, const std::vector<SqlParam>& params = {});
 
     // The path of the open file (or the server address).
     QString Path() const;

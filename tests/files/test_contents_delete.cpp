@@ -178,8 +178,8 @@ private Q_SLOTS:
     {
         ImmediateDesk desk;
         const QString foreign = desk.source(QStringLiteral("keep.txt"), 10);
-        QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','keep','txt',10,?,?)"),
-                                     {foreign, QByteArray()}));
+        QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj) values (1,'0000000001','keep','txt',10,?)"),
+                                     {foreign}));
         desk.loadList();
         selectRows(desk, {0});
         deleteSelected(desk);
@@ -211,8 +211,7 @@ private Q_SLOTS:
             f.write("0123456789");
         }
         QVERIFY(desk.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','a','bin',10,?,?)"),
-            {otherCopy, QByteArray()}));
+            QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj) values (1,'0000000001','a','bin',10,?)"), {otherCopy}));
         desk.loadList();
         selectRows(desk, {0});
         deleteSelected(desk);
@@ -253,7 +252,7 @@ private Q_SLOTS:
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         const qint64 gone = desk.store(desk.source(QStringLiteral("b.txt"), 10));
         desk.loadList();
-        QVERIFY(desk.folder.exec(QStringLiteral("delete * from wj where id=") + QString::number(gone)));
+        QVERIFY(desk.folder.exec(QStringLiteral("delete from wj where id=") + QString::number(gone)));
         selectRows(desk, {0, 1});
         const int before = desk.logs().size();
         deleteSelected(desk);
