@@ -10,10 +10,15 @@
 // after its connection is closed, while the caller may already read it.
 
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_copy_vfs.h"
 
 #include <QFile>
+#include <QUrl>
 
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -70,11 +75,126 @@ bool flushFile(const QByteArray& path, QString* error)
     return ok;
 }
 
+qint64 pageSizeOf(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
+}
+
+// SQLite's quick check of the copy, table by table (each with its
+// indexes: every page and record well formed), on a few threads with a
+// read-only connection each, which read every page as soon as the copy has
+// written it: the check runs alongside the copy rather than after it.
+class PageCheck {
+public:
+    explicit PageCheck(const QByteArray& path)
+        : uri_("file:" + QUrl::toPercentEncoding(QString::fromLocal8Bit(path), "/") + "?immutable=1")
+    {
+    }
+    ~PageCheck() { Result(); }
+    PageCheck(const PageCheck&) = delete;
+    PageCheck& operator=(const PageCheck&) = delete;
+
+    bool Started() const { return !workers_.empty(); }
+    void Start()
+    {
+        for (int i = 0; i < kCheckers; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    // The first damage found (empty: none); waits for the end of the check.
+    QString Result()
+    {
+        for (std::thread& worker : workers_) {
+            if (worker.joinable())
+                worker.join();
+        }
+        return damage_;
+    }
+
+private:
+    static constexpr int kCheckers = 4;
+
+    void work()
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(uri_.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            FollowingVfsName())
+            != SQLITE_OK) {
+            found(sqliteError(db, "open the copy"));
+        } else {
+            QByteArray table;
+            while (next(db, &table)) {
+                QByteArray sql = "PRAGMA quick_check(\"" + QByteArray(table).replace('"', "\"\"") + "\")";
+                if (const QString damage = answer(db, sql.constData()); !damage.isEmpty())
+                    found(damage);
+            }
+        }
+        sqlite3_close(db);
+    }
+
+    // The next table to check; the first caller lists them.
+    bool next(sqlite3* db, QByteArray* table)
+    {
+        std::lock_guard lock(mutex_);
+        if (!listed_) {
+            listed_ = true;
+            tables_.push_back("sqlite_schema");
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db, "select name from sqlite_schema where type='table' and rootpage>0", -1, &stmt,
+                                        nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                    tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+            if (rc != SQLITE_DONE && damage_.isEmpty())
+                damage_ = sqliteError(db, "list the tables");
+            sqlite3_finalize(stmt);
+        }
+        if (tables_.empty() || !damage_.isEmpty())
+            return false;
+        *table = tables_.front();
+        tables_.pop_front();
+        return true;
+    }
+
+    void found(const QString& damage)
+    {
+        std::lock_guard lock(mutex_);
+        if (damage_.isEmpty())
+            damage_ = damage;
+    }
+
+    // The first line of a check's answer unless it is "ok".
+    static QString answer(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK ? sqlite3_step(stmt) : SQLITE_ERROR;
+        QString damage;
+        if (rc != SQLITE_ROW)
+            damage = sqliteError(db, "quick_check");
+        else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)); !text || qstrcmp(text, "ok") != 0)
+            damage = QString::fromUtf8(text ? text : "no answer");
+        sqlite3_finalize(stmt);
+        return damage;
+    }
+
+    const QByteArray uri_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    bool listed_ = false;
+    std::deque<QByteArray> tables_;
+    QString damage_;
+};
+
 }  // namespace
 
 bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                                 const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
-                                 QString* error)
+                                 const std::function<bool()>& atStart,
+                                 const std::function<bool(const QString&)>& whileFlushing, QString* error)
 {
     if (!db_) {
         *error = QStringLiteral("the database is not open");
@@ -88,7 +208,7 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
     }
     ::close(fd);
     sqlite3* dest = nullptr;
-    bool ok = sqlite3_open_v2(target.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(target.constData(), &dest, SQLITE_OPEN_READWRITE, CopyVfsName()) == SQLITE_OK;
     if (!ok)
         *error = sqliteError(dest, "open the copy");
     ok = ok && run(dest, "PRAGMA journal_mode=OFF", error) && run(dest, "PRAGMA synchronous=OFF", error);
@@ -98,7 +218,9 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
         *error = QStringLiteral("stopped");
         ok = false;
     }
+    PageCheck check(target);
     if (ok) {
+        const qint64 pageSize = pageSizeOf(db_);
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");
         if (!backup) {
             *error = sqliteError(dest, "backup");
@@ -112,6 +234,8 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
                 break;
             }
             const qint64 total = sqlite3_backup_pagecount(backup);
+            if (!check.Started() && rc == SQLITE_OK && ExpectCopySize(dest, total * pageSize) == SQLITE_OK)
+                check.Start();
             if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
                 *error = QStringLiteral("stopped");
                 ok = false;
@@ -125,26 +249,39 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
             ok = false;
         }
     }
+    // Everything written before the connection is closed (a failure to
+    // write is told here, never by the close).
+    if (ok && WriteOutCopy(dest) != SQLITE_OK) {
+        *error = sqliteError(dest, "write the copy");
+        ok = false;
+    }
     if (reading)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (dest && sqlite3_close(dest) != SQLITE_OK && ok) {
         *error = QStringLiteral("cannot close the copy");
         ok = false;
     }
-    if (ok && whileFlushing) {
-        // The flush and the caller's work on the complete copy at once.
-        QString flushError;
-        bool flushed = false;
-        std::thread flusher([&] { flushed = flushFile(target, &flushError); });
-        const bool checked = whileFlushing();
+    // A copy complete in its first step is checked now.
+    if (ok && !check.Started())
+        check.Start();
+    // The flush, the end of the check and the caller's work on the complete
+    // copy at once.
+    QString flushError;
+    bool flushed = false;
+    std::thread flusher;
+    if (ok)
+        flusher = std::thread([&] { flushed = flushFile(target, &flushError); });
+    const QString damage = check.Result();
+    const bool accepted = !ok || (whileFlushing ? whileFlushing(damage) : damage.isEmpty());
+    if (flusher.joinable())
         flusher.join();
-        if (!flushed)
-            *error = flushError;
-        else if (!checked)
-            *error = QStringLiteral("the copy fails its check");
-        ok = flushed && checked;
-    } else {
-        ok = ok && flushFile(target, error);
+    if (ok && !flushed) {
+        *error = flushError;
+        ok = false;
+    } else if (ok && !accepted) {
+        *error = damage.isEmpty() || whileFlushing ? QStringLiteral("the copy fails its check")
+                                                   : QStringLiteral("the copy fails its check: ") + damage;
+        ok = false;
     }
     if (!ok)
         QFile::remove(path);
