@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,10 +18,8 @@ namespace mx::sqlite {
 
 namespace {
 
-// The file controls that write everything out and that tell the final
-// length (far from SQLite's own).
+// The file control that writes everything out (far from SQLite's own).
 constexpr int kWriteOut = 0x6d784331;
-constexpr int kExpect = 0x6d784332;
 
 // A block of pages written with one call (a copy's pages arrive in order);
 // two of them stay in the processor's cache.
@@ -79,46 +75,12 @@ int writeError(int error)
     return error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
 }
 
-// How far a copy has come, for the connections that read it meanwhile.
-struct Progress {
-    std::mutex mutex;
-    std::condition_variable moved;
-    sqlite3_int64 written = 0;  // every byte before it is in the file
-    sqlite3_int64 total = -1;   // the file's final length, once told
-    enum { Writing, Complete, Failed } state = Writing;
-
-    void wrote(sqlite3_int64 at, sqlite3_int64 end)
-    {
-        std::lock_guard lock(mutex);
-        if (at <= written && end > written) {
-            written = end;
-            moved.notify_all();
-        }
-    }
-    void end(bool complete)
-    {
-        std::lock_guard lock(mutex);
-        if (state == Writing)
-            state = complete ? Complete : Failed;
-        moved.notify_all();
-    }
-};
-
-// The copies being written, by device and inode.
-using FileKey = std::pair<dev_t, ino_t>;
-std::mutex g_copiesMutex;
-std::map<FileKey, std::shared_ptr<Progress>> g_copies;
-
 // One open file: the block being filled by the connection, and the block
 // the writer thread writes. The writer takes one block at a time, in the
 // order they are handed over, so a later write to the same range lands last.
 class CopyTarget {
 public:
-    CopyTarget(int fd, sqlite3_int64 size, FileKey key) : fd_(fd), size_(size), key_(key)
-    {
-        std::lock_guard lock(g_copiesMutex);
-        g_copies[key_] = progress_;
-    }
+    CopyTarget(int fd, sqlite3_int64 size) : fd_(fd), size_(size) {}
 
     int Write(const void* data, int amount, sqlite3_int64 at)
     {
@@ -186,24 +148,9 @@ public:
 
     sqlite3_int64 Size() const { return size_; }
 
-    // Tells the readers that the file is complete (after a Drain) or the
-    // length it will have.
-    void Complete() { progress_->end(true); }
-    void Expect(sqlite3_int64 total)
-    {
-        std::lock_guard lock(progress_->mutex);
-        progress_->total = total;
-        progress_->moved.notify_all();
-    }
-
     int Close()
     {
         const int rc = Drain();
-        progress_->end(false);
-        {
-            std::lock_guard lock(g_copiesMutex);
-            g_copies.erase(key_);
-        }
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -251,10 +198,6 @@ private:
             int error = 0;
             if (go && !writeAll(fd_, writing_.data(), writing_.size(), off_t(writingAt_)))
                 error = errno ? errno : EIO;
-            if (go && !error)
-                progress_->wrote(writingAt_, writingAt_ + sqlite3_int64(writing_.size()));
-            else
-                progress_->end(false);
             lock.lock();
             if (error && !error_)
                 error_ = error;
@@ -265,8 +208,6 @@ private:
 
     const int fd_;
     sqlite3_int64 size_;  // the file's length with every write so far
-    const FileKey key_;
-    const std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
     std::vector<char> filling_;
     sqlite3_int64 fillingAt_ = 0;
     // Shared with the writer thread (writing_ is its own while busy_).
@@ -337,19 +278,9 @@ int copyCheckReserved(sqlite3_file*, int* reserved)
     return SQLITE_OK;
 }
 
-int copyFileControl(sqlite3_file* file, int op, void* arg)
+int copyFileControl(sqlite3_file* file, int op, void*)
 {
-    CopyTarget* target = targetOf(file);
-    if (op == kExpect) {
-        target->Expect(*static_cast<sqlite3_int64*>(arg));
-        return SQLITE_OK;
-    }
-    if (op != kWriteOut)
-        return SQLITE_NOTFOUND;
-    const int rc = target->Drain();
-    if (rc == SQLITE_OK)
-        target->Complete();
-    return rc;
+    return op == kWriteOut ? targetOf(file)->Drain() : SQLITE_NOTFOUND;
 }
 
 int copySectorSize(sqlite3_file*)
@@ -379,129 +310,8 @@ const sqlite3_io_methods kCopyMethods = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-// A reader of a copy while it is written: each read waits for its range,
-// and the length is the one the file will have.
-struct FollowFile {
-    sqlite3_file base;
-    int fd;
-    std::shared_ptr<Progress>* progress;  // null: a file no copy writes
-};
-
-FollowFile* followOf(sqlite3_file* file)
-{
-    return reinterpret_cast<FollowFile*>(file);
-}
-
-int followClose(sqlite3_file* file)
-{
-    FollowFile* f = followOf(file);
-    delete f->progress;
-    const int rc = ::close(f->fd) == 0 ? SQLITE_OK : SQLITE_IOERR_CLOSE;
-    file->pMethods = nullptr;
-    return rc;
-}
-
-int followRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 at)
-{
-    FollowFile* f = followOf(file);
-    if (f->progress) {
-        Progress& p = **f->progress;
-        std::unique_lock lock(p.mutex);
-        p.moved.wait(lock, [&] { return p.state != Progress::Writing || p.written >= at + amount; });
-        if (p.state == Progress::Failed && p.written < at + amount)
-            return SQLITE_IOERR_READ;
-    }
-    return readAll(f->fd, data, amount, at);
-}
-
-int followWrite(sqlite3_file*, const void*, int, sqlite3_int64)
-{
-    return SQLITE_READONLY;
-}
-
-int followTruncate(sqlite3_file*, sqlite3_int64)
-{
-    return SQLITE_READONLY;
-}
-
-int followSync(sqlite3_file*, int)
-{
-    return SQLITE_OK;
-}
-
-int followFileSize(sqlite3_file* file, sqlite3_int64* size)
-{
-    FollowFile* f = followOf(file);
-    if (f->progress) {
-        Progress& p = **f->progress;
-        std::unique_lock lock(p.mutex);
-        p.moved.wait(lock, [&] { return p.state != Progress::Writing || p.total >= 0; });
-        if (p.total >= 0) {
-            *size = p.total;
-            return SQLITE_OK;
-        }
-    }
-    struct stat st {};
-    if (::fstat(f->fd, &st) != 0)
-        return SQLITE_IOERR_FSTAT;
-    *size = st.st_size;
-    return SQLITE_OK;
-}
-
-int followFileControl(sqlite3_file*, int, void*)
-{
-    return SQLITE_NOTFOUND;
-}
-
-const sqlite3_io_methods kFollowMethods = {
-    1,
-    followClose,
-    followRead,
-    followWrite,
-    followTruncate,
-    followSync,
-    followFileSize,
-    copyLock,
-    copyLock,
-    copyCheckReserved,
-    followFileControl,
-    copySectorSize,
-    copyDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 sqlite3_vfs g_copy;
-sqlite3_vfs g_follow;
 sqlite3_vfs* g_system = nullptr;
-
-int followOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
-{
-    if (!(flags & SQLITE_OPEN_MAIN_DB) || !name)
-        return g_system->xOpen(g_system, name, file, flags, outFlags);
-    file->pMethods = nullptr;
-    if (flags & SQLITE_OPEN_READWRITE)
-        return SQLITE_CANTOPEN;
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return SQLITE_CANTOPEN;
-    }
-    FollowFile* f = followOf(file);
-    f->fd = fd;
-    f->progress = nullptr;
-    {
-        std::lock_guard lock(g_copiesMutex);
-        const auto it = g_copies.find({st.st_dev, st.st_ino});
-        if (it != g_copies.end())
-            f->progress = new std::shared_ptr<Progress>(it->second);
-    }
-    file->pMethods = &kFollowMethods;
-    if (outFlags)
-        *outFlags = flags;
-    return SQLITE_OK;
-}
 
 int copyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
@@ -518,7 +328,7 @@ int copyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
             ::close(fd);
         return SQLITE_CANTOPEN;
     }
-    reinterpret_cast<CopyFile*>(file)->target = new CopyTarget(fd, sqlite3_int64(st.st_size), {st.st_dev, st.st_ino});
+    reinterpret_cast<CopyFile*>(file)->target = new CopyTarget(fd, sqlite3_int64(st.st_size));
     file->pMethods = &kCopyMethods;
     if (outFlags)
         *outFlags = flags;
@@ -534,11 +344,6 @@ void registerCopy()
     g_copy.pNext = nullptr;
     g_copy.xOpen = copyOpen;
     sqlite3_vfs_register(&g_copy, 0);
-    g_follow = g_copy;
-    g_follow.szOsFile = std::max(g_system->szOsFile, int(sizeof(FollowFile)));
-    g_follow.zName = "mx-copy-follow";
-    g_follow.xOpen = followOpen;
-    sqlite3_vfs_register(&g_follow, 0);
 }
 
 }  // namespace
@@ -548,25 +353,11 @@ int WriteOutCopy(sqlite3* db)
     return sqlite3_file_control(db, "main", kWriteOut, nullptr);
 }
 
-int ExpectCopySize(sqlite3* db, sqlite3_int64 bytes)
-{
-    return sqlite3_file_control(db, "main", kExpect, &bytes);
-}
-
-namespace {
-std::once_flag g_registered;
-}
-
 const char* CopyVfsName()
 {
-    std::call_once(g_registered, registerCopy);
+    static std::once_flag once;
+    std::call_once(once, registerCopy);
     return g_copy.zName;
-}
-
-const char* FollowingVfsName()
-{
-    std::call_once(g_registered, registerCopy);
-    return g_follow.zName;
 }
 
 }  // namespace mx::sqlite

@@ -9,7 +9,6 @@
 // connection's own (no other process or connection sees them). A read of a
 // range still in a block, a sync, a truncation and the close write the
 // blocks out first. A failed write fails every later call on the file.
-// A second connection may read the file meanwhile (FollowingVfsName).
 
 #include <sqlite3.h>
 
@@ -18,22 +17,10 @@ namespace mx::sqlite {
 // The name of the copying VFS (registered on first use).
 const char* CopyVfsName();
 
-// Writes out what the connection db (open through that VFS) has written,
-// once the copy is complete, and tells the file's readers so; SQLITE_OK, or
-// the code of the first write that failed. SQLite does not hear of a
-// failure in closing a file, so a copy calls this before its connection is
-// closed. A copy closed without it is a failed one to its readers.
+// Writes out what the connection db (open through that VFS) has written;
+// SQLITE_OK, or the code of the first write that failed. SQLite does not
+// hear of a failure in closing a file, so a copy calls this before its
+// connection is closed.
 int WriteOutCopy(sqlite3* db);
-
-// Tells the readers of the copy that db writes the length it will have
-// (the pages times the page size), before any of them opens it.
-int ExpectCopySize(sqlite3* db, sqlite3_int64 bytes);
-
-// The name of the VFS that reads a copy while it is being written, opened
-// read only and "immutable" (no locks, no log): each read waits until its
-// range is in the file, a file's length is the one told, and once the copy
-// failed every read of a range still missing fails. A file no copy is
-// writing reads as it is.
-const char* FollowingVfsName();
 
 }  // namespace mx::sqlite

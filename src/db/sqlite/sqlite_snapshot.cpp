@@ -6,8 +6,10 @@
 // writer of another connection never waits for it (in WAL mode a reader
 // blocks no writer). The new file is made by this code with owner-only
 // modes before SQLite opens it, is written without a journal (it is
-// nobody's database until it is complete) and is flushed once at the end,
-// after its connection is closed, while the caller may already read it.
+// nobody's database until it is complete) in large blocks by a thread of
+// its own (db/sqlite/sqlite_copy_vfs.h), and is flushed once at the end,
+// after its connection is closed, while its pages are checked and the
+// caller may already read it.
 
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_copy_vfs.h"
@@ -75,20 +77,11 @@ bool flushFile(const QByteArray& path, QString* error)
     return ok;
 }
 
-qint64 pageSizeOf(sqlite3* db)
-{
-    sqlite3_stmt* stmt = nullptr;
-    qint64 size = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        size = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return size;
-}
-
-// SQLite's quick check of the copy, table by table (each with its
+// SQLite's quick check of the complete copy, table by table (each with its
 // indexes: every page and record well formed), on a few threads with a
-// read-only connection each, which read every page as soon as the copy has
-// written it: the check runs alongside the copy rather than after it.
+// read-only connection each: the largest table (the contents) takes about
+// half of the time one check of the whole file would take. (Pages are read
+// rather than mapped: a read error is an error, never a crash.)
 class PageCheck {
 public:
     explicit PageCheck(const QByteArray& path)
@@ -99,7 +92,6 @@ public:
     PageCheck(const PageCheck&) = delete;
     PageCheck& operator=(const PageCheck&) = delete;
 
-    bool Started() const { return !workers_.empty(); }
     void Start()
     {
         for (int i = 0; i < kCheckers; ++i)
@@ -121,8 +113,7 @@ private:
     void work()
     {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(uri_.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                            FollowingVfsName())
+        if (sqlite3_open_v2(uri_.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
             found(sqliteError(db, "open the copy"));
         } else {
@@ -142,9 +133,9 @@ private:
         std::lock_guard lock(mutex_);
         if (!listed_) {
             listed_ = true;
-            tables_.push_back("sqlite_schema");
+            tables_.push_back("sqlite_master");
             sqlite3_stmt* stmt = nullptr;
-            int rc = sqlite3_prepare_v2(db, "select name from sqlite_schema where type='table' and rootpage>0", -1, &stmt,
+            int rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and rootpage>0", -1, &stmt,
                                         nullptr);
             if (rc == SQLITE_OK) {
                 while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
@@ -218,9 +209,7 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
         *error = QStringLiteral("stopped");
         ok = false;
     }
-    PageCheck check(target);
     if (ok) {
-        const qint64 pageSize = pageSizeOf(db_);
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");
         if (!backup) {
             *error = sqliteError(dest, "backup");
@@ -234,8 +223,6 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
                 break;
             }
             const qint64 total = sqlite3_backup_pagecount(backup);
-            if (!check.Started() && rc == SQLITE_OK && ExpectCopySize(dest, total * pageSize) == SQLITE_OK)
-                check.Start();
             if (progress && !progress(total - sqlite3_backup_remaining(backup), total)) {
                 *error = QStringLiteral("stopped");
                 ok = false;
@@ -251,8 +238,8 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
     }
     // Everything written before the connection is closed (a failure to
     // write is told here, never by the close).
-    if (ok && WriteOutCopy(dest) != SQLITE_OK) {
-        *error = sqliteError(dest, "write the copy");
+    if (const int rc = ok ? WriteOutCopy(dest) : SQLITE_OK; rc != SQLITE_OK) {
+        *error = QStringLiteral("write the copy: ") + QString::fromUtf8(sqlite3_errstr(rc));
         ok = false;
     }
     if (reading)
@@ -261,16 +248,16 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
         *error = QStringLiteral("cannot close the copy");
         ok = false;
     }
-    // A copy complete in its first step is checked now.
-    if (ok && !check.Started())
-        check.Start();
-    // The flush, the end of the check and the caller's work on the complete
-    // copy at once.
+    // The flush, the check and the caller's work on the complete copy at
+    // once.
     QString flushError;
     bool flushed = false;
     std::thread flusher;
-    if (ok)
+    PageCheck check(target);
+    if (ok) {
         flusher = std::thread([&] { flushed = flushFile(target, &flushError); });
+        check.Start();
+    }
     const QString damage = check.Result();
     const bool accepted = !ok || (whileFlushing ? whileFlushing(damage) : damage.isEmpty());
     if (flusher.joinable())
