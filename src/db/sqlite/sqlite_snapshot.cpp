@@ -15,7 +15,6 @@
 #include "db/sqlite/sqlite_copy_vfs.h"
 
 #include <QFile>
-#include <QUrl>
 
 #include <deque>
 #include <mutex>
@@ -85,7 +84,7 @@ bool flushFile(const QByteArray& path, QString* error)
 class PageCheck {
 public:
     explicit PageCheck(const QByteArray& path)
-        : uri_("file:" + QUrl::toPercentEncoding(QString::fromLocal8Bit(path), "/") + "?immutable=1")
+        : uri_("file:" + path.toPercentEncoding("/") + "?immutable=1")
     {
     }
     ~PageCheck() { Result(); }
