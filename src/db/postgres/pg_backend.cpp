@@ -1,5 +1,6 @@
 #include "db/postgres/pg_backend.h"
 
+#include "db/postgres/pg_content_index.h"
 #include "db/postgres/pg_dialect.h"
 
 #include <QRegularExpression>
@@ -161,6 +162,9 @@ bool PostgresBackend::connect(QString* error)
     // An archive made before the recycle bin gets its tables.
     if (contentsApart_ && !reading_ && !addRecycle(error))
         return false;
+    // And before the content index.
+    if (contentsApart_ && !reading_)
+        AddMissingContentIndex(conn_);
     // The other workstations' changes of wj and of the group tree are told
     // (wj_notify, wjfz_notify).
     if (contentsApart_ && !exec("LISTEN mx_wj; LISTEN mx_wjfz", error))

@@ -1,6 +1,7 @@
 #include "db/postgres/pg_dialect.h"
 
 #include "db/jet_sql.h"
+#include "db/postgres/pg_content_index.h"
 #include "db/postgres/pg_contents.h"
 #include "db/sqlite/sqlite_tokens.h"
 
@@ -353,7 +354,8 @@ QString TranslateJetForPostgres(const QString& sql)
 std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<ParamKind>& kinds, bool contentsApart,
                                        const std::function<bool(const QString&)>& hasId)
 {
-    const QString text = KeepJetRowOrder(TranslateJetForPostgres(sql), hasId);
+    // The content index's conditions are in SQLite's form (pg_content_index.h).
+    const QString text = KeepJetRowOrder(TranslateJetForPostgres(RewriteContentMatch(sql)), hasId);
     std::vector<PgStep> steps;
     if (contentsApart) {
         steps = MapContents(text, kinds);

@@ -13,6 +13,9 @@ const std::vector<GuardedTable>& GuardedTables()
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
         // The recycle bin and the versions: granted, not yet guarded by rows.
         {"hsz", TableGuard::Shared, false},    {"wjbb", TableGuard::Shared, false},
+        // The content index: every workstation indexes in the background.
+        {"nrwb", TableGuard::Shared, false},   {"nrwbsy", TableGuard::Shared, false},
+        {"nrwbdl", TableGuard::Shared, false},
     };
     return tables;
 }

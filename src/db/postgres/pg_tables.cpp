@@ -3,6 +3,7 @@
 
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_backend.h"
+#include "db/postgres/pg_content_index.h"
 #include "db/postgres/pg_contents.h"
 
 namespace mx {
@@ -163,6 +164,7 @@ bool PostgresBackend::CreateTables(QString* error)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
     statements += RecycleDefinitions();
+    statements += ContentIndexDefinitions();
     statements += NoticeDefinitions();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
