@@ -520,6 +520,9 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
     const bool own = !InTransaction();
     if (own && !exec("BEGIN", error))
         return false;
+    // The rows changed are the statement's own (the first step's), not
+    // those of a sequence moved after it.
+    qint64 changed = -1;
     for (const PgStep& step : steps) {
         if (!runStep(step, params, error)) {
             QString ignored;
@@ -527,7 +530,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
                 exec("ROLLBACK", &ignored);
             return false;
         }
+        if (changed < 0)
+            changed = changedRows_;
     }
+    changedRows_ = changed;
     if (!own || exec("COMMIT", error))
         return true;
     outcomeUnknown_ = cutOff();
