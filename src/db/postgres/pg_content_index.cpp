@@ -84,8 +84,7 @@ std::string StretchForm(const std::vector<std::string>& tokens, size_t from, siz
         auto [it, made] = positions.try_emplace(token);
         if (made)
             order.push_back(token);
-        if (int(it->second.size()) < kMaxPositions)
-            it->second.push_back(int(i - from) + 1);
+        it->second.push_back(int(i - from) + 1);
     }
     std::string form;
     for (std::string_view lexeme : order) {
@@ -157,14 +156,13 @@ QStringList SearchForms(const QString& text)
     size_t from = 0;
     while (from < tokens.size()) {
         // A stretch ends early where one lexeme would take more positions
-        // than a tsvector keeps, once it reaches past the overlap.
+        // than a tsvector keeps: none is dropped, and the stretch is longer
+        // than the overlap, so the next one starts further on.
+        static_assert(kMaxPositions > kStretchOverlap);
         std::unordered_map<std::string_view, int> counts;
         size_t to = from;
-        while (to < tokens.size() && to - from < size_t(kStretchTokens)) {
-            if (++counts[tokens[to]] > kMaxPositions && to - from > size_t(kStretchOverlap))
-                break;
+        while (to < tokens.size() && to - from < size_t(kStretchTokens) && ++counts[tokens[to]] <= kMaxPositions)
             ++to;
-        }
         forms.append(QString::fromStdString(StretchForm(tokens, from, to)));
         if (to >= tokens.size())
             break;

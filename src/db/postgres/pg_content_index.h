@@ -5,10 +5,12 @@
 //     transaction of the change;
 //   * nrwbsy holds the search form of each text: the tokens of the same cut
 //     (db/bigram_cut.h) as a tsvector with their positions, one row (id, k)
-//     for each stretch of kStretchTokens tokens, the stretches overlapping
-//     by kStretchOverlap tokens (a tsvector keeps positions up to 16383 and
-//     256 of them per lexeme, and is at most 1 MB), with a GIN index. The
-//     rows go with their nrwb row (on delete cascade).
+//     for each stretch of at most kStretchTokens tokens, ended early where
+//     a lexeme would take a 257th position, the stretches overlapping by
+//     kStretchOverlap tokens (a tsvector keeps positions up to 16383 and
+//     256 of them per lexeme, and is at most 1 MB), with a GIN index. A
+//     term of up to kStretchOverlap + 1 tokens is found wherever it stands.
+//     The rows go with their nrwb row (on delete cascade).
 // The list conditions are written in SQLite's form (db/content_match.h);
 // RewriteContentMatch turns its "nrwbsy match 'phrase'" into the phrase
 // tsquery, so a saved condition serves on both.
@@ -21,7 +23,7 @@
 namespace mx::postgres {
 
 inline constexpr int kStretchTokens = 4096;
-inline constexpr int kStretchOverlap = 256;
+inline constexpr int kStretchOverlap = 128;
 
 QStringList ContentIndexDefinitions();
 
