@@ -91,6 +91,22 @@ bool StoreExtractedText(DocumentDatabase& db, const QueuedFile& file, const Extr
     return StoreExtractedTexts(db, {{file, text}}, version);
 }
 
+namespace {
+
+// The text of a file replaced, when its row is there.
+bool storeText(DocumentDatabase& db, qint64 id, int version, int state, const QString& reason, const QString& text)
+{
+    const QString key = Number(id);
+    return db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {key})
+           && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select cast(? as bigint),"
+                                           " cast(? as bigint), cast(? as bigint), ?, ?"
+                                           " where exists (select 1 from wj where id = ?)"),
+                            {key, Number(version), Number(state), reason, text, key})
+           && (!db.OnServer() || db.ChangedRows() == 0 || storeSearchForms(db, id, text));
+}
+
+}  // namespace
+
 bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files, int version)
 {
     if (files.empty())
@@ -101,19 +117,50 @@ bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>&
     for (size_t i = 0; ok && i < files.size(); ++i) {
         const QueuedFile& file = files[i].file;
         const ExtractedText& text = files[i].text;
-        const QString id = Number(file.id);
-        ok = db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {id})
-             && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select cast(? as bigint),"
-                                             " cast(? as bigint), cast(? as bigint), ?, ?"
-                                             " where exists (select 1 from wj where id = ?)"),
-                              {id, Number(version), Number(int(text.state)), text.reason, text.text, id})
-             && (!db.OnServer() || db.ChangedRows() == 0 || storeSearchForms(db, file.id, text.text))
-             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"), {id, Number(file.mark)});
+        ok = storeText(db, file.id, version, int(text.state), text.reason, text.text)
+             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"),
+                              {Number(file.id), Number(file.mark)});
     }
     if (ok && db.CommitTrans())
         return true;
     db.RollbackTrans();
     return false;
+}
+
+bool CopyContentIndex(DocumentDatabase& source, DocumentDatabase& target, qint64* copied, QString* error)
+{
+    *copied = 0;
+    if (!HasContentIndex(source))
+        return true;
+    auto sourceFailed = [&] {
+        *error = QStringLiteral("source: ") + source.LastError();
+        return false;
+    };
+    auto targetFailed = [&] {
+        *error = target.LastError();
+        return false;
+    };
+    int h = source.OpenTable(QStringLiteral("select id, bb, zt, yy, wb from nrwb order by id"));
+    if (!h)
+        return sourceFailed();
+    bool ok = true;
+    for (source.MoveFirst(h); ok && !source.IsEOF(h); source.MoveNext(h)) {
+        ok = storeText(target, source.ReadInt(h, 1), int(source.ReadInt(h, 2)), int(source.ReadInt(h, 3)),
+                       source.ReadText(h, 4), source.ReadText(h, 5));
+        *copied += ok ? 1 : 0;
+    }
+    source.CloseTable(h);
+    // The queue as it was: the new rows queued every file.
+    if (!ok || !target.ExecuteSql(QStringLiteral("delete from nrwbdl")))
+        return targetFailed();
+    h = source.OpenTable(QStringLiteral("select id, n from nrwbdl order by id"));
+    if (!h)
+        return sourceFailed();
+    for (source.MoveFirst(h); ok && !source.IsEOF(h); source.MoveNext(h))
+        ok = target.ExecuteSql(QStringLiteral("insert into nrwbdl(id, n) values (?, ?)"),
+                               {Number(source.ReadInt(h, 1)), Number(source.ReadInt(h, 2))});
+    source.CloseTable(h);
+    return ok || targetFailed();
 }
 
 bool ForgetFileText(DocumentDatabase& db, qint64 id)
