@@ -114,9 +114,8 @@ inline void AppendFolded(std::string* out, char32_t c)
     AppendUtf8(out, QChar::toCaseFolded(c));
 }
 
-
 // Cuts the text into tokens; sink(bytes, size, start, end, runEnd) returns
-// an SQLite result code, and the first failure stops the cut. A token's
+// a result code (0 to go on), and the first other one stops the cut. A token's
 // bytes are the text's own where they can be (no copy for most).
 template <typename Sink>
 int Cut(const char* text, int size, Sink&& sink)

@@ -259,6 +259,17 @@ private slots:
         indexAll();
         QVERIFY(mx::CheckContentIndex(db_->db)->ok());
         QCOMPARE(found(QStringLiteral("违约金"), id), 1);
+        // On a server the search form is kept apart: a text without it is
+        // missing too.
+        if (mxtest::OnPostgres()) {
+            db_->exec(QStringLiteral("delete from nrwbsy where id=?"), {QString::number(id)});
+            QCOMPARE(found(QStringLiteral("违约金"), id), 0);
+            QCOMPARE(mx::CheckContentIndex(db_->db)->missing, 1);
+            QVERIFY(mx::MendContentIndex(db_->db));
+            indexAll();
+            QVERIFY(mx::CheckContentIndex(db_->db)->ok());
+            QCOMPARE(found(QStringLiteral("违约金"), id), 1);
+        }
     }
 };
 
