@@ -1,0 +1,72 @@
+// On a server archive under the server's guard, an operator's own role
+// queues, stores and finds texts: the content index's tables are granted
+// like the other shared tables, and the guard's check finds no table left
+// unguarded. Needs the server of the test run.
+#include "backend_choice.h"
+
+#include "content/content_index_store.h"
+#include "db/content_match.h"
+#include "db/document_database.h"
+#include "db/password_hash.h"
+#include "db/postgres/pg_roles.h"
+#include "db/schema.h"
+
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+using namespace mx;
+using namespace mx::postgres;
+
+class ContentGuardedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void operatorRoleIndexesAndFinds()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("the guard is the server's");
+        UseFastPasswordHashing(true);
+        mxtest::ServerDatabase server;
+        PrepareOptions options;
+        options.databasePath = server.address();
+        options.databasePassword = qEnvironmentVariable("PGPASSWORD");
+        options.adminPassword = QStringLiteral("admin-口令");
+        QString error;
+        QVERIFY2(PrepareDatabase(options, &error), qPrintable(error));
+        PGconn* super = PQconnectdb(server.address().toUtf8().constData());
+        QCOMPARE(PQstatus(super), CONNECTION_OK);
+        PQclear(PQexec(super, "insert into czygl(yhm,zt,qx) values ('李四','可用','增加|打开文件|')"));
+        QVERIFY2(InstallArchiveRoles(super, &error), qPrintable(error));
+        QCOMPARE(ArchiveRoleFaults(super), QStringList());
+        QVERIFY2(SetOperatorPassword(super, QStringLiteral("李四"), QStringLiteral("clerk-pw"), &error), qPrintable(error));
+        PGresult* r = PQexec(super, "select id from czygl where yhm='李四'");
+        const qint64 operatorId = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        PQclear(r);
+        PQfinish(super);
+
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(AddressAs(server.address(), OperatorRole(ArchiveRoleOf(server.address()), operatorId)),
+                                    RolePassword(QStringLiteral("clerk-pw"))),
+                 1);
+        QVERIFY(HasContentIndex(db));
+        QVERIFY2(db.ExecuteSql(QStringLiteral("insert into wj(mc,fz,scr,dxsz,wj) values ('合同','组','李四',12,?)"),
+                               {QByteArray("采购合同")}),
+                 qPrintable(db.LastError()));
+        const qint64 id = db.LastInsertId();
+        const std::vector<QueuedFile> queued = NextQueuedFiles(db, 10);
+        QCOMPARE(int(queued.size()), 1);
+        QVERIFY2(StoreExtractedText(db, queued.front(), Finished(QStringLiteral("采购合同的违约金"))), qPrintable(db.LastError()));
+        qint64 total = 0;
+        const std::vector<ContentHit> hits = FindFilesByContent(db, QStringLiteral("违约金"), QStringLiteral("李四"), false, {}, 0, &total);
+        QCOMPARE(total, qint64(1));
+        QCOMPARE(hits.front().id, id);
+        QCOMPARE(hits.front().snippet, QStringLiteral("采购合同的【违约金】"));
+        const auto check = CheckContentIndex(db);
+        QVERIFY(check && check->ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(ContentGuardedTest)
+#include "test_content_guarded.moc"
