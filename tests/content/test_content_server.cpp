@@ -1,7 +1,8 @@
-// On a server archive under the server's guard, an operator's own role
-// queues, stores and finds texts: the content index's tables are granted
-// like the other shared tables, and the guard's check finds no table left
-// unguarded. Needs the server of the test run.
+// The content index on a server archive: under the server's guard an
+// operator's own role queues, stores and finds texts (the index's tables
+// are granted like the other shared tables, and the guard's check finds no
+// table left unguarded); an archive made before the index gets its tables
+// at the next open, every file queued. Needs the server of the test run.
 #include "backend_choice.h"
 
 #include "content/content_index_store.h"
@@ -20,7 +21,7 @@
 using namespace mx;
 using namespace mx::postgres;
 
-class ContentGuardedTest : public QObject {
+class ContentServerTest : public QObject {
     Q_OBJECT
 private slots:
     void operatorRoleIndexesAndFinds()
@@ -66,7 +67,33 @@ private slots:
         const auto check = CheckContentIndex(db);
         QVERIFY(check && check->ok());
     }
+
+    void olderArchiveGetsTheIndex()
+    {
+        if (!mxtest::OnPostgres())
+            QSKIP("the server's tables");
+        UseFastPasswordHashing(true);
+        mxtest::ServerDatabase server;
+        PrepareOptions options;
+        options.databasePath = server.address();
+        options.databasePassword = qEnvironmentVariable("PGPASSWORD");
+        options.adminPassword = QStringLiteral("admin");
+        QString error;
+        QVERIFY2(PrepareDatabase(options, &error), qPrintable(error));
+        PGconn* super = PQconnectdb(server.address().toUtf8().constData());
+        PQclear(PQexec(super, "insert into wj(mc) values ('一'), ('二')"));
+        PQclear(PQexec(super, "drop table nrwbdl, nrwbsy, nrwb cascade"));
+        PQclear(PQexec(super, "drop function mx_nrwbdl_follow, mx_nrwb_follow_delete cascade"));
+        PQfinish(super);
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(server.address(), qEnvironmentVariable("PGPASSWORD")), 1);
+        QVERIFY(HasContentIndex(db));
+        QCOMPARE(QueuedFileCount(db), 2);
+        // The triggers are there again.
+        QVERIFY(db.ExecuteSql(QStringLiteral("insert into wj(mc) values ('三')")));
+        QCOMPARE(QueuedFileCount(db), 3);
+    }
 };
 
-QTEST_GUILESS_MAIN(ContentGuardedTest)
-#include "test_content_guarded.moc"
+QTEST_GUILESS_MAIN(ContentServerTest)
+#include "test_content_server.moc"
