@@ -11,6 +11,7 @@
 #include "content/content_index_store.h"
 #include "db/content_match.h"
 #include "db/password_hash.h"
+#include "db/postgres/pg_content_index.h"
 
 #include <QTest>
 
@@ -146,6 +147,32 @@ private slots:
                 got << row;
         }
         QCOMPARE(got, rows);
+    }
+
+    // The server's reading of the conditions: each term's tokens as a
+    // phrase, quotes doubled at both levels; quoted texts left as written.
+    void serverForms_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("pairs") << QStringLiteral("select rowid from nrwbsy where nrwbsy match '\"合同采购\"'")
+                               << QStringLiteral("select id from nrwbsy where sy @@ '''合同'' <-> ''同采'' <-> ''采购'''::tsquery");
+        QTest::newRow("one character") << QStringLiteral("select rowid from nrwbsy where nrwbsy match '\"同\"*'")
+                                       << QStringLiteral("select id from nrwbsy where sy @@ '''同'':*'::tsquery");
+        QTest::newRow("a quote in the term")
+            << QStringLiteral("select rowid from nrwbsy where nrwbsy match '\"\"\"it''s\"\"\"'")
+            << QStringLiteral("select id from nrwbsy where sy @@ '''it'' <-> ''s'''::tsquery");
+        QTest::newRow("nothing to find") << QStringLiteral("select rowid from nrwbsy where nrwbsy match '\"，\"'")
+                                         << QStringLiteral("select id from nrwbsy where false");
+        QTest::newRow("a text that names it")
+            << QStringLiteral("select id from wj where mc = 'nrwbsy match ''x'''")
+            << QStringLiteral("select id from wj where mc = 'nrwbsy match ''x'''");
+    }
+    void serverForms()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, server);
+        QCOMPARE(mx::postgres::RewriteContentMatch(sql), server);
     }
 
     void notContaining()
