@@ -11,6 +11,7 @@
 #include "db/password_hash.h"
 #include "db/postgres/pg_roles.h"
 #include "db/schema.h"
+#include "stored_rows.h"
 
 #include <QtTest>
 
@@ -52,10 +53,10 @@ private slots:
                                     RolePassword(QStringLiteral("clerk-pw"))),
                  1);
         QVERIFY(HasContentIndex(db));
-        QVERIFY2(db.ExecuteSql(QStringLiteral("insert into wj(mc,fz,scr,dxsz,wj) values ('合同','组','李四',12,?)"),
-                               {QByteArray("采购合同")}),
+        qint64 id = 0;
+        QVERIFY2(mxtest::InsertWithContents(db, QStringLiteral("insert into wj(mc,fz,scr,dxsz) values ('合同','组','李四',12)"),
+                                            {}, QByteArray("采购合同"), &id),
                  qPrintable(db.LastError()));
-        const qint64 id = db.LastInsertId();
         const std::vector<QueuedFile> queued = NextQueuedFiles(db, 10);
         QCOMPARE(int(queued.size()), 1);
         QVERIFY2(StoreExtractedText(db, queued.front(), Finished(QStringLiteral("采购合同的违约金"))), qPrintable(db.LastError()));

@@ -2,7 +2,6 @@
 
 #include "db/jet_sql.h"
 #include "db/postgres/pg_content_index.h"
-#include "db/postgres/pg_contents.h"
 #include "db/sqlite/sqlite_tokens.h"
 
 #include <map>
@@ -356,14 +355,12 @@ std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<Par
 {
     // The content index's conditions are in SQLite's form (pg_content_index.h).
     const QString text = KeepJetRowOrder(TranslateJetForPostgres(RewriteContentMatch(sql)), hasId);
-    std::vector<PgStep> steps;
-    if (contentsApart) {
-        steps = MapContents(text, kinds);
-    } else {
-        steps.push_back(PgStep{text, {}, false});
-        for (int k = 0; k < int(kinds.size()); ++k)
-            steps.front().params.push_back(k);
-    }
+    // The contents are written and read by their own operations
+    // (pg_contents.h): no statement is cut apart for them.
+    Q_UNUSED(contentsApart);
+    std::vector<PgStep> steps{PgStep{text, {}, false}};
+    for (int k = 0; k < int(kinds.size()); ++k)
+        steps.front().params.push_back(k);
     for (PgStep& step : steps) {
         const Tokens t(step.sql);
         Edits e{t, {}, {}, {}};
