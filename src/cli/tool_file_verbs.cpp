@@ -446,7 +446,7 @@ int RunList(const ToolCommand& command)
             return ExitFailed;
         condition += content.condition;
     }
-    const int h = s.db.OpenTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
+    const int h = s.db.OpenStoredTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
         return ExitFailed;

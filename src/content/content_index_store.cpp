@@ -221,10 +221,16 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
                                            bool seeAll, const QStringList& excludedPaths, int limit, qint64* total)
 {
     std::vector<ContentHit> hits;
-    QString where = QStringLiteral(" where ") + ContentMatchCondition(term)
-                    + QStringLiteral(" and (? = '1' or wj.scr = ?)");
+    // The conditions are in the stored forms the lists use.
+    QString where = QStringLiteral(" where ") + ContentMatchCondition(term);
     for (const QString& path : excludedPaths)
         where += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
+    if (!db.TranslateStored(where, &where)) {
+        if (total)
+            *total = -1;
+        return hits;
+    }
+    where += QStringLiteral(" and (? = '1' or wj.scr = ?)");
     const std::vector<SqlParam> limits{seeAll ? QStringLiteral("1") : QStringLiteral("0"), operatorName};
     if (total)
         *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);

@@ -192,7 +192,7 @@ private slots:
         // Deleting the row takes its text along.
         db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from nrwb where id=") + QString::number(id)).toLongLong(), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from nrwbsy where nrwbsy match '\"第四\"'")).toLongLong(), 0);
+        QCOMPARE(rows_->stored(QStringLiteral("select count(*) from nrwbsy where nrwbsy match '\"第四\"'")), 0);
     }
 
     // The program's indexer: the queue emptied in the background, a file

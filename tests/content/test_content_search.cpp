@@ -53,8 +53,8 @@ private:
     QList<int> found(const QString& term, bool contains = true)
     {
         QList<int> rows;
-        const int h = db_->db.OpenTable(QStringLiteral("select wj.id from wj where ") + mx::ContentMatchCondition(term, contains)
-                                        + QStringLiteral(" order by wj.id"));
+        const int h = db_->db.OpenStoredTable(QStringLiteral("select wj.id from wj where ")
+                                              + mx::ContentMatchCondition(term, contains) + QStringLiteral(" order by wj.id"));
         if (!h)
             return {-1};
         for (db_->db.MoveFirst(h); !db_->db.IsEOF(h); db_->db.MoveNext(h))
