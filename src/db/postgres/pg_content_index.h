@@ -11,9 +11,10 @@
 //     256 of them per lexeme, and is at most 1 MB), with a GIN index. A
 //     term of up to kStretchOverlap + 1 tokens is found wherever it stands.
 //     The rows go with their nrwb row (on delete cascade).
-// The list conditions are written in SQLite's form (db/content_match.h);
-// RewriteContentMatch turns its "nrwbsy match 'phrase'" into the phrase
-// tsquery, so a saved condition serves on both.
+// The list conditions are written in SQLite's form (db/content_match.h),
+// a stored form; the server's dialect (SqlDialect::ContentIndexTerms)
+// calls RewriteContentMatch on their translation to turn "nrwbsy match
+// 'phrase'" into the phrase tsquery, so a saved condition serves on both.
 
 #include <QString>
 #include <QStringList>
