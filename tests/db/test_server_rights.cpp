@@ -200,6 +200,11 @@ private slots:
             bool admin, reader, clerk, none, logger;
         } rows[] = {
             {"readBytes", true, true, true, false, false},
+            {"openObjectDirectly", false, false, false, false, false},
+            {"writeBytes", true, false, false, false, false},
+            {"writeObjectDirectly", false, false, false, false, false},
+            {"makeObject", true, false, true, false, false},
+            {"nameOthersObject", false, false, false, false, false},
             {"readOthersDigest", true, false, false, false, false},
             {"readOwnRow", true, true, true, true, true},
             {"grantOwnRights", true, false, false, false, false},
@@ -234,8 +239,24 @@ private slots:
         const QString other = who == QLatin1String("Admin") ? QStringLiteral("张三") : QStringLiteral("Admin");
         int done = -1;
         QString error;
+        const QString object = valueOf(super_.get(), QStringLiteral("select wj from wjnr where id=%1").arg(fileId_));
         if (action == QLatin1String("readBytes"))
-            done = rowsOf(c.get(), QStringLiteral("select lo_get(wj) from wjnr where id=%1").arg(fileId_));
+            done = rowsOf(c.get(), QStringLiteral("select mx_contents(id) from wjnr where id=%1").arg(fileId_));
+        else if (action == QLatin1String("openObjectDirectly"))
+            done = rowsOf(c.get(), QStringLiteral("select lo_get(%1)").arg(object));
+        else if (action == QLatin1String("writeBytes"))
+            done = rowsOf(c.get(), QStringLiteral("select mx_contents_write(%1, %2, 0, 'x')").arg(fileId_).arg(object));
+        else if (action == QLatin1String("writeObjectDirectly"))
+            done = rowsOf(c.get(), QStringLiteral("select lo_put(%1, 0, 'x')").arg(object));
+        else if (action == QLatin1String("makeObject"))
+            done = rowsOf(c.get(), QStringLiteral("select mx_lo_from_bytea('新的')"));
+        else if (action == QLatin1String("nameOthersObject")) {
+            // A new file whose contents row names another file's object.
+            done = rowsOf(c.get(), QStringLiteral("insert into wj(mc,fz) values ('借','合同')")) == 1
+                       ? rowsOf(c.get(), QStringLiteral("insert into wjnr(id,wj) values (currval(pg_get_serial_sequence('wj','id')), %1)")
+                                             .arg(object))
+                       : rowsOf(c.get(), QStringLiteral("update wjnr set wj=%1 where id<>%2").arg(object).arg(fileId_));
+        }
         else if (action == QLatin1String("readOthersDigest"))
             done = rowsOf(c.get(), QStringLiteral("select mm from czygl where yhm='%1'").arg(other));
         else if (action == QLatin1String("readOwnRow"))

@@ -161,6 +161,8 @@ bool PostgresBackend::connect(QString* error)
     // An archive made before the recycle bin gets its tables.
     if (contentsApart_ && !reading_ && !addRecycle(error))
         return false;
+    if (contentsApart_ && !addBlobFunctions(error))
+        return false;
     // The other workstations' changes of wj and of the group tree are told
     // (wj_notify, wjfz_notify).
     if (contentsApart_ && !exec("LISTEN mx_wj; LISTEN mx_wjfz", error))

@@ -15,7 +15,7 @@ using Shape = ContentsStatement::Shape;
 QString WithContents(const sqlite::Tokens& t, int from, int to, bool oids)
 {
     return WithContentsJoined(t, from, to, [&t, oids](int i) {
-        return oids || t.is(i + 1, QLatin1String("is")) ? QStringLiteral("wjnr.wj") : QStringLiteral("lo_get(wjnr.wj)");
+        return oids || t.is(i + 1, QLatin1String("is")) ? QStringLiteral("wjnr.wj") : QStringLiteral("mx_contents(wjnr.id)");
     });
 }
 
@@ -35,14 +35,14 @@ QString LargeObjectOf(const ContentsStatement& s, Range r, const std::vector<Par
         case ParamKind::Zero:
             return QStringLiteral("mx_lo_sized(?)");
         case ParamKind::Bytes:
-            return QStringLiteral("lo_from_bytea(0,?)");
+            return QStringLiteral("mx_lo_from_bytea(?)");
         case ParamKind::Text:
-            return QStringLiteral("lo_from_bytea(0,convert_to(?,'UTF8'))");
+            return QStringLiteral("mx_lo_from_bytea(convert_to(?,'UTF8'))");
         }
     }
     if (r.to == r.from + 1 && s.t.is(r.from, QLatin1String("null")))
         return QStringLiteral("null");
-    return QLatin1String("lo_from_bytea(0,(") + s.text(r) + QLatin1String(")::bytea)");
+    return QLatin1String("mx_lo_from_bytea((") + s.text(r) + QLatin1String(")::bytea)");
 }
 
 // The row, then its contents under the id given, else the one its
@@ -81,8 +81,8 @@ std::vector<PgStep> MapInsertSelect(const ContentsStatement& s)
                     + QLatin1String(" from mx_copy order by mx_id"),
                 {}, false};
     PgStep contents{QStringLiteral("insert into wjnr(id,wj) select mx_id,%1 from mx_copy")
-                        .arg(oid ? QStringLiteral("case when c%1 is null then null else lo_from_bytea(0,lo_get(c%1)) end").arg(k)
-                                 : QStringLiteral("lo_from_bytea(0,(c%1)::bytea)").arg(k)),
+                        .arg(oid ? QStringLiteral("case when c%1 is null then null else mx_lo_copy(c%1) end").arg(k)
+                                 : QStringLiteral("mx_lo_from_bytea((c%1)::bytea)").arg(k)),
                     {}, false};
     return {PgStep{QStringLiteral("drop table if exists pg_temp.mx_copy"), {}, false}, copy, rows, contents,
             PgStep{QStringLiteral("drop table pg_temp.mx_copy"), {}, false}};

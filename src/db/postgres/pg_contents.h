@@ -11,10 +11,11 @@
 //   update wj set ..., wj=X where C           -> wjnr of the rows C names :=
 //                                               lo of X, then the rest
 //   select ... wj ... from wj ...             -> wj left join wjnr using(id),
-//                                               wj read as lo_get(wjnr.wj)
+//                                               wj read as mx_contents(wjnr.id)
 //                                               ("wj is null" reads no bytes)
 // A byte set of a given size (ZeroBlob) is a large object of that size made
-// by mx_lo_sized, filled afterwards by WriteBlob. A deleted row takes its
+// by mx_lo_sized, filled afterwards by WriteBlob; bytes are made into one by
+// mx_lo_from_bytea (PostgresBackend::BlobFunctions). A deleted row takes its
 // contents with it (a foreign key), and a trigger unlinks a large object
 // that no row names any more. The statements are cut into their parts by
 // db/contents_statement.h, shared with SQLite.

@@ -32,8 +32,8 @@ const std::vector<PolicyName>& PolicyNames()
 const std::vector<PolicyName>& TriggerNames()
 {
     static const std::vector<PolicyName> names = {
-        {"rz", "rz_audit"},      {"rz", "rz_removal_logged"}, {"wjnr", "wjnr_claim"},
-        {"wj", "wj_guard"},      {"czygl", "czygl_guard"},    {"czygl", "czygl_roles"},
+        {"rz", "rz_audit"},       {"rz", "rz_removal_logged"}, {"wj", "wj_guard"},
+        {"czygl", "czygl_guard"}, {"czygl", "czygl_roles"},
     };
     return names;
 }
@@ -43,8 +43,13 @@ QStringList DefinerFunctions()
     return {QStringLiteral("mx_operator_id"),       QStringLiteral("mx_holds"),
             QStringLiteral("mx_operator_name"),     QStringLiteral("mx_sync_operator_role"),
             QStringLiteral("mx_czygl_roles"),       QStringLiteral("mx_set_operator_password"),
-            QStringLiteral("mx_claim_object"),      QStringLiteral("mx_rz_audit"),
-            QStringLiteral("mx_rz_removal_logged"), QStringLiteral("mx_wjnr_unlink")};
+            QStringLiteral("mx_rz_audit"),          QStringLiteral("mx_rz_removal_logged"),
+            QStringLiteral("mx_wjnr_unlink"),       QStringLiteral("mx_may_store"),
+            QStringLiteral("mx_may_read"),
+            QStringLiteral("mx_lo_from_bytea"),     QStringLiteral("mx_lo_sized"),
+            QStringLiteral("mx_lo_copy"),           QStringLiteral("mx_contents"),
+            QStringLiteral("mx_contents_size"),     QStringLiteral("mx_contents_part"),
+            QStringLiteral("mx_contents_write")};
 }
 
 namespace {
@@ -56,7 +61,19 @@ const char* const kChangeRights = "'{修改,批量修改,文件分组}'";
 // Opening a file counts its views; resetting the counts is a global setting.
 const char* const kCountRights = "'{修改,批量修改,文件分组,打开文件,文件另存,浏览图片,播放媒体,全局参数}'";
 const char* const kDeleteRights = "'{删除}'";
+// Making a file's contents, changing them, reading them.
+const char* const kStoreRights = "'{增加,批量导入,修改,批量修改}'";
+const char* const kContentsChangeRights = "'{修改,批量修改}'";
+const char* const kReadRights = "'{打开文件,文件另存,浏览图片,播放媒体,批量导出}'";
 const char* const kGroupRights = "'{文件分组,设置密码}'";
+
+// The rights of a list as the alternatives of a pattern: "a|b".
+QString Alternatives(const char* rights)
+{
+    QString list = QString::fromUtf8(rights);
+    list.remove(QLatin1Char('\'')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    return list.replace(QLatin1Char(','), QLatin1Char('|'));
+}
 
 QString Holds(const char* rights)
 {
@@ -122,11 +139,15 @@ QStringList PolicyStatements()
              "   execute format('grant %I to %I', r, current_user);"
              "  end if;"
              "  execute format('alter role %I %s', r, case when z = '可用' then 'login' else 'nologin' end);"
-             "  q := coalesce(q, '');"
-             "  execute format(case when q ~ '(权限管理|打开文件|文件另存|浏览图片|播放媒体|批量导出)\\|'"
-             "   then 'grant %I to %I' else 'revoke %I from %I' end, current_user || '_read', r);"
+             "  q := case when z = '可用' then coalesce(q, '') else '' end;"
+             "  execute format(case when q ~ '(权限管理|%2)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_read', r);"
+             "  execute format(case when q ~ '(权限管理|%3)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_add', r);"
+             "  execute format(case when q ~ '(权限管理|%4)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_store', r);"
              " end $f$")
-             .arg(definer);
+             .arg(definer, Alternatives(kReadRights), Alternatives(kAddRights), Alternatives(kStoreRights));
     s << QStringLiteral(
              "create or replace function mx_czygl_roles() returns trigger language plpgsql%1 as $f$"
              " begin"
@@ -163,34 +184,115 @@ QStringList PolicyStatements()
              "  execute format('alter role %I password %L', current_user || '_op' || op, verifier);"
              " end $f$")
              .arg(definer);
-    // Every file's large object belongs to the archive role and is read by
-    // the reading role. Its maker keeps it until the commit (the contents
-    // are streamed in meanwhile): the claim is a deferred trigger.
+    // Every file's large object belongs to the archive role, which alone
+    // opens it: the operators make, read and write them through these
+    // calls, which check the session operator's rights. An object made in
+    // the session's transaction may be written and named by a row of wjnr
+    // (mx_fresh); any other needs the rights that change a file.
+    // Volatile: it sees the object that the statement calling it made. It
+    // runs as the caller (the catalog is readable by all), every name
+    // qualified.
+    s << QStringLiteral("create or replace function mx_fresh(o oid) returns boolean language plpgsql volatile as $f$"
+                        " begin return exists (select from pg_catalog.pg_largeobject_metadata m where m.oid = o"
+                        " and m.xmin operator(pg_catalog.=) pg_catalog.pg_current_xact_id()::pg_catalog.xid); end $f$");
+    // The rights these need are memberships (kept by mx_sync_operator_role),
+    // so a check costs no lookup. Sessions that are no operator's (the
+    // archive role, a superuser) pass too: no other role may execute them.
     s << QStringLiteral(
-             "create or replace function mx_claim_object(o oid) returns void language plpgsql%1 as $f$"
+             "create or replace function mx_may_store() returns void language plpgsql stable%1 as $f$"
              " begin"
-             "  if exists (select from pg_largeobject_metadata m where m.oid = o"
-             "   and m.lomowner <> current_user::text::regrole and pg_has_role(current_user, m.lomowner, 'USAGE')) then"
-             "   execute format('alter large object %s owner to %I', o, current_user);"
-             "   execute format('grant select on large object %s to %I', o, current_user || '_read');"
+             "  if not pg_has_role(session_user, {a} || '_store', 'MEMBER') and mx_operator_id() is not null then"
+             "   raise exception 'permission denied to store contents' using errcode = '42501';"
              "  end if;"
              " end $f$")
              .arg(definer);
-    // A superuser's session hands its objects over itself; an operator's
-    // through the archive role (which holds the operators' roles).
     s << QStringLiteral(
-        "create or replace function mx_wjnr_claim() returns trigger language plpgsql as $f$"
-        " declare a text;"
-        " begin"
-        "  if new.wj is null then return null; end if;"
-        "  if current_setting('is_superuser') <> 'on' then perform mx_claim_object(new.wj); return null; end if;"
-        "  a := (select tableowner from pg_tables where schemaname = current_schema() and tablename = 'wjnr');"
-        "  if exists (select from pg_largeobject_metadata m where m.oid = new.wj and m.lomowner <> a::regrole) then"
-        "   execute format('alter large object %s owner to %I', new.wj, a);"
-        "   execute format('grant select on large object %s to %I', new.wj, a || '_read');"
-        "  end if;"
-        "  return null;"
-        " end $f$");
+             "create or replace function mx_may_read(k bigint) returns boolean language plpgsql stable%1 as $f$"
+             " begin"
+             "  return pg_has_role(session_user, {a} || '_read', 'MEMBER') or mx_operator_id() is null;"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral("create or replace function mx_lo_from_bytea(b bytea) returns oid language plpgsql%1 as $f$"
+                        " begin"
+                        "  if not pg_has_role(session_user, {a} || '_store', 'MEMBER') then perform mx_may_store(); end if;"
+                        "  return lo_from_bytea(0, b);"
+                        " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_lo_sized(size bigint) returns oid language plpgsql%1 as $f$"
+             " declare o oid; fd integer;"
+             " begin"
+             "  perform mx_may_store();"
+             "  o := lo_create(0);"
+             "  if size > 0 then fd := lo_open(o, 131072); perform lo_truncate64(fd, size); perform lo_close(fd); end if;"
+             "  return o;"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_lo_copy(o oid) returns oid language plpgsql%1 as $f$"
+             " begin"
+             "  perform mx_may_store();"
+             "  if not exists (select from wjnr where wj = o and mx_may_read(id)) then"
+             "   raise exception 'permission denied to read the contents' using errcode = '42501';"
+             "  end if;"
+             "  return lo_from_bytea(0, lo_get(o));"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents(k bigint) returns bytea language plpgsql stable%1 as $f$"
+             " declare o oid := (select wj from wjnr where id = k);"
+             " begin"
+             "  if o is null then return null; end if;"
+             "  if not mx_may_read(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  return lo_get(o);"
+             " end $f$")
+             .arg(definer);
+    // A writer sizes the object it fills; the size alone tells nothing
+    // the row does not.
+    s << QStringLiteral(
+             "create or replace function mx_contents_size(k bigint) returns bigint language plpgsql%1 as $f$"
+             " declare o oid := (select wj from wjnr where id = k); fd integer; n bigint;"
+             " begin"
+             "  if o is null then return null; end if;"
+             "  fd := lo_open(o, 262144); n := lo_lseek64(fd, 0, 2); perform lo_close(fd);"
+             "  return n;"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents_part(k bigint, o oid, off bigint, n integer) returns bytea"
+             " language plpgsql stable%1 as $f$"
+             " begin"
+             "  if not exists (select from wjnr where id = k and wj = o) then"
+             "   raise exception 'the contents of row % changed while they were read', k;"
+             "  end if;"
+             "  if not mx_may_read(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  return lo_get(o, off, n);"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents_write(k bigint, o oid, off bigint, b bytea) returns void"
+             " language plpgsql%1 as $f$"
+             " begin"
+             "  if not exists (select from wjnr where id = k and wj = o) then"
+             "   raise exception 'the contents of row % changed while they were written', k;"
+             "  end if;"
+             "  if mx_operator_id() is not null and not mx_fresh(o) and not mx_holds(%2) then"
+             "   raise exception 'permission denied to write the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  perform lo_put(o, off, b);"
+             " end $f$")
+             .arg(definer, QString::fromUtf8(kContentsChangeRights));
+    // No two rows name one object: an operator never points a file at
+    // another file's bytes (to read them through it, or unlink them).
+    s << QStringLiteral("create unique index if not exists wjnr_object on wjnr(wj)");
+    // What an earlier install made for handing objects over.
+    s << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
+      << QStringLiteral("drop function if exists mx_wjnr_claim()")
+      << QStringLiteral("drop function if exists mx_claim_object(oid)");
     // Only the view count changes without the rights that change a file.
     s << QStringLiteral(
              "create or replace function mx_wj_guard() returns trigger language plpgsql as $f$"
@@ -237,9 +339,7 @@ QStringList PolicyStatements()
       << QStringLiteral("drop trigger if exists rz_removal_logged on rz")
       << QStringLiteral("create trigger rz_removal_logged after delete on rz referencing old table as gone"
                         " for each statement execute function mx_rz_removal_logged()")
-      << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
-      << QStringLiteral("create constraint trigger wjnr_claim after insert or update of wj on wjnr"
-                        " deferrable initially deferred for each row execute function mx_wjnr_claim()")
+
       << QStringLiteral("drop trigger if exists wj_guard on wj")
       << QStringLiteral("create trigger wj_guard before update on wj for each row execute function mx_wj_guard()")
       << QStringLiteral("drop trigger if exists czygl_guard on czygl")
@@ -283,9 +383,10 @@ QStringList PolicyStatements()
         const bool contents = n == QLatin1String("wjnr");
         s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)")
-                 .arg(n, Holds(contents ? "'{增加,批量导入,修改,批量修改}'" : kAddRights))
+                 .arg(n, QStringLiteral("pg_has_role(session_user, %1, 'MEMBER')")
+                             .arg(contents ? QStringLiteral("{store}") : QStringLiteral("{add}")))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (%2)")
-                 .arg(n, Holds(contents ? "'{修改,批量修改}'" : kCountRights))
+                 .arg(n, Holds(contents ? kContentsChangeRights : kCountRights))
           << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (%2)")
                  .arg(n, Holds(contents ? "'{删除,修改,批量修改}'" : kDeleteRights));
     }

@@ -43,7 +43,9 @@ QStringList DefinerFunctions();
 
 // The statements that make the functions, policies, grants and triggers.
 // In them {A} {clerk} {read} {gate} are the roles' quoted names,
-// {a} the archive role's name as a literal, {S} the schema's quoted name.
+// {a}, {add} and {store} the archive role's, the adding and the storing
+// roles' names as literals,
+// {S} the schema's quoted name.
 QStringList PolicyStatements();
 
 }  // namespace mx::postgres
