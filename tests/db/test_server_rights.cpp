@@ -96,6 +96,8 @@ class TestServerRights : public QObject {
     QString archive_;
     qint64 fileId_ = 0;
     qint64 logId_ = 0;
+    qint64 binnedId_ = 0;   // a file in the recycle bin (hsz)
+    qint64 versionId_ = 0;  // an earlier version of fileId_ (wjbb)
 
     qint64 idOf(const QString& name)
     {
@@ -132,6 +134,19 @@ private slots:
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjnr(id,wj) values (%1, lo_from_bytea(0, 'secret bytes'))")
                                           .arg(fileId_)),
                  1);
+        // A binned file, and a version of the file.
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz) values ('旧合同','合同')")), 1);
+        binnedId_ = valueOf(super_.get(), QStringLiteral("select max(id) from wj")).toLongLong();
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into hsz(id,mc,fz,hsr,hssj) select id,mc,fz,'Admin','2024-01-01 09:00:00'"
+                                                     " from wj where id=%1").arg(binnedId_)),
+                 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("delete from wj where id=%1").arg(binnedId_)), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjbb(wjid,bbh,mc,fz,zy) values (%1,1,'合同','合同',encode(sha256(''),'hex'))").arg(fileId_)), 1);
+        versionId_ = valueOf(super_.get(), QStringLiteral("select max(id) from wjbb")).toLongLong();
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjnr(id,wj) values (%1, lo_from_bytea(0, '')), (%2, lo_from_bytea(0, ''))")
+                                          .arg(binnedId_)
+                                          .arg(-versionId_)),
+                 2);
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into rz(sj,czy,nr) values ('2024-01-01 08:00:00','Admin','登录')")), 1);
         logId_ = valueOf(super_.get(), QStringLiteral("select max(id) from rz")).toLongLong();
 
@@ -215,6 +230,13 @@ private slots:
             {"deleteLog", true, false, false, false, true},
             {"editLog", false, false, false, false, false},
             {"readLog", true, false, false, false, true},
+            {"binFile", true, false, true, false, false},
+            {"readBin", true, true, true, true, true},
+            {"restoreFromBin", true, false, true, false, false},
+            {"purgeFromBin", true, false, true, false, false},
+            {"renameInBin", true, false, false, false, false},
+            {"keepVersion", true, false, false, false, false},
+            {"pruneVersion", true, false, true, false, false},
             {"changeOthersPassword", true, false, false, false, false},
             {"changeOwnPassword", true, true, true, true, true},
             {"addOperator", true, false, false, false, false},
@@ -277,6 +299,21 @@ private slots:
             done = rowsOf(c.get(), QStringLiteral("update rz set nr='无事' where id=%1").arg(logId_));
         else if (action == QLatin1String("readLog"))
             done = rowsOf(c.get(), QStringLiteral("select nr from rz where id=%1").arg(logId_));
+        else if (action == QLatin1String("binFile"))
+            done = rowsOf(c.get(), QStringLiteral("insert into hsz(id,mc,fz,hsr,hssj) select id,mc,fz,'x','2024-02-01 09:00:00'"
+                                                  " from wj where id=%1").arg(fileId_));
+        else if (action == QLatin1String("readBin"))
+            done = rowsOf(c.get(), QStringLiteral("select mc from hsz where id=%1").arg(binnedId_));
+        else if (action == QLatin1String("restoreFromBin"))
+            done = rowsOf(c.get(), QStringLiteral("insert into wj(id,mc,fz) select id,mc,fz from hsz where id=%1").arg(binnedId_));
+        else if (action == QLatin1String("purgeFromBin"))
+            done = rowsOf(c.get(), QStringLiteral("delete from hsz where id=%1").arg(binnedId_));
+        else if (action == QLatin1String("renameInBin"))
+            done = rowsOf(c.get(), QStringLiteral("update hsz set mc='改名' where id=%1").arg(binnedId_));
+        else if (action == QLatin1String("keepVersion"))
+            done = rowsOf(c.get(), QStringLiteral("insert into wjbb(wjid,bbh,mc,fz) values (%1,2,'合同','合同')").arg(fileId_));
+        else if (action == QLatin1String("pruneVersion"))
+            done = rowsOf(c.get(), QStringLiteral("delete from wjbb where id=%1").arg(versionId_));
         else if (action == QLatin1String("changeOthersPassword"))
             done = SetOperatorPassword(c.get(), other, QStringLiteral("新口令"), &error) ? 1 : -1;
         else if (action == QLatin1String("changeOwnPassword"))
@@ -389,7 +426,7 @@ private slots:
             platform::IniFile::Write(config, QStringLiteral("date"), QStringLiteral("dbpwd"), qEnvironmentVariable("PGPASSWORD"));
             const ArchiveReport report = VerifyArchive(folder.path());
             QVERIFY2(report.sound(), qPrintable(report.faults.join(QLatin1Char('\n'))));
-            QCOMPARE(report.inRow, 3);
+            QCOMPARE(report.inRow, 5);  // three files, the binned one, the version
             QCOMPARE(valueOf(copyConn.get(), QStringLiteral("select convert_from(lo_get(wj),'UTF8') from wjnr where id=%1").arg(idB)),
                      QString::fromUtf8(bytesB));
         }

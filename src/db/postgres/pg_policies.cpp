@@ -11,8 +11,7 @@ const std::vector<GuardedTable>& GuardedTables()
         {"lbsz", TableGuard::Shared, true},    {"xx", TableGuard::Shared, true},
         {"zdbh", TableGuard::Shared, true},    {"zcbj", TableGuard::Shared, true},
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
-        // The recycle bin and the versions: granted, not yet guarded by rows.
-        {"hsz", TableGuard::Shared, false},    {"wjbb", TableGuard::Shared, false},
+        {"hsz", TableGuard::Bin, false},       {"wjbb", TableGuard::Versions, false},
     };
     return tables;
 }
@@ -25,6 +24,8 @@ const std::vector<PolicyName>& PolicyNames()
         {"wjfz", "wjfz_list"},      {"wjfz", "wjfz_add"},       {"wjfz", "wjfz_change"},   {"wjfz", "wjfz_remove"},
         {"czygl", "czygl_read"},    {"czygl", "czygl_add"},     {"czygl", "czygl_change"}, {"czygl", "czygl_remove"},
         {"czygl", "czygl_names"},   {"rz", "rz_read"},          {"rz", "rz_write"},        {"rz", "rz_remove"},
+        {"hsz", "hsz_list"},        {"hsz", "hsz_add"},         {"hsz", "hsz_change"},     {"hsz", "hsz_remove"},
+        {"wjbb", "wjbb_list"},      {"wjbb", "wjbb_add"},       {"wjbb", "wjbb_change"},   {"wjbb", "wjbb_remove"},
     };
     return names;
 }
@@ -33,7 +34,8 @@ const std::vector<PolicyName>& TriggerNames()
 {
     static const std::vector<PolicyName> names = {
         {"rz", "rz_audit"},       {"rz", "rz_removal_logged"}, {"wj", "wj_guard"},
-        {"czygl", "czygl_guard"}, {"czygl", "czygl_roles"},
+        {"czygl", "czygl_guard"}, {"czygl", "czygl_roles"},    {"hsz", "hsz_remove_guard"},
+        {"wjbb", "wjbb_remove_guard"},
     };
     return names;
 }
@@ -44,6 +46,7 @@ QStringList DefinerFunctions()
             QStringLiteral("mx_operator_name"),     QStringLiteral("mx_sync_operator_role"),
             QStringLiteral("mx_czygl_roles"),       QStringLiteral("mx_set_operator_password"),
             QStringLiteral("mx_rz_audit"),          QStringLiteral("mx_rz_removal_logged"),
+            QStringLiteral("mx_remove_guard"),
             QStringLiteral("mx_wjnr_unlink"),       QStringLiteral("mx_may_store"),
             QStringLiteral("mx_may_read"),
             QStringLiteral("mx_lo_from_bytea"),     QStringLiteral("mx_lo_sized"),
@@ -65,6 +68,8 @@ const char* const kDeleteRights = "'{删除}'";
 const char* const kStoreRights = "'{增加,批量导入,修改,批量修改}'";
 const char* const kContentsChangeRights = "'{修改,批量修改}'";
 const char* const kReadRights = "'{打开文件,文件另存,浏览图片,播放媒体,批量导出}'";
+// Pruning the versions: by a change, or with the file's purge.
+const char* const kPruneRights = "'{修改,批量修改,删除}'";
 const char* const kGroupRights = "'{文件分组,设置密码}'";
 
 // The rights of a list as the alternatives of a pattern: "a|b".
@@ -293,6 +298,18 @@ QStringList PolicyStatements()
     s << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
       << QStringLiteral("drop function if exists mx_wjnr_claim()")
       << QStringLiteral("drop function if exists mx_claim_object(oid)");
+    // A delete the rights do not allow fails (a policy would leave the rows
+    // in silence, and the caller would go on as if they were gone): the
+    // rights are the trigger's argument.
+    s << QStringLiteral(
+             "create or replace function mx_remove_guard() returns trigger language plpgsql%1 as $f$"
+             " begin"
+             "  if mx_operator_id() is not null and not mx_holds(tg_argv[0]::text[]) then"
+             "   raise exception 'permission denied to delete from %', tg_table_name using errcode = '42501';"
+             "  end if;"
+             "  return null;"
+             " end $f$")
+             .arg(definer);
     // Only the view count changes without the rights that change a file.
     s << QStringLiteral(
              "create or replace function mx_wj_guard() returns trigger language plpgsql as $f$"
@@ -344,6 +361,14 @@ QStringList PolicyStatements()
       << QStringLiteral("create trigger wj_guard before update on wj for each row execute function mx_wj_guard()")
       << QStringLiteral("drop trigger if exists czygl_guard on czygl")
       << QStringLiteral("create trigger czygl_guard before update on czygl for each row execute function mx_czygl_guard()")
+      << QStringLiteral("drop trigger if exists hsz_remove_guard on hsz")
+      << QStringLiteral("create trigger hsz_remove_guard before delete on hsz for each statement"
+                        " execute function mx_remove_guard(%1)")
+             .arg(QString::fromUtf8(kDeleteRights))
+      << QStringLiteral("drop trigger if exists wjbb_remove_guard on wjbb")
+      << QStringLiteral("create trigger wjbb_remove_guard before delete on wjbb for each statement"
+                        " execute function mx_remove_guard(%1)")
+             .arg(QString::fromUtf8(kPruneRights))
       << QStringLiteral("drop trigger if exists czygl_roles on czygl")
       << QStringLiteral("create trigger czygl_roles after insert or update or delete on czygl for each row"
                         " execute function mx_czygl_roles()");
@@ -383,12 +408,29 @@ QStringList PolicyStatements()
         const bool contents = n == QLatin1String("wjnr");
         s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)")
-                 .arg(n, QStringLiteral("pg_has_role(session_user, %1, 'MEMBER')")
-                             .arg(contents ? QStringLiteral("{store}") : QStringLiteral("{add}")))
+                 .arg(n, contents ? QStringLiteral("pg_has_role(session_user, {store}, 'MEMBER')")
+                                  : QStringLiteral("pg_has_role(session_user, {add}, 'MEMBER')"
+                                                   " or (exists (select from hsz where hsz.id = wj.id) and %1)")
+                                        .arg(Holds(kDeleteRights)))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (%2)")
                  .arg(n, Holds(contents ? kContentsChangeRights : kCountRights))
           << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (%2)")
                  .arg(n, Holds(contents ? "'{删除,修改,批量修改}'" : kDeleteRights));
+    }
+    // The bin and the versions: what a delete may remove is the trigger's
+    // (mx_remove_guard); a file comes back from the bin with 删除.
+    const struct {
+        const char* table;
+        const char* add;
+        const char* change;
+    } kept[] = {{"hsz", kDeleteRights, kChangeRights}, {"wjbb", kContentsChangeRights, kContentsChangeRights}};
+    for (const auto& k : kept) {
+        const QString n = QString::fromUtf8(k.table);
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
+          << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)").arg(n, Holds(k.add))
+          << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true) with check (%2)")
+                 .arg(n, Holds(k.change))
+          << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (true)").arg(n);
     }
     s << QStringLiteral("create policy wjfz_list on wjfz for select to {clerk} using (true)")
       << QStringLiteral("create policy wjfz_add on wjfz for insert to {clerk} with check (%1)").arg(Holds(kGroupRights))

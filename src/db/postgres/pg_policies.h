@@ -18,6 +18,9 @@ enum class TableGuard {
     Groups,     // wjfz: read by all; written with the group rights
     Operators,  // czygl: an operator's own row; all of them with 权限管理
     Log,        // rz: insert-only, read and deleted with 系统日志
+    Bin,        // hsz: listed by all; filled and emptied with 删除
+    Versions,   // wjbb: listed by all; kept and pruned with the rights that
+                // change contents, also pruned with 删除
     Shared,     // settings and helper tables: read and written by all
     Attempts,   // mmcw: also written by the gate (failed sign-ins)
 };
