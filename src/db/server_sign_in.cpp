@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace mx {
 
@@ -68,6 +69,27 @@ int TrySignIn(const QString& address, const QString& password)
     }
     PQfinish(conn);
     return out;
+}
+
+// Runs a call of the group guard; true when it answers true, or when the
+// archive has no such call.
+bool GroupCall(DocumentDatabase& db, const char* sql, const QList<QByteArray>& params)
+{
+    PGconn* conn = PostgresHandle(db);
+    if (!conn)
+        return true;
+    PGresult* r = PQexec(conn, "select to_regprocedure('mx_open_group(text,text)') is not null");
+    const bool guarded = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) == "t";
+    PQclear(r);
+    if (!guarded)
+        return true;
+    std::vector<const char*> values;
+    for (const QByteArray& p : params)
+        values.push_back(p.constData());
+    r = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) == "t";
+    PQclear(r);
+    return yes;
 }
 
 }  // namespace
@@ -131,6 +153,18 @@ bool SetServerPassword(DocumentDatabase& db, const QString& name, const QString&
         return true;
     QString error;
     return postgres::SetOperatorPassword(conn, name, password, &error);
+}
+
+bool OpenGroupOnServer(DocumentDatabase& db, const QString& path, const QString& password)
+{
+    return GroupCall(db, "select mx_open_group($1, $2)", {path.toUtf8(), password.toUtf8()});
+}
+
+bool KeepGroupPasswordOnServer(DocumentDatabase& db, const QString& path, const QString& old,
+                               const QString& password, const QString& form)
+{
+    return GroupCall(db, "select mx_keep_group_key($1, $2, $3, $4)",
+                     {path.toUtf8(), old.toUtf8(), password.toUtf8(), form.toUtf8()});
 }
 
 }  // namespace mx

@@ -36,4 +36,16 @@ QStringList EnabledOperatorNames(DocumentDatabase& db);
 // roles of the server; true at once otherwise.
 bool SetServerPassword(DocumentDatabase& db, const QString& name, const QString& password);
 
+// Protected groups on an archive whose server holds them back from
+// operators who have not opened them (db/postgres/pg_group_guard.cpp).
+// Both are true at once on any other archive.
+// Opens the group at path for this session; false for a wrong password.
+bool OpenGroupOnServer(DocumentDatabase& db, const QString& path, const QString& password);
+// Keeps the server's check of a new password of the group at path, whose
+// stored form is written next in the same transaction; old is the present
+// password (not needed by an operator with 权限管理). An empty new password
+// needs no check.
+bool KeepGroupPasswordOnServer(DocumentDatabase& db, const QString& path, const QString& old,
+                               const QString& password, const QString& form);
+
 }  // namespace mx

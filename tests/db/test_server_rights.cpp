@@ -12,6 +12,8 @@
 #include "db/password_hash.h"
 #include "db/postgres/pg_roles.h"
 #include "db/schema.h"
+#include "db/server_sign_in.h"
+#include "groups/group_password.h"
 #include "platform/ini_file.h"
 
 #include <QBuffer>
@@ -79,6 +81,7 @@ const Operator kOperators[] = {
     {"王五", "搜索文件|", "可用"},
     {"赵六", "增加|删除|打开文件|系统日志|", "停用"},
     {"日志员", "系统日志|", "可用"},
+    {"孙七", "设置密码|文件分组|打开文件|", "可用"},
 };
 
 QString passwordOf(const QString& name)
@@ -164,7 +167,7 @@ private slots:
         QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
         archive_ = ArchiveRoleOf(server_->address());
         QCOMPARE(valueOf(super_.get(), QStringLiteral("select tableowner from pg_tables where tablename='wj'")), archive_);
-        for (const char* name : {"Admin", "张三", "李四", "王五", "赵六", "日志员"}) {
+        for (const char* name : {"Admin", "张三", "李四", "王五", "赵六", "日志员", "孙七"}) {
             QVERIFY2(SetOperatorPassword(super_.get(), QString::fromUtf8(name), passwordOf(QString::fromUtf8(name)), &error),
                      qPrintable(error));
         }
@@ -194,7 +197,7 @@ private slots:
     {
         const Conn gate = connectTo(AddressAs(server_->address(), GateRole(archive_)), GatePassword(archive_));
         QCOMPARE(PQstatus(gate.get()), CONNECTION_OK);
-        QCOMPARE(rowsOf(gate.get(), QStringLiteral("select yhm from czygl")), 5);  // the enabled ones
+        QCOMPARE(rowsOf(gate.get(), QStringLiteral("select yhm from czygl")), 6);  // the enabled ones
         QCOMPARE(rowsOf(gate.get(), QStringLiteral("select mm from czygl")), -1);
         QCOMPARE(rowsOf(gate.get(), QStringLiteral("select count(*) from wj")), 1);
         QCOMPARE(valueOf(gate.get(), QStringLiteral("select count(*) from wj")), QStringLiteral("0"));
@@ -322,6 +325,85 @@ private slots:
             done = rowsOf(c.get(), QStringLiteral("insert into czygl(yhm,zt,qx) values ('新人','可用','权限管理|')"));
         rowsOf(c.get(), QStringLiteral("rollback"));
         QCOMPARE(done > 0, allowed);
+    }
+
+    // A protected group and its sub-group stay closed to an operator until
+    // the session opens it with its password; an administrator sees them.
+    void protectedGroupsStayClosed()
+    {
+        const QString form = GroupPasswordForm(QStringLiteral("组口令"));
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'机密',1,2,'')")), 1);
+        const QString node = valueOf(super_.get(), QStringLiteral("select count(*) - 1 from wjfz"));
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (%1,'子',1,2,'')").arg(node)), 1);
+        QCOMPARE(valueOf(super_.get(), QStringLiteral("select mx_keep_group_key('机密', '', '组口令', '%1')").arg(form)),
+                 QStringLiteral("t"));
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("update wjfz set mm='%1',tpid=3,xztp=3 where xmmc='机密'").arg(form)), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz) values ('密件','机密/子')")), 1);
+        const QString id = valueOf(super_.get(), QStringLiteral("select max(id) from wj"));
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjnr(id,wj) values (%1, mx_lo_from_bytea('secret'))").arg(id)), 1);
+        const QString row = QStringLiteral("select mc from wj where id=%1").arg(id);
+        const QString bytes = QStringLiteral("select mx_contents(%1)").arg(id);
+        const QString named = QStringLiteral("select wj from wjnr where id=%1").arg(id);
+
+        const Conn admin = signIn(QStringLiteral("Admin"));
+        QCOMPARE(rowsOf(admin.get(), row), 1);
+        QCOMPARE(rowsOf(admin.get(), bytes), 1);
+        const Conn reader = signIn(QStringLiteral("张三"));
+        QCOMPARE(rowsOf(reader.get(), row), 0);
+        QCOMPARE(rowsOf(reader.get(), named), 0);
+        QCOMPARE(rowsOf(reader.get(), bytes), -1);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("select mx_contents_part(%1, (select wj from wjnr where id=%1), 0, 6)").arg(id)), -1);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("select * from mx_group_keys")), -1);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("select * from pg_temp.mx_opened")), -1);
+        // A forged list of opened groups is not the server's.
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("create temp table mx_opened (mm text primary key)")), 0);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("insert into pg_temp.mx_opened values ('%1')").arg(form)), 1);
+        QCOMPARE(rowsOf(reader.get(), row), 0);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("drop table pg_temp.mx_opened")), 0);
+        QCOMPARE(valueOf(reader.get(), QStringLiteral("select mx_open_group('机密', '猜的')")), QStringLiteral("f"));
+        QCOMPARE(rowsOf(reader.get(), row), 0);
+        QCOMPARE(valueOf(reader.get(), QStringLiteral("select mx_open_group('机密', '组口令')")), QStringLiteral("t"));
+        QCOMPARE(rowsOf(reader.get(), row), 1);
+        QCOMPARE(valueOf(reader.get(), QStringLiteral("select convert_from(mx_contents(%1),'UTF8')").arg(id)), QStringLiteral("secret"));
+        // Opened for that session only.
+        QCOMPARE(rowsOf(signIn(QStringLiteral("张三")).get(), row), 0);
+
+        // The group's password is not taken away or replaced by one who has
+        // not opened it, even holding 设置密码.
+        const Conn setter = signIn(QStringLiteral("孙七"));
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("update wjfz set mm='' where xmmc='机密'")), -1);
+        const QString other = GroupPasswordForm(QStringLiteral("我的"));
+        QCOMPARE(valueOf(setter.get(), QStringLiteral("select mx_keep_group_key('机密', '猜的', '我的', '%1')").arg(other)),
+                 QStringLiteral("f"));
+        QCOMPARE(valueOf(setter.get(), QStringLiteral("select mx_keep_group_key('机密/子', '', '我的', '%1')").arg(form)),
+                 QStringLiteral("f"));  // a check on another group's form
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("update wjfz set mm='%1' where xmmc='机密'").arg(other)), -1);
+        QCOMPARE(rowsOf(setter.get(), row), 0);
+        // Nor renamed or moved, which would leave its files outside it.
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("update wjfz set xmmc='公开' where xmmc='机密'")), -1);
+        // The tree rewritten (every row deleted and inserted again) keeps it.
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("begin")), 0);
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("create temp table t as select fxmid,xmmc,tpid,xztp,mm from wjfz order by id")), 3);
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("delete from wjfz")), 3);
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) select * from t")), 3);
+        QCOMPARE(rowsOf(setter.get(), QStringLiteral("commit")), 0);
+        QCOMPARE(rowsOf(setter.get(), row), 0);
+        // Through the program's call with the right password: changed.
+        DocumentDatabase db;
+        QCOMPARE(db.NewOpenDatabase(AddressAs(server_->address(), roleOf(QStringLiteral("孙七"))),
+                                    RolePassword(passwordOf(QStringLiteral("孙七")))),
+                 1);
+        QVERIFY(db.BeginTrans());
+        QVERIFY(KeepGroupPasswordOnServer(db, QStringLiteral("机密"), QStringLiteral("组口令"), QStringLiteral("我的"), other));
+        QVERIFY2(db.ExecuteSql(QStringLiteral("update wjfz set mm=? where xmmc='机密'"), {other}), qPrintable(db.LastError()));
+        QVERIFY2(db.CommitTrans(), qPrintable(db.LastError()));
+        QVERIFY(!OpenGroupOnServer(db, QStringLiteral("机密"), QStringLiteral("组口令")));
+        const Conn later = signIn(QStringLiteral("张三"));
+        QCOMPARE(valueOf(later.get(), QStringLiteral("select mx_open_group('机密', '组口令')")), QStringLiteral("f"));
+        QCOMPARE(valueOf(later.get(), QStringLiteral("select mx_open_group('机密', '我的')")), QStringLiteral("t"));
+        QCOMPARE(rowsOf(later.get(), row), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("delete from wj where id=%1").arg(id)), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("delete from wjfz where xmmc in ('机密','子')")), 2);
     }
 
     void logIsWrittenByTheServer()

@@ -12,6 +12,7 @@ const std::vector<GuardedTable>& GuardedTables()
         {"zdbh", TableGuard::Shared, true},    {"zcbj", TableGuard::Shared, true},
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
         {"hsz", TableGuard::Bin, false},       {"wjbb", TableGuard::Versions, false},
+        {"mx_group_keys", TableGuard::Secret, false},
     };
     return tables;
 }
@@ -35,7 +36,8 @@ const std::vector<PolicyName>& TriggerNames()
     static const std::vector<PolicyName> names = {
         {"rz", "rz_audit"},       {"rz", "rz_removal_logged"}, {"wj", "wj_guard"},
         {"czygl", "czygl_guard"}, {"czygl", "czygl_roles"},    {"hsz", "hsz_remove_guard"},
-        {"wjbb", "wjbb_remove_guard"},
+        {"wjbb", "wjbb_remove_guard"}, {"wjfz", "wjfz_keep_forms"},
+        {"wjfz", "wjfz_note_tree"},
     };
     return names;
 }
@@ -46,7 +48,11 @@ QStringList DefinerFunctions()
             QStringLiteral("mx_operator_name"),     QStringLiteral("mx_sync_operator_role"),
             QStringLiteral("mx_czygl_roles"),       QStringLiteral("mx_set_operator_password"),
             QStringLiteral("mx_rz_audit"),          QStringLiteral("mx_rz_removal_logged"),
-            QStringLiteral("mx_remove_guard"),
+            QStringLiteral("mx_remove_guard"),      QStringLiteral("mx_group_paths"),
+            QStringLiteral("mx_group_opened"),      QStringLiteral("mx_closed_groups"),
+            QStringLiteral("mx_key_open"),          QStringLiteral("mx_open_group"),
+            QStringLiteral("mx_keep_group_key"),    QStringLiteral("mx_wjfz_note_tree"),
+            QStringLiteral("mx_wjfz_keep_forms"),
             QStringLiteral("mx_wjnr_unlink"),       QStringLiteral("mx_may_store"),
             QStringLiteral("mx_may_read"),
             QStringLiteral("mx_lo_from_bytea"),     QStringLiteral("mx_lo_sized"),
@@ -189,6 +195,7 @@ QStringList PolicyStatements()
              "  execute format('alter role %I password %L', current_user || '_op' || op, verifier);"
              " end $f$")
              .arg(definer);
+    s << GroupGuardStatements(definer);
     // Every file's large object belongs to the archive role, which alone
     // opens it: the operators make, read and write them through these
     // calls, which check the session operator's rights. An object made in
@@ -214,7 +221,7 @@ QStringList PolicyStatements()
     s << QStringLiteral(
              "create or replace function mx_may_read(k bigint) returns boolean language plpgsql stable%1 as $f$"
              " begin"
-             "  return pg_has_role(session_user, {a} || '_read', 'MEMBER') or mx_operator_id() is null;"
+             "  return (pg_has_role(session_user, {a} || '_read', 'MEMBER') or mx_operator_id() is null) and mx_key_open(k);"
              " end $f$")
              .arg(definer);
     s << QStringLiteral("create or replace function mx_lo_from_bytea(b bytea) returns oid language plpgsql%1 as $f$"
@@ -385,6 +392,8 @@ QStringList PolicyStatements()
         case TableGuard::Log:
             s << QStringLiteral("grant select, insert, delete on %1 to {clerk}").arg(n);
             break;
+        case TableGuard::Secret:
+            break;
         default:
             s << QStringLiteral("grant select, insert, update, delete on %1 to {clerk}").arg(n);
             break;
@@ -406,7 +415,9 @@ QStringList PolicyStatements()
     for (const char* files : {"wj", "wjnr"}) {
         const QString n = QString::fromUtf8(files);
         const bool contents = n == QLatin1String("wjnr");
-        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (%2)")
+                 .arg(n, contents ? QStringLiteral("(select not exists (select from wjfz where mm <> '')) or mx_key_open(id)")
+                                  : OutsideClosedGroups(QStringLiteral("fz")))
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)")
                  .arg(n, contents ? QStringLiteral("pg_has_role(session_user, {store}, 'MEMBER')")
                                   : QStringLiteral("pg_has_role(session_user, {add}, 'MEMBER')"
@@ -426,7 +437,8 @@ QStringList PolicyStatements()
     } kept[] = {{"hsz", kDeleteRights, kChangeRights}, {"wjbb", kContentsChangeRights, kContentsChangeRights}};
     for (const auto& k : kept) {
         const QString n = QString::fromUtf8(k.table);
-        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (%2)")
+                 .arg(n, OutsideClosedGroups(QStringLiteral("fz")))
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)").arg(n, Holds(k.add))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true) with check (%2)")
                  .arg(n, Holds(k.change))

@@ -23,6 +23,7 @@ enum class TableGuard {
                 // change contents, also pruned with 删除
     Shared,     // settings and helper tables: read and written by all
     Attempts,   // mmcw: also written by the gate (failed sign-ins)
+    Secret,     // the archive role's alone (the server's checks of the group passwords)
 };
 
 struct GuardedTable {
@@ -50,5 +51,12 @@ QStringList DefinerFunctions();
 // roles' names as literals,
 // {S} the schema's quoted name.
 QStringList PolicyStatements();
+
+// The part of them that holds back the protected groups (pg_group_guard.cpp),
+// definer being the clause that makes a function run as the archive role.
+QStringList GroupGuardStatements(const QString& definer);
+// The condition of a policy on a table with the group path in groupColumn:
+// the row lies outside the protected groups the session has not opened.
+QString OutsideClosedGroups(const QString& groupColumn);
 
 }  // namespace mx::postgres
