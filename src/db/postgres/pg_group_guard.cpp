@@ -49,13 +49,20 @@ QStringList GroupGuardStatements(const QString& definer)
              "   where p.mm <> '' and not mx_group_opened(p.mm)), '{}');"
              " end $f$")
              .arg(definer);
-    // Whether group path f is one of c or below one (plain SQL: the
-    // policies inline it).
+    // Whether group path f lies outside the groups c (run as the caller,
+    // every name qualified; opaque to the planner, as is the next, so the
+    // policies cost a statement's planning no more than a call).
     s << QStringLiteral(
-        "create or replace function mx_in_groups(f text, c text[]) returns boolean language sql immutable as $f$"
-        " select exists (select from pg_catalog.unnest(c) p"
-        "  where pg_catalog.lower(f) operator(pg_catalog.=) p"
-        "   or pg_catalog.starts_with(pg_catalog.lower(f), p operator(pg_catalog.||) '/')) $f$");
+        "create or replace function mx_outside_groups(f text, c text[]) returns boolean language plpgsql immutable as $f$"
+        " declare p text; l text := pg_catalog.lower(f);"
+        " begin"
+        "  foreach p in array c loop"
+        "   if l operator(pg_catalog.=) p or pg_catalog.starts_with(l, p operator(pg_catalog.||) '/') then return false; end if;"
+        "  end loop;"
+        "  return true;"
+        " end $f$");
+    s << QStringLiteral("create or replace function mx_none_protected() returns boolean language plpgsql stable as $f$"
+                        " begin return not exists (select from {S}.wjfz where mm operator(pg_catalog.<>) ''); end $f$");
     // Whether the contents under key k (a file, a binned file, a version:
     // -id) lie outside the closed groups.
     s << QStringLiteral(
@@ -65,7 +72,7 @@ QStringList GroupGuardStatements(const QString& definer)
              "  if c = '{}' then return true; end if;"
              "  if k > 0 then f := coalesce((select fz from wj where id = k), (select fz from hsz where id = k));"
              "  else f := (select fz from wjbb where id = -k); end if;"
-             "  return f is not null and not mx_in_groups(f, c);"
+             "  return f is not null and mx_outside_groups(f, c);"
              " end $f$")
              .arg(definer);
     // Opens the group at path g with its password for the session. A
@@ -168,8 +175,7 @@ QString OutsideClosedGroups(const QString& groupColumn)
 {
     // The first test spares every statement the rest while no group is
     // protected.
-    return QStringLiteral("(select not exists (select from wjfz where mm <> ''))"
-                          " or not mx_in_groups(%1, (select mx_closed_groups()))")
+    return QStringLiteral("(select mx_none_protected()) or mx_outside_groups(%1, (select mx_closed_groups()))")
         .arg(groupColumn);
 }
 

@@ -48,7 +48,8 @@ QStringList DefinerFunctions()
             QStringLiteral("mx_operator_name"),     QStringLiteral("mx_sync_operator_role"),
             QStringLiteral("mx_czygl_roles"),       QStringLiteral("mx_set_operator_password"),
             QStringLiteral("mx_rz_audit"),          QStringLiteral("mx_rz_removal_logged"),
-            QStringLiteral("mx_remove_guard"),      QStringLiteral("mx_group_paths"),
+            QStringLiteral("mx_remove_guard"),      QStringLiteral("mx_restores"),
+            QStringLiteral("mx_group_paths"),
             QStringLiteral("mx_group_opened"),      QStringLiteral("mx_closed_groups"),
             QStringLiteral("mx_key_open"),          QStringLiteral("mx_open_group"),
             QStringLiteral("mx_keep_group_key"),    QStringLiteral("mx_wjfz_note_tree"),
@@ -317,6 +318,10 @@ QStringList PolicyStatements()
              "  return null;"
              " end $f$")
              .arg(definer);
+    // A file comes back from the bin with 删除.
+    s << QStringLiteral("create or replace function mx_restores(k bigint) returns boolean language plpgsql stable%1 as $f$"
+                        " begin return exists (select from hsz where id = k) and mx_holds(%2); end $f$")
+             .arg(definer, QString::fromUtf8(kDeleteRights));
     // Only the view count changes without the rights that change a file.
     s << QStringLiteral(
              "create or replace function mx_wj_guard() returns trigger language plpgsql as $f$"
@@ -416,20 +421,18 @@ QStringList PolicyStatements()
         const QString n = QString::fromUtf8(files);
         const bool contents = n == QLatin1String("wjnr");
         s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (%2)")
-                 .arg(n, contents ? QStringLiteral("(select not exists (select from wjfz where mm <> '')) or mx_key_open(id)")
+                 .arg(n, contents ? QStringLiteral("(select mx_none_protected()) or mx_key_open(id)")
                                   : OutsideClosedGroups(QStringLiteral("fz")))
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)")
                  .arg(n, contents ? QStringLiteral("pg_has_role(session_user, {store}, 'MEMBER')")
-                                  : QStringLiteral("pg_has_role(session_user, {add}, 'MEMBER')"
-                                                   " or (exists (select from hsz where hsz.id = wj.id) and %1)")
-                                        .arg(Holds(kDeleteRights)))
+                                  : QStringLiteral("pg_has_role(session_user, {add}, 'MEMBER') or mx_restores(id)"))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (%2)")
                  .arg(n, Holds(contents ? kContentsChangeRights : kCountRights))
           << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (%2)")
                  .arg(n, Holds(contents ? "'{删除,修改,批量修改}'" : kDeleteRights));
     }
     // The bin and the versions: what a delete may remove is the trigger's
-    // (mx_remove_guard); a file comes back from the bin with 删除.
+    // (mx_remove_guard).
     const struct {
         const char* table;
         const char* add;
