@@ -12,6 +12,12 @@ struct FirstRow {
         if (handle)
             db_.MoveFirst(handle);
     }
+    FirstRow(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params)
+        : db_(db), handle(db.OpenTable(sql, params))
+    {
+        if (handle)
+            db_.MoveFirst(handle);
+    }
     ~FirstRow()
     {
         if (handle)

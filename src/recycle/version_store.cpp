@@ -55,9 +55,10 @@ FileVersion readVersion(DocumentDatabase& db, int h)
     return v;
 }
 
-bool readVersions(DocumentDatabase& db, const QString& where, std::vector<FileVersion>* versions)
+bool readVersions(DocumentDatabase& db, const QString& where, const std::vector<SqlParam>& params,
+                  std::vector<FileVersion>* versions)
 {
-    const int h = db.OpenTable(QStringLiteral("select ") + versionColumns() + QStringLiteral(" from wjbb ") + where);
+    const int h = db.OpenTable(QStringLiteral("select ") + versionColumns() + QStringLiteral(" from wjbb ") + where, params);
     if (!h) {
         qWarning().noquote() << "[Versions] the versions cannot be read:" << db.LastError();
         return false;
@@ -103,19 +104,18 @@ QString ResolveVersionCopy(const FileVersion& version)
 
 bool ReadVersions(DocumentDatabase& db, qint64 fileId, std::vector<FileVersion>* versions)
 {
-    return readVersions(db, QStringLiteral("where wjid=") + QString::number(fileId) + QStringLiteral(" order by bbh desc"),
-                        versions);
+    return readVersions(db, QStringLiteral("where wjid=? order by bbh desc"), {QString::number(fileId)}, versions);
 }
 
 bool ReadAllVersions(DocumentDatabase& db, std::vector<FileVersion>* versions)
 {
-    return readVersions(db, QStringLiteral("order by id"), versions);
+    return readVersions(db, QStringLiteral("order by id"), {}, versions);
 }
 
 bool ReadVersion(DocumentDatabase& db, qint64 versionId, FileVersion* version)
 {
     std::vector<FileVersion> found;
-    if (!readVersions(db, QStringLiteral("where id=") + QString::number(versionId), &found) || found.empty())
+    if (!readVersions(db, QStringLiteral("where id=?"), {QString::number(versionId)}, &found) || found.empty())
         return false;
     *version = found.front();
     return true;
@@ -134,7 +134,7 @@ bool ReadVersionContents(DocumentDatabase& db, const FileVersion& version, QIODe
             if (tap.write(chunk.constData(), n) != n)
                 return false;
         }
-    } else if (version.dxsz > 0 && !db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), -version.id, tap)) {
+    } else if (version.dxsz > 0 && !db.ReadContents(-version.id, tap)) {
         qWarning().noquote() << "[Versions] the bytes of version" << version.id << "cannot be read:" << db.LastError();
         return false;
     }
@@ -167,10 +167,10 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
     qint64 number = 0;
     const QString n = QString::number(fileId);
     {
-        FirstRow row(db, QStringLiteral("select lj,bh,(select zy from wjzy where id=") + n
-                             + QStringLiteral("),(select count(*) from wjzy where id=") + n
-                             + QStringLiteral("),(select max(bbh) from wjbb where wjid=") + n
-                             + QStringLiteral(") from wj where id=") + n);
+        FirstRow row(db,
+                     QStringLiteral("select lj,bh,(select zy from wjzy where id=?),(select count(*) from wjzy where id=?),"
+                                    "(select max(bbh) from wjbb where wjid=?) from wj where id=?"),
+                     {n, n, n, n});
         if (!row.there())
             return row.handle != 0;  // gone: nothing to keep
         lj = db.ReadText(row.handle, 1);
@@ -192,10 +192,9 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
     if (digest.isEmpty())
         return false;
     const QString columns = RecycledFileColumns();
-    if (!db.ExecuteSql(QStringLiteral("insert into wjbb(wjid,bbh,") + columns + QStringLiteral(",zy,bbr,bbsj) select id,")
-                           + QString::number(number) + QLatin1Char(',') + columns
-                           + QStringLiteral(",?,?,? from wj where id=") + QString::number(fileId),
-                       {digest, operatorName, stamp}))
+    if (!db.ExecuteSql(QStringLiteral("insert into wjbb(wjid,bbh,") + columns + QStringLiteral(",zy,bbr,bbsj) select id,?,")
+                           + columns + QStringLiteral(",?,?,? from wj where id=?"),
+                       {QString::number(number), digest, operatorName, stamp, n}))
         return false;
     const qint64 id = db.LastInsertId();
     // The bytes move to the version's key; their digest is the version's zy.
@@ -205,7 +204,7 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
     if (!outside.isEmpty()) {
         place = VersionCopyPath(bh, id, FileNameOfPath(outside));
         if (place.isEmpty() || !platform::MakeSureDirectoryPathExists(place) || !linkOrCopy(outside, place)
-            || !db.ExecuteSql(QStringLiteral("update wjbb set lj=? where id=") + QString::number(id), {place}))
+            || !db.ExecuteSql(QStringLiteral("update wjbb set lj=? where id=?"), {place, QString::number(id)}))
             return false;
     }
     kept->id = id;
@@ -231,8 +230,8 @@ bool SettleVersions(DocumentDatabase& db, qint64 fileId, const FileVersion& kept
     std::vector<Kept> versions;
     const QString n = QString::number(fileId);
     // With the digest of the contents just stored.
-    const int h = db.OpenTable(QStringLiteral("select id,lj,zy,(select zy from wjzy where id=") + n
-                               + QStringLiteral(") from wjbb where wjid=") + n + QStringLiteral(" order by bbh desc"));
+    const int h = db.OpenTable(
+        QStringLiteral("select id,lj,zy,(select zy from wjzy where id=?) from wjbb where wjid=? order by bbh desc"), {n, n});
     if (!h)
         return false;
     std::optional<QString> now;
@@ -253,7 +252,7 @@ bool SettleVersions(DocumentDatabase& db, qint64 fileId, const FileVersion& kept
         }
         if (!goes)
             continue;
-        if (!db.ExecuteSql(QStringLiteral("delete from wjbb where id=") + QString::number(v.id)) || !db.DropContents(-v.id))
+        if (!db.ExecuteSql(QStringLiteral("delete from wjbb where id=?"), {QString::number(v.id)}) || !db.DropContents(-v.id))
             return false;
         if (!v.lj.isEmpty())
             copies->append(v.lj);
@@ -272,7 +271,7 @@ bool DropVersionsOf(DocumentDatabase& db, qint64 fileId, QStringList* copies)
         if (!v.lj.isEmpty())
             copies->append(ResolveVersionCopy(v));
     }
-    return versions.empty() || db.ExecuteSql(QStringLiteral("delete from wjbb where wjid=") + QString::number(fileId));
+    return versions.empty() || db.ExecuteSql(QStringLiteral("delete from wjbb where wjid=?"), {QString::number(fileId)});
 }
 
 void RemoveVersionCopies(const QStringList& copies)
@@ -306,13 +305,13 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
     // Versions of a file that is neither in the list nor in the bin (a kill
     // between deleting a file at once and dropping its versions) go first.
     std::vector<FileVersion> orphans;
-    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"),
+    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"), {},
                      &orphans)
         && !orphans.empty() && db.BeginTrans()) {
         QStringList copies;
         bool ok = true;
         for (const FileVersion& v : orphans) {
-            ok = ok && db.ExecuteSql(QStringLiteral("delete from wjbb where id=") + QString::number(v.id))
+            ok = ok && db.ExecuteSql(QStringLiteral("delete from wjbb where id=?"), {QString::number(v.id)})
                  && db.DropContents(-v.id);
             if (!v.lj.isEmpty())
                 copies.append(ResolveVersionCopy(v));
@@ -334,7 +333,7 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
             if (!ok)
                 continue;
             // Named by a version of this number, or unknown: left as it is.
-            FirstRow row(db, QStringLiteral("select count(*),max(bh) from wjbb where id=") + QString::number(id));
+            FirstRow row(db, QStringLiteral("select count(*),max(bh) from wjbb where id=?"), {QString::number(id)});
             if (!row.there() || (db.ReadInt(row.handle, 1) != 0 && db.ReadText(row.handle, 2) == bh))
                 continue;
             QDir(folder + QLatin1Char('/') + entry).removeRecursively();

@@ -1,5 +1,5 @@
-// Streaming of stored byte sets in chunks: the contents of wj through the
-// calls on the large object wjnr names (mx_contents_part and
+// Streaming of stored byte sets in chunks: the contents (wjnr.wj) through
+// the calls on the large object wjnr names (mx_contents_part and
 // mx_contents_write: on an archive with its roles only the archive role
 // opens the objects, and the calls check the operator's rights), a byte set
 // of another table through substring reads and overlay writes of its bytea
@@ -16,7 +16,7 @@ constexpr int kChunk = 1 << 20;
 
 bool IsContentsColumn(const QString& table, const QString& column)
 {
-    return table.compare(QLatin1String("wj"), Qt::CaseInsensitive) == 0
+    return table.compare(QLatin1String("wjnr"), Qt::CaseInsensitive) == 0
            && column.compare(QLatin1String("wj"), Qt::CaseInsensitive) == 0;
 }
 
