@@ -456,6 +456,29 @@ private slots:
         QCOMPARE(valueOf(super_.get(), QStringLiteral("select count(*) from pg_roles where rolname='%1'").arg(role)), QStringLiteral("0"));
     }
 
+    // After a migration the roles have no password: mx_tool role-password
+    // gives one, read from standard input, and only the operator's own.
+    void toolGivesARolePassword()
+    {
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values ('周九','%1','%1','可用','','打开文件|')")
+                                          .arg(HashPassword(passwordOf(QStringLiteral("周九"))))),
+                 1);
+        QCOMPARE(PQstatus(signIn(QStringLiteral("周九")).get()), CONNECTION_BAD);
+        auto run = [&](const QString& password) {
+            QProcess tool;
+            tool.start(qEnvironmentVariable("MX_TOOL_EXE"), {QStringLiteral("role-password"), server_->address(), QStringLiteral("周九")});
+            tool.write((password + QLatin1Char('\n')).toUtf8());
+            tool.closeWriteChannel();
+            tool.waitForFinished(60000);
+            return tool.exitCode();
+        };
+        QCOMPARE(run(QStringLiteral("猜的")), 3);
+        QCOMPARE(PQstatus(signIn(QStringLiteral("周九")).get()), CONNECTION_BAD);
+        QCOMPARE(run(passwordOf(QStringLiteral("周九"))), 0);
+        QCOMPARE(PQstatus(signIn(QStringLiteral("周九")).get()), CONNECTION_OK);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("delete from czygl where yhm='周九'")), 1);
+    }
+
     // Two operators, each with a role of their own, through the program's
     // own statements: each opens and deletes the other's file.
     void twoOperatorsShareTheirFiles()
