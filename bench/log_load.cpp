@@ -8,6 +8,7 @@
 #include "admin/log_model.h"
 #include "admin/ui/system_log_window.h"
 #include "common/log_store.h"
+#include "db/sql_dialect.h"
 #include "db/sqlite/sqlite_access.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
 
     const QDate today = QDate::currentDate();
     const QByteArray sql =
-        mx::LogSelectStatement(mx::LogRangeCondition(QDate(today.year(), today.month(), 1), today)).toUtf8();
+        mx::LogSelectStatement(mx::LogRangeCondition(mx::SqliteDialect(), QDate(today.year(), today.month(), 1), today)).toUtf8();
     long long cells = 0;
     int shown = 0;
     const auto [ours, bare] = Alternate(

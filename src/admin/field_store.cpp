@@ -10,7 +10,7 @@ namespace mx {
 std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db)
 {
     std::vector<FieldTitle> titles;
-    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
+    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (h) {
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
             titles.push_back({db.ReadInt(h, 2), db.ReadText(h, 1)});

@@ -34,7 +34,7 @@ QStringList ReadActiveOperatorNames(DocumentDatabase& db)
     if (SignsInOnServer(db))
         return EnabledOperatorNames(db);
     QStringList names;
-    const int h = db.OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用'"));
+    const int h = db.OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用' order by id"));
     if (!h)
         return names;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -59,7 +59,7 @@ std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QSt
 bool ListOperators(DocumentDatabase& db, QList<OperatorEntry>* out)
 {
     out->clear();
-    const int h = db.OpenTable(QStringLiteral("select id,yhm,zt from czygl"));
+    const int h = db.OpenTable(QStringLiteral("select id,yhm,zt from czygl order by id"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -108,13 +108,13 @@ bool OperatorNameTaken(DocumentDatabase& db, const QString& name)
 bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id)
 {
     return countOf(db, QStringLiteral("select count(id) from czygl where id=") + QString::number(id)
-                           + QStringLiteral(" and qx like '%权限管理%'"))
+                           + QStringLiteral(" and") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'")))
            != 0;
 }
 
 int AdminHolderCount(DocumentDatabase& db)
 {
-    return int(countOf(db, QStringLiteral("select count(id) from czygl where qx like '%权限管理%'")));
+    return int(countOf(db, QStringLiteral("select count(id) from czygl where") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'"))));
 }
 
 bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
@@ -151,7 +151,7 @@ bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& recor
 
 bool DeleteOperator(DocumentDatabase& db, const QString& name)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from czygl where yhm=") + quoted(name));
+    return db.ExecuteSql(QStringLiteral("delete from czygl where yhm=") + quoted(name));
 }
 
 bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password)

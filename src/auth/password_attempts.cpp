@@ -123,7 +123,7 @@ void ClearFailedAttempts(DocumentDatabase& db, const AttemptSubject& who)
     unwritten().remove(keyOf(who));
     bool found = false;
     readRow(db, who, &found);
-    if (found && !db.ExecuteSql(QStringLiteral("delete * from mmcw") + whereOf(who)))
+    if (found && !db.ExecuteSql(QStringLiteral("delete from mmcw") + whereOf(who)))
         qWarning().noquote() << "[Auth] the failed attempts could not be cleared:" << db.LastError();
 }
 

@@ -10,7 +10,7 @@ namespace mx {
 bool ReadBatchFields(DocumentDatabase& db, std::vector<BatchField>* fields)
 {
     fields->clear();
-    const int h = db.OpenTable(QStringLiteral("select btm,zdm,bh from lbsz where bh between 6 and 20 and bm='wj'"));
+    const int h = db.OpenTable(QStringLiteral("select btm,zdm,bh from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))

@@ -3,12 +3,18 @@
 #include "common/date_text.h"
 #include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/sql_dialect.h"
 
 namespace mx {
 
 namespace {
 
-const QString kDayOfEntry = QStringLiteral("format(mid(sj,1,10),'yyyy-mm-dd')");
+// The day of an entry: format(mid(sj,1,10),'yyyy-mm-dd').
+QString DayOfEntry(const SqlDialect& d)
+{
+    return d.DateFormat(d.TextPart(QStringLiteral("sj"), QStringLiteral("1"), QStringLiteral("10")),
+                        QStringLiteral("'yyyy-mm-dd'"));
+}
 
 }  // namespace
 
@@ -44,21 +50,21 @@ QString LogDayText(const QDate& day)
     return DateText(QDateTime(day, QTime(0, 0)), QStringLiteral("-"));
 }
 
-QString LogRangeCondition(const QDate& from, const QDate& to)
+QString LogRangeCondition(const SqlDialect& d, const QDate& from, const QDate& to)
 {
-    return QStringLiteral(" where ") + kDayOfEntry + QStringLiteral(" between '") + LogDayText(from)
+    return QStringLiteral(" where ") + DayOfEntry(d) + QStringLiteral(" between '") + LogDayText(from)
            + QStringLiteral("' and '") + LogDayText(to) + QStringLiteral("'");
 }
 
-QString LogQueryCondition(const LogFilter& filter)
+QString LogQueryCondition(const SqlDialect& d, const LogFilter& filter)
 {
     QString o;
     if (!filter.operatorText.isEmpty())
-        o = QStringLiteral(" czy like '%") + Sq(filter.operatorText) + QStringLiteral("%' and ");
+        o = d.Like(QStringLiteral(" czy"), QStringLiteral("'%") + Sq(filter.operatorText) + QStringLiteral("%'")) + QStringLiteral(" and ");
     QString n;
     if (!filter.contentText.isEmpty())
-        n = QStringLiteral(" nr like '%") + Sq(filter.contentText) + QStringLiteral("%' and ");
-    return QStringLiteral(" where ") + o + n + QLatin1Char(' ') + kDayOfEntry + QStringLiteral(" between '")
+        n = d.Like(QStringLiteral(" nr"), QStringLiteral("'%") + Sq(filter.contentText) + QStringLiteral("%'")) + QStringLiteral(" and ");
+    return QStringLiteral(" where ") + o + n + QLatin1Char(' ') + DayOfEntry(d) + QStringLiteral(" between '")
            + LogDayText(filter.from) + QStringLiteral("' and '") + LogDayText(filter.to) + QStringLiteral("'");
 }
 
@@ -85,7 +91,7 @@ bool ReadLogRows(DocumentDatabase& db, const QString& condition, LogRows* rows)
 QStringList ReadSignInOperators(DocumentDatabase& db)
 {
     QStringList names;
-    const int h = db.OpenTable(QStringLiteral("select yhm from czygl where zt='可用'"));
+    const int h = db.OpenTable(QStringLiteral("select yhm from czygl where zt='可用' order by id"));
     if (!h)
         return names;
     db.MoveFirst(h);
@@ -99,8 +105,8 @@ QStringList ReadSignInOperators(DocumentDatabase& db)
 
 bool DeleteLogRange(DocumentDatabase& db, const QDate& from, const QDate& to)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from rz where ") + kDayOfEntry + QStringLiteral(" between #")
-                         + LogDayText(from) + QStringLiteral("# and #") + LogDayText(to) + QStringLiteral("#"));
+    return db.ExecuteSql(QStringLiteral("delete from rz where ") + DayOfEntry(db.Dialect()) + QStringLiteral(" between ? and ?"),
+                         {LogDayText(from), LogDayText(to)});
 }
 
 QString LogDeletedText(const QDate& from, const QDate& to)

@@ -12,7 +12,7 @@ const QString kMediaFields = QStringLiteral("select id,bh,mc,lx,dx,dxsz,lj from 
 
 // Closes the handle on every way out.
 struct Handle {
-    Handle(DocumentDatabase& db, const QString& sql) : db_(db), h(db.OpenTable(sql))
+    Handle(DocumentDatabase& db, const QString& sql) : db_(db), h(db.OpenStoredTable(sql))
     {
         if (h)
             db_.MoveFirst(h);
@@ -78,7 +78,7 @@ qint64 CountFiles(DocumentDatabase& db, const QString& condition)
 bool ReadMediaRows(DocumentDatabase& db, const QString& condition, std::vector<MediaRow>* rows)
 {
     rows->clear();
-    Handle r(db, kMediaFields + condition);
+    Handle r(db, kMediaFields + condition + db.Dialect().InsertionOrder());
     if (!r.h)
         return false;
     for (; !db.IsEOF(r.h); db.MoveNext(r.h))

@@ -25,7 +25,10 @@ private Q_SLOTS:
         QFETCH(QString, write);
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
-        const QString table = QStringLiteral("select group_concat(yhm || '=' || mm || '/' || qrmm, ';') from czygl");
+        const QString table = QStringLiteral("select ")
+                              + folder.db().Dialect().StringAggregate(QStringLiteral("yhm || '=' || mm || '/' || qrmm"),
+                                                                      QStringLiteral("';'"))
+                              + QStringLiteral(" from czygl");
         const QString before = folder.scalar(table);
         const qint64 admin = folder.count(QStringLiteral("select id from czygl where yhm='Admin'"));
         const OperatorRecord record{QStringLiteral("张三"), QStringLiteral("可用"), QString(), QStringLiteral("增加|")};
