@@ -353,6 +353,7 @@ private slots:
         QCOMPARE(rowsOf(reader.get(), named), 0);
         QCOMPARE(rowsOf(reader.get(), bytes), -1);
         QCOMPARE(rowsOf(reader.get(), QStringLiteral("select mx_contents_part(%1, (select wj from wjnr where id=%1), 0, 6)").arg(id)), -1);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("select mx_contents_size(%1)").arg(id)), -1);
         QCOMPARE(rowsOf(reader.get(), QStringLiteral("select * from mx_group_keys")), -1);
         QCOMPARE(rowsOf(reader.get(), QStringLiteral("select * from pg_temp.mx_opened")), -1);
         // A forged list of opened groups is not the server's.

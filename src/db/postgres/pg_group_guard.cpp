@@ -42,7 +42,7 @@ QStringList GroupGuardStatements(const QString& definer)
     s << QStringLiteral(
              "create or replace function mx_closed_groups() returns text[] language plpgsql stable%1 as $f$"
              " begin"
-             "  if mx_operator_id() is null or mx_holds('{权限管理}') or not exists (select from wjfz where mm <> '') then"
+             "  if not exists (select from wjfz where mm <> '') or mx_operator_id() is null or mx_holds('{权限管理}') then"
              "   return '{}';"
              "  end if;"
              "  return coalesce((select array_agg(distinct lower(p.path)) from mx_group_paths() p"

@@ -262,13 +262,16 @@ QStringList PolicyStatements()
              "  return lo_get(o);"
              " end $f$")
              .arg(definer);
-    // A writer sizes the object it fills; the size alone tells nothing
-    // the row does not.
+    // A writer sizes the object it fills (any operator: the size tells
+    // nothing the row does not), outside the closed groups.
     s << QStringLiteral(
              "create or replace function mx_contents_size(k bigint) returns bigint language plpgsql%1 as $f$"
              " declare o oid := (select wj from wjnr where id = k); fd integer; n bigint;"
              " begin"
              "  if o is null then return null; end if;"
+             "  if not mx_key_open(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
              "  fd := lo_open(o, 262144); n := lo_lseek64(fd, 0, 2); perform lo_close(fd);"
              "  return n;"
              " end $f$")
