@@ -163,6 +163,8 @@ bool PostgresBackend::connect(QString* error)
     // others use it as it is meanwhile.
     if (tables && version < kSchemaVersion && !reading_ && !upgradeLayout(error))
         return false;
+    if (contentsApart_ && !addBlobFunctions(error))
+        return false;
     // And before the content index.
     if (contentsApart_ && !reading_)
         AddMissingContentIndex(conn_);

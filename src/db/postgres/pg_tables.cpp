@@ -207,6 +207,7 @@ QStringList PostgresBackend::JetFunctions()
     for (const char* sql : kMid)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsFunctions();
+    statements += BlobFunctions();
     return statements;
 }
 
