@@ -6,10 +6,12 @@
 #include "admin/global_settings_store.h"
 #include "batch/batch_export.h"
 #include "batch/batch_import.h"
+#include "cli/tool_list_content.h"
 #include "cli/tool_list_store.h"
 #include "cli/tool_session.h"
 #include "cli/tool_verbs.h"
 #include "common/size_text.h"
+#include "db/content_match.h"
 #include "files/file_contents_paths.h"
 #include "files/file_list_store.h"
 #include "groups/group_password.h"
@@ -441,8 +443,15 @@ int RunList(const ToolCommand& command)
         return ExitFailed;
     }
     const QList<ListColumn> columns = ReadListColumns(s.db, QStringLiteral("wj"));
-    const ListCondition condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed)
-                                        .withLimits({s.operatorName, s.holds(kSeesEveryOwner)});
+    ListCondition condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed)
+                                  .withLimits({s.operatorName, s.holds(kSeesEveryOwner)});
+    const QString term = command.value(QStringLiteral("--content")).trimmed();
+    ContentColumn content;
+    if (!term.isEmpty()) {
+        if (!ReadContentColumn(s.db, term, s.operatorName, s.holds(kSeesEveryOwner), groups.closed, &content))
+            return ExitFailed;
+        condition = condition.holdingText(term);
+    }
     const int h = OpenListRows(
         s.db, FullListStatement(s.db, QStringLiteral("wj"), ListFieldText(columns), condition, ReadSortExpression(s.db)));
     if (!h) {
@@ -455,6 +464,8 @@ int RunList(const ToolCommand& command)
         QStringList titles;
         for (const ListColumn& c : columns)
             titles << c.title;
+        if (!term.isEmpty())
+            titles << QString::fromUtf16(kContentFieldTitle);
         PrintLine(stdout, titles.join(QLatin1Char('\t')));
     }
     for (s.db.MoveFirst(h); !s.db.IsEOF(h); s.db.MoveNext(h)) {
@@ -470,6 +481,13 @@ int RunList(const ToolCommand& command)
             // One row a line: tabs and line breaks inside a value are blanks.
             text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
             cells << text;
+        }
+        if (!term.isEmpty()) {
+            const QString snippet = content.snippets.value(s.db.ReadInt(h, 1));
+            if (format == QLatin1String("json"))
+                object.insert(QStringLiteral("snippet"), snippet);
+            else
+                cells << QString(snippet).replace(QLatin1Char('\t'), QLatin1Char(' '));
         }
         if (format == QLatin1String("json"))
             array.append(object);

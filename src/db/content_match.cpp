@@ -12,7 +12,7 @@ QString Quoted(QString text)
 }
 
 // The like pattern of the term as it is ("%", "_" and "\\" escaped).
-QString LikePattern(const QString& term)
+QString LikeOf(const QString& term)
 {
     QString escaped;
     for (QChar c : term) {
@@ -20,45 +20,29 @@ QString LikePattern(const QString& term)
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// The condition with each text given by quote: its literal, or a "?" mark.
-template <typename Quote>
-QString Condition(const QString& typed, bool contains, Quote quote)
-{
-    const QString term = typed.trimmed();
-    const QString phrase = sqlite::BigramMatchPhrase(term);
-    QString inner;
-    if (phrase.isEmpty()) {
-        inner = QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(quote(term));
-    } else if (sqlite::BigramPhraseIsExact(term)) {
-        inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(quote(phrase));
-    } else {
-        // The index's hits, each checked against its text (in this order:
-        // the marks are numbered as they come).
-        const QString match = quote(phrase);
-        const QString like = quote(LikePattern(term));
-        inner = QStringLiteral("select s.rowid from nrwbsy s join nrwb t on t.id = s.rowid where nrwbsy match %1"
-                               " and t.wb like %2 escape '\\'")
-                    .arg(match, like);
-    }
-    return QStringLiteral("wj.id %1 (%2)").arg(contains ? QStringLiteral("in") : QStringLiteral("not in"), inner);
+    return Quoted(QLatin1Char('%') + escaped + QLatin1Char('%'));
 }
 
 }  // namespace
 
-QString ContentMatchCondition(const QString& term, bool contains)
+QString ContentMatchCondition(const QString& typed, bool contains)
 {
-    return Condition(term, contains, [](const QString& text) { return Quoted(text); });
-}
-
-QString ContentMatchCondition(const QString& term, bool contains, std::vector<SqlParam>* params)
-{
-    return Condition(term, contains, [params](const QString& text) {
-        params->push_back(text);
-        return QStringLiteral("?");
-    });
+    const QString term = typed.trimmed();
+    const QString phrase = sqlite::BigramMatchPhrase(term);
+    // The forms read on both backends: the server rewrites the match
+    // (db/postgres/pg_content_index.h).
+    QString inner;
+    if (phrase.isEmpty()) {
+        inner = QStringLiteral("select id from nrwb where wb like %1 escape '\\'").arg(LikeOf(term));
+    } else if (sqlite::BigramPhraseIsExact(term)) {
+        inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(Quoted(phrase));
+    } else {
+        // The index's hits, each checked against its text.
+        inner = QStringLiteral("select id from nrwb where id in (select rowid from nrwbsy where nrwbsy match %1)"
+                               " and wb like %2 escape '\\'")
+                    .arg(Quoted(phrase), LikeOf(term));
+    }
+    return QStringLiteral("wj.id %1 (%2)").arg(contains ? QStringLiteral("in") : QStringLiteral("not in"), inner);
 }
 
 }  // namespace mx

@@ -1,13 +1,11 @@
 #pragma once
 // The condition on wj that a file's extracted text holds a term, for the
 // list conditions (which are texts): served by the content index nrwbsy
-// (db/sqlite/sqlite_content_index.h).
-
-#include "db/database_backend.h"
+// (db/sqlite/sqlite_content_index.h, on a server
+// db/postgres/pg_content_index.h).
 
 #include <QString>
-
-#include <vector>
+#include <QStringList>
 
 namespace mx {
 
@@ -23,8 +21,9 @@ inline constexpr char kContentFieldColumn[] = "nrwb.wb";
 // like against the text; a term of no letter, digit or ideograph is looked
 // for as it is.
 QString ContentMatchCondition(const QString& term, bool contains = true);
-// The same with its texts (the phrase, the term, its like pattern) as "?"
-// marks, their values appended to params in order.
-QString ContentMatchCondition(const QString& term, bool contains, std::vector<SqlParam>* params);
+
+// The rows of a text in the server's index nrwbsy: the tsvector text of
+// each stretch (db/postgres/pg_content_index.h).
+QStringList ContentSearchForms(const QString& text);
 
 }  // namespace mx

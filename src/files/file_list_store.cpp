@@ -3,6 +3,7 @@
 #include "common/size_text.h"
 #include "db/content_match.h"
 #include "db/document_database.h"
+#include "db/jet_sql.h"
 #include "db/sql_dialect.h"
 #include "groups/group_store.h"
 
@@ -121,12 +122,25 @@ QString SearchColumn(const SqlDialect& dialect, const QString& column)
     return IsColumnName(column) ? column : QString();
 }
 
+// The files whose extracted text holds (or lacks) the term: the content
+// index's condition (db/content_match.h) in its stored form, translated
+// for the dialect, whose server reads the phrase of the match from it. A
+// form the translation refuses finds no file.
+QString ContentTest(const SqlDialect& dialect, const QString& term, bool contains)
+{
+    QString out;
+    QString refusal;
+    if (!TranslateStoredText(ContentMatchCondition(term, contains), dialect, &out, &refusal))
+        return QStringLiteral("1=0");
+    return dialect.ContentIndexTerms(out);
+}
+
 // One line of a search, its relation before it.
 QString SearchLineTest(const SqlDialect& dialect, const SearchLine& line, std::vector<SqlParam>* params)
 {
     using Test = SearchLine::Test;
     if (line.test == Test::HasText || line.test == Test::LacksText)
-        return ContentMatchCondition(line.value, line.test == Test::HasText, params);
+        return ContentTest(dialect, line.value, line.test == Test::HasText);
     const QString column = SearchColumn(dialect, line.column);
     if (column.isEmpty())
         return QStringLiteral("1=0");  // no column of the list: no file
@@ -179,10 +193,12 @@ ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& c, bool 
     }
     if (!c.within().isEmpty())
         tests.group(c.within());
+    if (!c.textHeld().isEmpty())
+        tests.add(ContentTest(dialect, c.textHeld(), true));
     if (c.filtered()) {
         if (c.field() == QLatin1String(kContentFieldColumn)) {
             if (!c.term().isEmpty())
-                tests.add(ContentMatchCondition(c.term(), true, &tests.params()));
+                tests.add(ContentTest(dialect, c.term(), true));
         } else if (IsColumnName(c.field())) {
             // The term as typed: its wildcards kept, no escape character.
             tests.add(dialect.Like(c.field(), QStringLiteral("?")), {QLatin1Char('%') + c.term() + QLatin1Char('%')});

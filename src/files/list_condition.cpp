@@ -144,6 +144,13 @@ ListCondition ListCondition::leaving(const QStringList& paths) const
     return c;
 }
 
+ListCondition ListCondition::holdingText(const QString& term) const
+{
+    ListCondition c = *this;
+    c.textHeld_ = term;
+    return c;
+}
+
 ListCondition ListCondition::withLimits(const ListLimits& limits) const
 {
     ListCondition c = *this;
@@ -207,6 +214,8 @@ QString ListCondition::Describe() const
     }
     if (!within_.isEmpty())
         parts << QStringLiteral("within[%1]").arg(within_);
+    if (!textHeld_.isEmpty())
+        parts << QStringLiteral("text[%1]").arg(textHeld_);
     if (filtered_)
         parts << QStringLiteral("filter[%1 holds %2]").arg(field_, term_);
     for (const SearchLine& l : lines_) {

@@ -67,6 +67,9 @@ public:
     ListCondition within(const QString& path) const;
     // The same condition without the files of these groups and of theirs.
     ListCondition leaving(const QStringList& paths) const;
+    // The same condition narrowed to the files whose extracted text holds
+    // the term (mx_tool list --content).
+    ListCondition holdingText(const QString& term) const;
     // The same condition for an operator.
     ListCondition withLimits(const ListLimits& limits) const;
 
@@ -79,6 +82,7 @@ public:
     const QString& path() const { return path_; }
     const QList<qint64>& ids() const { return ids_; }
     const QString& within() const { return within_; }
+    const QString& textHeld() const { return textHeld_; }
     bool filtered() const { return filtered_; }
     const QString& field() const { return field_; }
     const QString& term() const { return term_; }
@@ -99,6 +103,7 @@ private:
     QString path_;
     QList<qint64> ids_;
     QString within_;  // also within this group and its sub-groups (empty: no such limit)
+    QString textHeld_;  // also holding this text in their contents (empty: no such limit)
     bool filtered_ = false;
     QString field_;
     QString term_;
