@@ -190,31 +190,85 @@ QString ContentCondition(const QString& term, bool contains)
     return ContentMatchCondition(term, contains);
 }
 
-QString Snippet(const QString& text, const QString& term, int around)
+namespace {
+
+// Where the index's hit of the term stands in the text: case-blind, over a
+// wrapped line. False when the text does not hold it.
+bool FindHit(const QString& text, const QString& term, qsizetype* at, qsizetype* length)
 {
-    // The hit as the index finds it: case-blind, over a wrapped line.
     const QString wanted = term.trimmed();
-    qsizetype at = wanted.isEmpty() ? -1 : text.indexOf(wanted, 0, Qt::CaseInsensitive);
-    qsizetype length = wanted.size();
-    if (at < 0 && !wanted.isEmpty()) {
-        QString pattern;
-        for (QChar c : wanted)
-            pattern += QRegularExpression::escape(QString(c)) + QStringLiteral("\\s*");
-        pattern.chop(3);
-        const auto m = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text);
-        if (m.hasMatch()) {
-            at = m.capturedStart();
-            length = m.capturedLength();
-        }
-    }
-    auto flat = [](QString s) { return s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')); };
-    if (at < 0)
-        return flat(text.left(2 * around));
+    if (wanted.isEmpty())
+        return false;
+    *at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
+    *length = wanted.size();
+    if (*at >= 0)
+        return true;
+    QString pattern;
+    for (QChar c : wanted)
+        pattern += QRegularExpression::escape(QString(c)) + QStringLiteral("\\s*");
+    pattern.chop(3);
+    const auto m = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text);
+    if (!m.hasMatch())
+        return false;
+    *at = m.capturedStart();
+    *length = m.capturedLength();
+    return true;
+}
+
+QString Flat(QString s)
+{
+    return s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QString MarkedAround(const QString& text, qsizetype at, qsizetype length, int around)
+{
     const qsizetype from = qMax<qsizetype>(0, at - around);
     const qsizetype to = qMin<qsizetype>(text.size(), at + length + around);
-    return (from > 0 ? QStringLiteral("…") : QString()) + flat(text.mid(from, at - from)) + QStringLiteral("【")
-           + flat(text.mid(at, length)) + QStringLiteral("】") + flat(text.mid(at + length, to - at - length))
+    return (from > 0 ? QStringLiteral("…") : QString()) + Flat(text.mid(from, at - from)) + QStringLiteral("【")
+           + Flat(text.mid(at, length)) + QStringLiteral("】") + Flat(text.mid(at + length, to - at - length))
            + (to < text.size() ? QStringLiteral("…") : QString());
+}
+
+}  // namespace
+
+QString Snippet(const QString& text, const QString& term, int around)
+{
+    qsizetype at = -1;
+    qsizetype length = 0;
+    if (!FindHit(text, term, &at, &length))
+        return Flat(text.left(2 * around));
+    return MarkedAround(text, at, length, around);
+}
+
+QString HitSnippet(const QString& text, const QStringList& terms, int around)
+{
+    for (const QString& term : terms) {
+        qsizetype at = -1;
+        qsizetype length = 0;
+        if (FindHit(text, term, &at, &length))
+            return MarkedAround(text, at, length, around);
+    }
+    return {};
+}
+
+QHash<qint64, QString> SnippetsOf(DocumentDatabase& db, const ListStatement& listed, const QStringList& terms)
+{
+    QHash<qint64, QString> snippets;
+    if (listed.sql.isEmpty() || terms.isEmpty())
+        return snippets;
+    // Only the texts of files the list's own condition gives: the operator's
+    // limits and the groups left out hold for the snippets as for the rows.
+    const int h = db.OpenTable(QStringLiteral("select id, wb from nrwb where id in (") + listed.sql + QLatin1Char(')'),
+                               listed.params);
+    if (!h)
+        return snippets;
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
+        const QString snippet = HitSnippet(db.ReadText(h, 2), terms);
+        if (!snippet.isEmpty())
+            snippets.insert(db.ReadInt(h, 1), snippet);
+    }
+    db.CloseTable(h);
+    return snippets;
 }
 
 std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& term, const QString& operatorName,

@@ -5,7 +5,9 @@
 // index against the rows. No widgets.
 
 #include "content/text_extract.h"
+#include "files/file_list_store.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +92,15 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
 
 // The snippet of one text around the first hit of the term.
 QString Snippet(const QString& text, const QString& term, int around = 30);
+// The snippet around the first hit of the first term the text holds;
+// empty when it holds none.
+QString HitSnippet(const QString& text, const QStringList& terms, int around = 30);
+
+// The snippets of the files the statement lists (ListedAmong: a few rows
+// of a list, within its condition and the operator's limits), by id, each
+// around the first hit of the first of the terms its text holds. A file
+// with no text, or holding none of the terms, gets none.
+QHash<qint64, QString> SnippetsOf(DocumentDatabase& db, const ListStatement& listed, const QStringList& terms);
 
 // What the check of the index finds.
 struct ContentIndexCheck {

@@ -229,6 +229,40 @@ ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& c, bool 
     return tests.where();
 }
 
+QStringList ContentTermsOf(const ListCondition& c)
+{
+    QStringList terms;
+    auto add = [&terms](const QString& term) {
+        const QString t = term.trimmed();
+        if (!t.isEmpty() && !terms.contains(t))
+            terms.append(t);
+    };
+    add(c.textHeld());
+    if (c.filtered() && c.field() == QLatin1String(kContentFieldColumn))
+        add(c.term());
+    if (c.searched()) {
+        for (const SearchLine& line : c.lines()) {
+            if (line.test == SearchLine::Test::HasText)
+                add(line.value);
+        }
+    }
+    return terms;
+}
+
+ListStatement ListedAmong(const SqlDialect& dialect, const ListCondition& condition, const QList<qint64>& ids)
+{
+    ListStatement listed = ListWhere(dialect, condition, true);
+    QStringList marks;
+    for (qint64 id : ids) {
+        marks.append(QStringLiteral("?"));
+        listed.params.push_back(QString::number(id));
+    }
+    listed.sql = QStringLiteral("select id from wj") + listed.sql
+                 + (marks.isEmpty() ? QStringLiteral(" and 1=0")
+                                    : QStringLiteral(" and id in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return listed;
+}
+
 QString ListOrder(const QString& sortExpression)
 {
     return sortExpression.isEmpty() ? QStringLiteral("order by xh asc") : sortExpression;

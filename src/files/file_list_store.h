@@ -40,6 +40,13 @@ struct ListStatement {
 // every file). With owner, the operator's limit too (" and scr=?" without
 // "全局参数"); the counts of the status bar count every owner's files.
 ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& condition, bool owner);
+// The terms the condition's files must hold in their text ("文件内容"
+// 包含 in the quick filter or a search's lines, holdingText), trimmed, each
+// once; none when the condition does not search contents.
+QStringList ContentTermsOf(const ListCondition& condition);
+// "select id from wj" + ListWhere(condition, owner) + " and id in (ids)":
+// those of the ids the condition lists for its operator.
+ListStatement ListedAmong(const SqlDialect& dialect, const ListCondition& condition, const QList<qint64>& ids);
 // The sort expression, or "order by xh asc" when it is empty.
 QString ListOrder(const QString& sortExpression);
 // "select  id," + fields + " from " + table + ListWhere(condition, owner) +

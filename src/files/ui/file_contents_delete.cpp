@@ -51,7 +51,7 @@ public:
         if (!rebuild_ || gone_.isEmpty())
             return;
         FileListModel* model = list_->listModel();
-        const int columns = model->columnCount();
+        const int columns = model->storedColumnCount();
         FileListRows rows(columns);
         rows.reserve(model->rowCountNow() - int(gone_.size()));
         for (int r = 0; r < model->rowCountNow(); ++r) {

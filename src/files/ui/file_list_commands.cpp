@@ -5,6 +5,7 @@
 #include "common/ui/workspace.h"
 #include "files/file_list_store.h"
 #include "files/ui/column_chooser_window.h"
+#include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/file_properties_window.h"
 #include "files/ui/position_window.h"
@@ -54,7 +55,8 @@ void SaveColumnWidths(FileListPane* list, const QString& table)
 {
     if (!list)
         return;
-    for (int c = 0; c < list->columnCountNow(); ++c) {
+    // The stored columns only: the snippet column is none of lbsz's.
+    for (int c = 0; c < list->listModel()->storedColumnCount(); ++c) {
         if (!StoreColumnWidth(Db(), table, list->columnWidth(c), list->columnTitle(c))) {
             platform::MessageBox(QStringLiteral("保存列宽失败!请退出重试"), QStringLiteral("错误信息"), platform::Icon::Error);
             return;

@@ -54,6 +54,9 @@ namespace {
 // Rows read per idle moment: some tens of milliseconds of work.
 constexpr int kRowsPerPart = 20000;
 
+// Snippets read at once: a screen of rows and some.
+constexpr int kSnippetRows = 50;
+
 // Lists from this many rows on are freed on a worker thread: giving back
 // the buffers of a million rows takes tens of milliseconds that the next
 // list (a keystroke of the quick filter) should not wait for.
@@ -159,6 +162,9 @@ void FileListModel::setColumns(const QList<ListColumn>& columns)
     setRowSource({});
     beginResetModel();
     columns_ = columns;
+    snippetTitle_.clear();
+    snippetSource_ = {};
+    snippets_.clear();
     typeColumn_ = -1;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].field == QLatin1String("lx"))
@@ -180,6 +186,7 @@ void FileListModel::assignRows(FileListRows&& rows)
     beginResetModel();
     dropSortKeys();
     types_.clear();
+    snippets_.clear();
     FileListRows old = std::exchange(rows_, std::move(rows));
     endResetModel();
     FreeRows(std::move(old));
@@ -191,6 +198,7 @@ void FileListModel::insertRow(int row, qint64 id, const QStringList& texts)
     row = std::clamp(row, 0, rows_.rowCount());
     beginInsertRows({}, row, row);
     dropSortKeys();
+    snippets_.remove(id);
     rows_.insertRow(row, id, texts);
     endInsertRows();
 }
@@ -211,11 +219,12 @@ void FileListModel::setRowTexts(int row, const QStringList& texts)
 {
     if (row < 0 || row >= rows_.rowCount() || columns_.isEmpty())
         return;
+    snippets_.remove(rows_.id(row));
     for (int c = 0; c < columns_.size(); ++c)
         rows_.setCell(row, c, c < texts.size() ? QStringView(texts[c]) : QStringView());
     for (ColumnSortKeys& k : sortKeys_)
         k.keys[size_t(row)] = MakeTextSortKey(rows_.text(row, k.column));
-    emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void FileListModel::swapRows(int a, int b)
@@ -229,7 +238,7 @@ void FileListModel::swapRows(int a, int b)
         std::swap(k.keys[size_t(a)], k.keys[size_t(b)]);
     for (FileListRows::Column& c : rows_.columns_)
         std::swap(c.cells[size_t(a)], c.cells[size_t(b)]);
-    const int last = int(columns_.size()) - 1;
+    const int last = columnCount() - 1;
     if (last >= 0) {
         emit dataChanged(index(a, 0), index(a, last));
         emit dataChanged(index(b, 0), index(b, last));
@@ -262,7 +271,7 @@ void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
         k.keys.swap(keys);
     }
     if (!columns_.isEmpty())
-        emit dataChanged(index(0, 0), index(int(n) - 1, int(columns_.size()) - 1));
+        emit dataChanged(index(0, 0), index(int(n) - 1, columnCount() - 1));
 }
 
 const std::vector<TextSortKey>& FileListModel::textSortKeys(int column)
@@ -283,7 +292,7 @@ const std::vector<TextSortKey>& FileListModel::textSortKeys(int column)
     const int n = rows_.rowCount();
     made.keys.resize(size_t(n));
     for (int r = 0; r < n; ++r)
-        made.keys[size_t(r)] = MakeTextSortKey(rows_.text(r, column));
+        made.keys[size_t(r)] = MakeTextSortKey(cellView(r, column));
     return made.keys;
 }
 
@@ -307,7 +316,52 @@ QStringView FileListModel::cellView(int row, int column) const
 
 QString FileListModel::cellText(int row, int column) const
 {
+    if (column == snippetColumn() && row >= 0 && row < rows_.rowCount())
+        return snippetAt(row);
     return cellView(row, column).toString();
+}
+
+void FileListModel::setSnippetColumn(const QString& title, SnippetSource source)
+{
+    const int column = int(columns_.size());
+    const bool had = !snippetTitle_.isEmpty();
+    const bool has = !title.isEmpty() && source;
+    if (had && !has)
+        beginRemoveColumns({}, column, column);
+    if (!had && has)
+        beginInsertColumns({}, column, column);
+    snippetTitle_ = has ? title : QString();
+    snippetSource_ = has ? std::move(source) : SnippetSource();
+    snippets_.clear();
+    if (had && !has)
+        endRemoveColumns();
+    else if (!had && has)
+        endInsertColumns();
+    else if (has) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+        if (rowCount() > 0)
+            emit dataChanged(index(0, column), index(rowCount() - 1, column));
+    }
+}
+
+QString FileListModel::snippetAt(int row) const
+{
+    const qint64 id = rows_.id(row);
+    auto known = snippets_.constFind(id);
+    if (known != snippets_.constEnd())
+        return known.value();
+    if (!snippetSource_)
+        return {};
+    QList<qint64> ids;
+    for (int r = row; r < rows_.rowCount() && ids.size() < kSnippetRows; ++r) {
+        if (!snippets_.contains(rows_.id(r)) && !ids.contains(rows_.id(r)))
+            ids.append(rows_.id(r));
+    }
+    const QHash<qint64, QString> read = snippetSource_(ids);
+    // A file without a snippet is not asked for again.
+    for (qint64 asked : ids)
+        snippets_.insert(asked, read.value(asked));
+    return snippets_.value(id);
 }
 
 int FileListModel::headerPicture(int column) const
@@ -330,12 +384,28 @@ int FileListModel::rowCount(const QModelIndex& parent) const
 
 int FileListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(columns_.size());
+    return parent.isValid() ? 0 : int(columns_.size()) + (snippetTitle_.isEmpty() ? 0 : 1);
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.rowCount() || index.column() >= columns_.size())
+    if (!index.isValid() || index.row() >= rows_.rowCount())
+        return {};
+    if (index.column() == snippetColumn()) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return snippetAt(index.row());
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case IdRole:
+            return rows_.id(index.row());
+        default:
+            return {};
+        }
+    }
+    if (index.column() >= columns_.size())
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -373,6 +443,13 @@ QVariant FileListModel::rowIcon(int row) const
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == snippetColumn()) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return snippetTitle_;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {

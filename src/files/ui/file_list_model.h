@@ -33,9 +33,20 @@ public:
     using TypeSource = std::function<QString(qint64 id)>;
     void setTypeSource(TypeSource source) { typeSource_ = std::move(source); }
 
-    // Replaces the columns; every row goes.
+    // Replaces the columns; every row goes, and the snippet column.
     void setColumns(const QList<ListColumn>& columns);
     const QList<ListColumn>& columns() const { return columns_; }
+    // The columns of lbsz the rows hold (the snippet column is not one).
+    int storedColumnCount() const { return int(columns_.size()); }
+
+    // The snippet column: one more column after the stored ones whose cells
+    // are the snippets of the list's content terms, read by id only for the
+    // rows shown or read (a screen at a time from the first row asked for)
+    // and kept until the rows are replaced. An empty title: no such column.
+    using SnippetSource = std::function<QHash<qint64, QString>(const QList<qint64>& ids)>;
+    void setSnippetColumn(const QString& title, SnippetSource source);
+    // The snippet column's position; -1 when there is none.
+    int snippetColumn() const { return snippetTitle_.isEmpty() ? -1 : int(columns_.size()); }
 
     // Replaces every row by the rows built (one reset of the model). Rows
     // whose column count differs from the model's are refused.
@@ -94,6 +105,9 @@ private:
     bool readMore(int maxRows);
     // The icon of the row's type in the first column.
     QVariant rowIcon(int row) const;
+    // The snippet of a row, read with those of the rows after it when it is
+    // not known yet.
+    QString snippetAt(int row) const;
 
     // The rows changed otherwise than by a reordering: no key holds.
     void dropSortKeys() { sortKeys_.clear(); }
@@ -116,6 +130,9 @@ private:
     int typeColumn_ = -1;                  // the shown column of lx, -1 when none
     mutable QHash<qint64, QString> types_;  // the types read by id, until the next reset
     mutable QHash<QString, QPixmap> typePictures_;
+    QString snippetTitle_;
+    SnippetSource snippetSource_;
+    mutable QHash<qint64, QString> snippets_;  // read by id, until the rows are replaced
 };
 
 // The picture of every row (14 x 15) and the two header sort pictures (8 x 7).

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
+#include "content/content_index_store.h"
 #include "db/document_database.h"
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
@@ -204,6 +205,8 @@ int FileListPane::columnCountNow() const
 
 QString FileListPane::columnTitle(int column) const
 {
+    if (column >= 0 && column == model_->snippetColumn())
+        return model_->headerData(column, Qt::Horizontal).toString();
     return column >= 0 && column < model_->columns().size() ? model_->columns()[column].title : QString();
 }
 
@@ -300,6 +303,9 @@ void FileListPane::rowDoubleClicked(const QModelIndex& index)
 
 void FileListPane::HeaderClicked(int column)
 {
+    // The snippets are read for the rows shown only: nothing to order by.
+    if (column >= model_->storedColumnCount())
+        return;
     int& flag = HeaderSortFlag();
     flag = flag == 1 ? 0 : 1;
     const int kind = columnTitle(column) == QLatin1String("ID") ? 0 : 1;
@@ -338,6 +344,32 @@ namespace {
 
 // The rows a full load reads before the list is shown: a few screens.
 constexpr int kFirstListRows = 1000;
+
+// The width of the snippet column when it comes.
+constexpr int kSnippetColumnWidth = 360;
+
+// The snippet column for a condition that searches the files' text: each
+// row's snippet read through the condition itself, so only the texts of
+// files the list may show; no column for any other condition.
+void ShowSnippetColumn(FileListPane* list, const ListCondition& condition)
+{
+    FileListModel* model = list->listModel();
+    const QStringList terms = ContentTermsOf(condition);
+    if (terms.isEmpty() || !session().db) {
+        model->setSnippetColumn({}, {});
+        return;
+    }
+    const bool had = model->snippetColumn() >= 0;
+    DocumentDatabase* db = session().db;
+    const ListCondition limited = condition.withLimits(SessionListLimits());
+    model->setSnippetColumn(QStringLiteral("内容摘录"), [db, limited, terms](const QList<qint64>& ids) {
+        if (session().db != db)
+            return QHash<qint64, QString>();
+        return SnippetsOf(*db, ListedAmong(db->Dialect(), limited, ids), terms);
+    });
+    if (!had)
+        list->horizontalHeader()->resizeSection(model->snippetColumn(), kSnippetColumnWidth);
+}
 
 }  // namespace
 
@@ -383,7 +415,7 @@ void LoadFileList(FileListPane* list, const QString& table, const ListCondition&
     if (mode == 1 || mode == 2) {
         const QString fields = ListFieldText(ReadListColumns(Db(), table));
         FileListModel* model = list->listModel();
-        const int columnCount = model->columnCount();
+        const int columnCount = model->storedColumnCount();
         if (mode == 1) {
             const std::optional<ListRow> row = ReadNewestListRow(Db(), table, fields, columnCount);
             if (!row)
@@ -420,10 +452,11 @@ bool FillFileList(FileListPane* list, const QString& table, const ListCondition&
     bool columnsRead = false;
     const QString fields = ListFieldText(ReadListColumns(Db(), table, &columnsRead));
     FileListModel* model = list->listModel();
-    const int columnCount = model->columnCount();
+    const int columnCount = model->storedColumnCount();
     FileListRows rows(columnCount);
     if (columnsRead && fields.isEmpty()) {
         // No field is shown: no rows to read.
+        model->setSnippetColumn({}, {});
         model->assignRows(std::move(rows));
         list->setReadFailure(QString());
         return true;
@@ -441,6 +474,7 @@ bool FillFileList(FileListPane* list, const QString& table, const ListCondition&
         const QString why = db->LastError();
         if (!hide)
             return false;
+        model->setSnippetColumn({}, {});
         model->assignRows(FileListRows(columnCount));
         list->setReadFailure(QStringLiteral("文件列表读取失败：") + why);
         platform::MessageBox(QStringLiteral("读取文件列表失败：") + why, QStringLiteral("提示"), platform::Icon::Error);
@@ -451,6 +485,7 @@ bool FillFileList(FileListPane* list, const QString& table, const ListCondition&
     const bool shown = hide && list->isVisible();
     if (shown)
         list->hide();
+    ShowSnippetColumn(list, condition);
     model->assignRows(std::move(rows));
     if (more) {
         auto open = std::shared_ptr<int>(new int(handle), [db](int* h) {
