@@ -1,14 +1,24 @@
 #include "common/log_store.h"
 
 #include "common/date_text.h"
-#include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
 namespace {
 
+using namespace stored;
+
 const QString kDayOfEntry = QStringLiteral("format(mid(sj,1,10),'yyyy-mm-dd')");
+const QString kBetweenDays = QStringLiteral(" between ? and ?");
+
+constexpr auto kEntry = ColumnsOf(rz::sj, rz::czy, rz::nr);
+
+std::vector<SqlParam> paramsOf(const LogCondition& condition)
+{
+    return {condition.values.cbegin(), condition.values.cend()};
+}
 
 }  // namespace
 
@@ -44,38 +54,44 @@ QString LogDayText(const QDate& day)
     return DateText(QDateTime(day, QTime(0, 0)), QStringLiteral("-"));
 }
 
-QString LogRangeCondition(const QDate& from, const QDate& to)
+LogCondition LogRangeCondition(const QDate& from, const QDate& to)
 {
-    return QStringLiteral(" where ") + kDayOfEntry + QStringLiteral(" between '") + LogDayText(from)
-           + QStringLiteral("' and '") + LogDayText(to) + QStringLiteral("'");
+    return {QStringLiteral(" where ") + kDayOfEntry + kBetweenDays, {LogDayText(from), LogDayText(to)}};
 }
 
-QString LogQueryCondition(const LogFilter& filter)
+LogCondition LogQueryCondition(const LogFilter& filter)
 {
-    QString o;
-    if (!filter.operatorText.isEmpty())
-        o = QStringLiteral(" czy like '%") + Sq(filter.operatorText) + QStringLiteral("%' and ");
-    QString n;
-    if (!filter.contentText.isEmpty())
-        n = QStringLiteral(" nr like '%") + Sq(filter.contentText) + QStringLiteral("%' and ");
-    return QStringLiteral(" where ") + o + n + QLatin1Char(' ') + kDayOfEntry + QStringLiteral(" between '")
-           + LogDayText(filter.from) + QStringLiteral("' and '") + LogDayText(filter.to) + QStringLiteral("'");
+    LogCondition c{QStringLiteral(" where "), {}};
+    const QString anywhere = QStringLiteral("%");
+    if (!filter.operatorText.isEmpty()) {
+        c.where += QStringLiteral(" czy like ? and ");
+        c.values << anywhere + filter.operatorText + anywhere;
+    }
+    if (!filter.contentText.isEmpty()) {
+        c.where += QStringLiteral(" nr like ? and ");
+        c.values << anywhere + filter.contentText + anywhere;
+    }
+    c.where += QLatin1Char(' ') + kDayOfEntry + kBetweenDays;
+    c.values << LogDayText(filter.from) << LogDayText(filter.to);
+    return c;
 }
 
 QString LogSelectStatement(const QString& condition)
 {
-    return QStringLiteral("select sj,czy,nr from rz ") + condition + QStringLiteral(" order by id desc");
+    return QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from rz ") + condition
+           + QStringLiteral(" order by id desc");
 }
 
-bool ReadLogRows(DocumentDatabase& db, const QString& condition, LogRows* rows)
+bool ReadLogRows(DocumentDatabase& db, const LogCondition& condition, LogRows* rows)
 {
     *rows = LogRows();
-    const int h = db.OpenTable(LogSelectStatement(condition));
+    const int h = db.OpenTable(LogSelectStatement(condition.where), paramsOf(condition));
     if (!h)
         return false;
     db.MoveFirst(h);
     while (!db.IsEOF(h)) {
-        rows->append(db.ReadText(h, 1), db.ReadText(h, 2), db.ReadText(h, 3));
+        rows->append(db.ReadText(h, kEntry.at(rz::sj)), db.ReadText(h, kEntry.at(rz::czy)),
+                     db.ReadText(h, kEntry.at(rz::nr)));
         db.MoveNext(h);
     }
     db.CloseTable(h);
@@ -99,8 +115,8 @@ QStringList ReadSignInOperators(DocumentDatabase& db)
 
 bool DeleteLogRange(DocumentDatabase& db, const QDate& from, const QDate& to)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from rz where ") + kDayOfEntry + QStringLiteral(" between #")
-                         + LogDayText(from) + QStringLiteral("# and #") + LogDayText(to) + QStringLiteral("#"));
+    return db.ExecuteSql(QStringLiteral("delete * from rz where ") + kDayOfEntry + kBetweenDays,
+                         {LogDayText(from), LogDayText(to)});
 }
 
 QString LogDeletedText(const QDate& from, const QDate& to)

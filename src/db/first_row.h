@@ -12,6 +12,13 @@ struct FirstRow {
         if (handle)
             db_.MoveFirst(handle);
     }
+    // The same with the parameters bound in order to the query's "?" marks.
+    FirstRow(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params)
+        : db_(db), handle(db.OpenTable(sql, params))
+    {
+        if (handle)
+            db_.MoveFirst(handle);
+    }
     ~FirstRow()
     {
         if (handle)
