@@ -35,7 +35,7 @@ bool SetFileField(DocumentDatabase& db, const QString& column, const QString& va
     if (!IsBatchColumn(column))
         return false;
     return db.ExecuteSql(
-        QStringLiteral("update wj set ") + column + QStringLiteral("=? where id=") + QString::number(id), {value});
+        QStringLiteral("update wj set ") + column + QStringLiteral("=? where id=?"), {value, QString::number(id)});
 }
 
 bool SetFieldOfAllFiles(DocumentDatabase& db, const QString& column, const QString& value)

@@ -3,6 +3,7 @@
 #include "db/document_database.h"
 #include "db/first_row.h"
 #include "db/recycle_tables.h"
+#include "db/stored_names.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/outside_copies.h"
@@ -16,29 +17,34 @@ namespace mx {
 
 namespace {
 
-const QString kBinColumns = QStringLiteral("id,bh,mc,lx,fz,dx,dxsz,lj,hsr,hssj,scr");
+using namespace stored;
+
+// hsz has the columns of wj, and who deleted the file and when.
+constexpr auto kBinned =
+    ColumnsOf(wj::id, wj::bh, wj::mc, wj::lx, wj::fz, wj::dx, wj::dxsz, wj::lj, hsz::hsr, hsz::hssj, wj::scr);
+const QString kBinColumns = kBinned.list();
 
 BinnedFile readBinned(DocumentDatabase& db, int h)
 {
     BinnedFile f;
-    f.id = db.ReadInt(h, 1);
-    f.bh = db.ReadText(h, 2);
-    f.mc = db.ReadText(h, 3);
-    f.lx = db.ReadText(h, 4);
-    f.fz = db.ReadText(h, 5);
-    f.dx = db.ReadText(h, 6);
-    f.dxsz = db.ReadInt(h, 7);
-    f.lj = db.ReadText(h, 8);
-    f.hsr = db.ReadText(h, 9);
-    f.hssj = db.ReadText(h, 10);
-    f.scr = db.ReadText(h, 11);
+    f.id = db.ReadInt(h, kBinned.at(wj::id));
+    f.bh = db.ReadText(h, kBinned.at(wj::bh));
+    f.mc = db.ReadText(h, kBinned.at(wj::mc));
+    f.lx = db.ReadText(h, kBinned.at(wj::lx));
+    f.fz = db.ReadText(h, kBinned.at(wj::fz));
+    f.dx = db.ReadText(h, kBinned.at(wj::dx));
+    f.dxsz = db.ReadInt(h, kBinned.at(wj::dxsz));
+    f.lj = db.ReadText(h, kBinned.at(wj::lj));
+    f.hsr = db.ReadText(h, kBinned.at(hsz::hsr));
+    f.hssj = db.ReadText(h, kBinned.at(hsz::hssj));
+    f.scr = db.ReadText(h, kBinned.at(wj::scr));
     return f;
 }
 
 // The number a count statement gives; -1 when it cannot be read.
-qint64 countOf(DocumentDatabase& db, const QString& sql)
+qint64 countOf(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
 {
-    FirstRow row(db, sql);
+    FirstRow row(db, sql, params);
     return row.there() ? db.ReadInt(row.handle, 1) : -1;
 }
 
@@ -96,15 +102,15 @@ BinResult MoveToBin(DocumentDatabase& db, qint64 id, const QString& operatorName
     // The write lock from the start: the row found stays until the commit.
     if (!db.BeginWriteTrans())
         return BinResult::Failed;
-    const qint64 there = countOf(db, QStringLiteral("select count(*) from wj where id=") + n);
+    const qint64 there = countOf(db, QStringLiteral("select count(*) from wj where id=?"), {n});
     if (there <= 0)
         return rollback(db, there == 0 ? BinResult::Gone : BinResult::Failed, "no file to bin:", id);
     if (!db.ExecuteSql(QStringLiteral("insert into hsz(id,") + columns + QStringLiteral(",hsr,hssj) select id,")
-                           + columns + QStringLiteral(",?,? from wj where id=") + n,
-                       {operatorName, stamp}))
+                           + columns + QStringLiteral(",?,? from wj where id=?"),
+                       {operatorName, stamp, n}))
         return rollback(db, BinResult::Failed, "the file cannot go into the bin:", id);
-    if (!db.ExecuteSql(QStringLiteral("delete from wj where id=") + n)
-        || countOf(db, QStringLiteral("select count(*) from wj where id=") + n) != 0)
+    if (!db.ExecuteSql(QStringLiteral("delete from wj where id=?"), {n})
+        || countOf(db, QStringLiteral("select count(*) from wj where id=?"), {n}) != 0)
         return rollback(db, BinResult::Failed, "the binned file cannot leave the list:", id);
     if (file && !ReadBinned(db, id, file))
         return rollback(db, BinResult::Failed, "the binned file cannot be read:", id);
@@ -131,7 +137,7 @@ bool ReadBin(DocumentDatabase& db, std::vector<BinnedFile>* files)
 
 bool ReadBinned(DocumentDatabase& db, qint64 id, BinnedFile* file)
 {
-    FirstRow row(db, QStringLiteral("select ") + kBinColumns + QStringLiteral(" from hsz where id=") + QString::number(id));
+    FirstRow row(db, QStringLiteral("select ") + kBinColumns + QStringLiteral(" from hsz where id=?"), {QString::number(id)});
     if (!row.there())
         return false;
     *file = readBinned(db, row.handle);
@@ -150,12 +156,13 @@ BinResult RestoreFromBin(DocumentDatabase& db, qint64 id, BinnedFile* file, bool
         return rollback(db, BinResult::Gone, "no binned file:", id);
     const bool root = !binned.fz.isEmpty() && !GroupPathExists(db, binned.fz);
     if (!db.ExecuteSql(QStringLiteral("insert into wj(id,") + columns + QStringLiteral(") select id,") + columns
-                       + QStringLiteral(" from hsz where id=") + n)
-        || countOf(db, QStringLiteral("select count(*) from wj where id=") + n) != 1)
+                           + QStringLiteral(" from hsz where id=?"),
+                       {n})
+        || countOf(db, QStringLiteral("select count(*) from wj where id=?"), {n}) != 1)
         return rollback(db, BinResult::Failed, "the file cannot go back into the list:", id);
-    if (root && !db.ExecuteSql(QStringLiteral("update wj set fz='' where id=") + n))
+    if (root && !db.ExecuteSql(QStringLiteral("update wj set fz='' where id=?"), {n}))
         return rollback(db, BinResult::Failed, "the file cannot go into the root:", id);
-    if (!db.ExecuteSql(QStringLiteral("delete from hsz where id=") + n))
+    if (!db.ExecuteSql(QStringLiteral("delete from hsz where id=?"), {n}))
         return rollback(db, BinResult::Failed, "the file cannot leave the bin:", id);
     if (!PassOutsideStep(OutsideStep::SetAside))
         return rollback(db, BinResult::Failed, "stopped before the commit:", id);
@@ -193,8 +200,8 @@ BinResult PurgeFromBin(DocumentDatabase& db, qint64 id, BinnedFile* file)
         aside.restore();
         return BinResult::Failed;
     }
-    if (countOf(db, QStringLiteral("select count(*) from hsz where id=") + n) != 1
-        || !db.ExecuteSql(QStringLiteral("delete from hsz where id=") + n) || !db.DropContents(id)
+    if (countOf(db, QStringLiteral("select count(*) from hsz where id=?"), {n}) != 1
+        || !db.ExecuteSql(QStringLiteral("delete from hsz where id=?"), {n}) || !db.DropContents(id)
         || !DropVersionsOf(db, id, &versionCopies)) {
         rollback(db, BinResult::Failed, "the binned file cannot be purged:", id);
         aside.restore();
