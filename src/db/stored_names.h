@@ -30,13 +30,13 @@ template <std::size_t N>
 struct Columns {
     std::array<const Column*, N> columns;
 
-    // The names joined by ",": "mm,qx".
-    QString list() const
+    // The names joined by ",": "mm,qx" (or by another separator: ", ").
+    QString list(QLatin1String separator = QLatin1String(",")) const
     {
         QString out;
         for (const Column* c : columns) {
             if (!out.isEmpty())
-                out += QLatin1Char(',');
+                out += separator;
             out += c->text();
         }
         return out;
@@ -174,5 +174,20 @@ inline constexpr Column dx{"dx"};  // the subject: the operator's name or the gr
 inline constexpr Column cs{"cs"};  // the wrong passwords in a row
 inline constexpr Column dd{"dd"};  // the end of the wait, in ms since the epoch
 }  // namespace mmcw
+
+// nrwb: the text extracted from a file's contents, one row per file (SQLite).
+namespace nrwb {
+inline constexpr Column id{"id"};  // the file's id
+inline constexpr Column bb{"bb"};  // the extractor's version that read it
+inline constexpr Column zt{"zt"};  // the state: 0 text, 1 no text, 2 failed
+inline constexpr Column yy{"yy"};  // the reason (what failed, or the recognition's figures)
+inline constexpr Column wb{"wb"};  // the text
+}  // namespace nrwb
+
+// nrwbdl: the files whose text is due.
+namespace nrwbdl {
+inline constexpr Column id{"id"};  // the file's id
+inline constexpr Column n{"n"};    // a random mark per change, so a file changed while read stays queued
+}  // namespace nrwbdl
 
 }  // namespace mx::stored
