@@ -112,9 +112,10 @@ int main(int argc, char** argv)
                 QFile f(paths[i]);
                 f.open(QIODevice::ReadOnly);
                 const QByteArray bytes = f.readAll();
-                if (!db.ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr,wj) values (?,?,?,'组','bin',?,'Admin',?)"),
+                if (!db.ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr) values (?,?,?,'组','bin',?,'Admin')"),
                                    {QString::number(i + 1), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
-                                    QStringLiteral("f%1").arg(i), QString::number(bytes.size()), bytes}))
+                                    QStringLiteral("f%1").arg(i), QString::number(bytes.size())})
+                    || !db.PutContents(db.LastInsertId(), bytes))
                     Fail("insert", db.LastError());
             }
             db.CommitTrans();

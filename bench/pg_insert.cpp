@@ -1,6 +1,6 @@
 // Inserting files one transaction each on PostgreSQL: 2,000 rows with
-// 10 KB contents through DocumentDatabase (the Jet statement, translated
-// into the row and its large object), as a clerk's role under the server's
+// 10 KB contents through DocumentDatabase (the Jet statement of the row,
+// then its contents as a large object), as a clerk's role under the server's
 // policies, against the same statements on bare libpq as the superuser
 // (the row, then its contents from the same parameter), in the same run,
 // each into a fresh archive on the same server.
@@ -19,8 +19,8 @@ constexpr int kRounds = 5;
 
 QString InsertText(int i)
 {
-    return QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,lj,wj) values (%1,'%2','file%1','人事/2020/合同',"
-                          "'pdf','10KB',%3,'Admin','2021-03-05 10:00:00','',?)")
+    return QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,lj) values (%1,'%2','file%1','人事/2020/合同',"
+                          "'pdf','10KB',%3,'Admin','2021-03-05 10:00:00','')")
         .arg(i)
         .arg(i, 10, 10, QLatin1Char('0'))
         .arg(kBytes);
@@ -34,7 +34,8 @@ double Ours(const QByteArray& contents)
     archive.openAsClerk(db);
     const double seconds = TimeSeconds([&] {
         for (int i = 1; i <= kRows; ++i) {
-            if (!db.BeginTrans() || !db.ExecuteSql(InsertText(i), {contents}) || !db.CommitTrans())
+            if (!db.BeginTrans() || !db.ExecuteSql(InsertText(i)) || !db.PutContents(db.LastInsertId(), contents)
+                || !db.CommitTrans())
                 Fail("insert", db.LastError());
         }
     });
@@ -50,10 +51,7 @@ double Bare(const QByteArray& contents)
     PGconn* conn = PgConnect(archive.address);
     const double seconds = TimeSeconds([&] {
         for (int i = 1; i <= kRows; ++i) {
-            QString row = InsertText(i);
-            row.replace(QLatin1String(",'',?)"), QLatin1String(",'') returning id"));
-            row.replace(QLatin1String(",lj,wj)"), QLatin1String(",lj)"));
-            const QByteArray sql = row.toUtf8();
+            const QByteArray sql = (InsertText(i) + QStringLiteral(" returning id")).toUtf8();
             PgExec(conn, "BEGIN");
             PQclear(PgRun(conn, sql.constData()));
             const char* values[] = {contents.constData()};

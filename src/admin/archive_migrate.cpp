@@ -358,7 +358,7 @@ private:
         QFile outside;
         QIODevice* from = nullptr;
         if (lj.isEmpty()) {
-            if (!spool.open() || !source_.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, spool))
+            if (!spool.open() || !source_.ReadContents(id, spool))
                 return sourceFault(text("源文件内容无法读取", "the contents of a source file cannot be read",
                                         label + QStringLiteral(": ") + source_.LastError()));
             spool.seek(0);
@@ -388,13 +388,12 @@ private:
         std::vector<SqlParam> params;
         QString values = rowValues(source_, h, t, &params);
         params.back() = place;
-        params.push_back(place.isEmpty() ? SqlParam(ZeroBlob{size}) : SqlParam(QByteArray()));
-        if (!target_.ExecuteSql(QStringLiteral("insert into wj(%1,wj) values (%2,?)").arg(columnList(t), values), params))
+        if (!target_.ExecuteSql(QStringLiteral("insert into wj(%1) values (%2)").arg(columnList(t), values), params))
             return targetFault(text("服务器拒绝写入", "the server refused a row", label + QStringLiteral(": ") + target_.LastError()));
         DigestReader reader(*from);
         if (!reader.open(QIODevice::ReadOnly))
             return sourceFault(text("外部文件无法读取", "an outside copy cannot be read", label));
-        if (place.isEmpty() && !target_.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, reader))
+        if (place.isEmpty() ? !target_.StoreContents(id, reader, size) : !target_.PutContents(id, QByteArray()))
             return targetFault(text("内容无法写入服务器", "the contents cannot be written to the server",
                                     label + QStringLiteral(": ") + target_.LastError()));
         if (!place.isEmpty() && !copyInto(reader, place))

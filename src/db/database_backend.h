@@ -19,7 +19,7 @@
 namespace mx {
 
 // A byte set of the given size filled with zeros, bound without building it
-// in memory; the contents are then streamed in with WriteBlob.
+// in memory (the files' contents have operations of their own below).
 struct ZeroBlob {
     qint64 size = 0;
 };
@@ -96,7 +96,8 @@ public:
     // The rows the last statement of Execute inserted, changed or deleted.
     virtual qint64 ChangedRows() const = 0;
 
-    // Streaming of one stored byte set (see DocumentDatabase).
+    // Streaming of one stored byte set of a table as the backend lays it
+    // out (the contents below are streamed so).
     virtual qint64 BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error) = 0;
     virtual bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source,
                            QString* error) = 0;
@@ -119,6 +120,44 @@ public:
         Q_UNUSED(id);
         *error = QStringLiteral("this database keeps no contents apart");
         return false;
+    }
+
+    // The files' contents under a key (a row's id of wj, a version's -id),
+    // written and read in the backend's own layout, every value bound.
+    // PutContents stores bytes under key and StoreContents size bytes
+    // streamed from source, each replacing what the key held (and taking
+    // its digest away); in the caller's transaction when one is open.
+    // ReadContents streams them into target; a key that holds none (a row
+    // stored without contents) writes nothing and sets *none. ContentsSize
+    // is their count, 0 for none, -1 when they cannot be read.
+    virtual bool PutContents(qint64 key, const QByteArray& bytes, QString* error)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(bytes);
+        *error = QStringLiteral("this database keeps no contents");
+        return false;
+    }
+    virtual bool StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(source);
+        Q_UNUSED(size);
+        *error = QStringLiteral("this database keeps no contents");
+        return false;
+    }
+    virtual bool ReadContents(qint64 key, QIODevice& target, bool* none, QString* error)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(target);
+        *none = false;
+        *error = QStringLiteral("this database keeps no contents");
+        return false;
+    }
+    virtual qint64 ContentsSize(qint64 key, QString* error)
+    {
+        Q_UNUSED(key);
+        *error = QStringLiteral("this database keeps no contents");
+        return -1;
     }
 
     // The groups (fz) of the files that other connections added, changed or

@@ -530,30 +530,41 @@ qint64 DocumentDatabase::ChangedRows() const
     return backend_ ? backend_->ChangedRows() : 0;
 }
 
-// --- streaming of byte sets ----------------------------------------------------
+// --- the files' contents ------------------------------------------------------
 
-qint64 DocumentDatabase::BlobSize(const QString& table, const QString& column, qint64 rowid)
+bool DocumentDatabase::StoreContents(qint64 key, QIODevice& source, qint64 size)
+{
+    QString error;
+    changed();
+    return (ready() && backend_->StoreContents(key, source, size, &error)) || (!error.isEmpty() && failed(error));
+}
+
+bool DocumentDatabase::PutContents(qint64 key, const QByteArray& bytes)
+{
+    QString error;
+    changed();
+    return (ready() && backend_->PutContents(key, bytes, &error)) || (!error.isEmpty() && failed(error));
+}
+
+bool DocumentDatabase::ReadContents(qint64 key, QIODevice& target, bool* none)
+{
+    QString error;
+    bool empty = false;
+    const bool ok = (ready() && backend_->ReadContents(key, target, &empty, &error)) || (!error.isEmpty() && failed(error));
+    if (none)
+        *none = ok && empty;
+    return ok;
+}
+
+qint64 DocumentDatabase::ContentsSize(qint64 key)
 {
     if (!ready())
         return -1;
     QString error;
-    const qint64 size = backend_->BlobSize(table, column, rowid, &error);
+    const qint64 size = backend_->ContentsSize(key, &error);
     if (size < 0)
         failed(error);
     return size;
-}
-
-bool DocumentDatabase::WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source)
-{
-    QString error;
-    changed();
-    return (ready() && backend_->WriteBlob(table, column, rowid, source, &error)) || (!error.isEmpty() && failed(error));
-}
-
-bool DocumentDatabase::ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target)
-{
-    QString error;
-    return (ready() && backend_->ReadBlob(table, column, rowid, target, &error)) || (!error.isEmpty() && failed(error));
 }
 
 }  // namespace mx

@@ -91,11 +91,20 @@ public:
     // The error text of the last failed operation.
     QString LastError() const;
 
-    // Streaming of byte sets in chunks (the row must exist; for WriteBlob the
-    // value must already have the right size, for example from a ZeroBlob).
-    qint64 BlobSize(const QString& table, const QString& column, qint64 rowid);
-    bool WriteBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& source);
-    bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target);
+    // The files' contents under a key: a row's id of wj (a binned row keeps
+    // its id), a version's -id. The backend keeps them in its own layout
+    // (SQLite: the table wjnr, or the column wj of an older file's rows;
+    // PostgreSQL: large objects named by wjnr) and streams them in chunks.
+    // StoreContents puts size bytes read from source under key (the source
+    // must hold exactly that many), PutContents the bytes given; each
+    // replaces what the key held, takes its digest away and belongs to the
+    // open transaction. ReadContents streams them into target: a key that
+    // holds none (a row stored without contents) writes nothing and sets
+    // *none. ContentsSize: their count, 0 for none, -1 on failure.
+    bool StoreContents(qint64 key, QIODevice& source, qint64 size);
+    bool PutContents(qint64 key, const QByteArray& bytes);
+    bool ReadContents(qint64 key, QIODevice& target, bool* none = nullptr);
+    qint64 ContentsSize(qint64 key);
 
     // The contents kept under key from moved to key to, and the contents
     // and digest of a key removed (DatabaseBackend::MoveContents); for the

@@ -12,7 +12,6 @@ struct FirstRow {
         if (handle)
             db_.MoveFirst(handle);
     }
-    // The same with the parameters bound in order to the query's "?" marks.
     FirstRow(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params)
         : db_(db), handle(db.OpenTable(sql, params))
     {

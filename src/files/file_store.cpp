@@ -2,7 +2,6 @@
 
 #include "files/file_store.h"
 
-#include "common/sql_text.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "db/document_database.h"
@@ -18,27 +17,55 @@ namespace mx {
 
 namespace {
 
-const QString kTable = QStringLiteral("wj");
-const QString kContents = QStringLiteral("wj");
+// The columns of wj, named here once. The texts every change writes, in
+// the order fieldValues gives them; the row as the record panel reads it.
+const QString kFieldColumns = QStringLiteral("bh,mc,fz,lx,dx,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,b14,b15,bz");
+const QString kRowColumns = QStringLiteral("dxsz,") + kFieldColumns + QStringLiteral(",ylcs,lj,xgr,xgsj");
 
-QString custom(const FileFields& f, int i)
+QString Number(qint64 n)
 {
-    return Sq(f.b.value(i));
+    return QString::number(n);
+}
+
+// The values of kFieldColumns.
+std::vector<SqlParam> fieldValues(const FileFields& f)
+{
+    std::vector<SqlParam> values{f.bh, f.mc, f.fz, f.lx, f.dx};
+    for (int i = 0; i < 15; ++i)
+        values.push_back(f.b.value(i));
+    values.push_back(f.bz);
+    return values;
+}
+
+// "c1=?,c2=?,..." for the columns given joined by ",".
+QString assignments(const QString& columns)
+{
+    return columns.split(QLatin1Char(',')).join(QStringLiteral("=?,")) + QStringLiteral("=?");
+}
+
+// "?,?,..." for the columns given joined by ",".
+QString marks(const QString& columns)
+{
+    return QStringLiteral("?,").repeated(int(columns.count(QLatin1Char(',')))) + QLatin1Char('?');
 }
 
 
-// Streams the file into the row's contents (already of the right size) and
-// stores the digest of what was stored: the bytes streamed in, or the
-// outside copy.
+// Stores the row's contents (none for an outside copy: an empty byte set)
+// and the digest of what was stored: the bytes streamed in, or the outside
+// copy.
 bool streamInto(DocumentDatabase& db, qint64 id, const StoredContents& contents)
 {
     QString digest;
-    if (!contents.lj.isEmpty()) {
-        digest = contents.digest.isEmpty() ? FileDigest(contents.lj) : contents.digest;
+    if (!contents.lj.isEmpty() || contents.size == 0) {
+        if (!db.PutContents(id, QByteArray())) {
+            qWarning().noquote() << "[FileStore] storing the contents failed:" << db.LastError();
+            return false;
+        }
+        digest = contents.lj.isEmpty() ? DigestOf({})
+                 : contents.digest.isEmpty() ? FileDigest(contents.lj)
+                                             : contents.digest;
         if (digest.isEmpty())
             qWarning().noquote() << "[FileStore] cannot read the outside copy" << contents.lj;
-    } else if (contents.size == 0) {
-        digest = DigestOf({});
     } else {
         QFile source(contents.sourcePath);
         if (!source.open(QIODevice::ReadOnly)) {
@@ -46,22 +73,13 @@ bool streamInto(DocumentDatabase& db, qint64 id, const StoredContents& contents)
             return false;
         }
         DigestReader tap(source);
-        if (!db.WriteBlob(kTable, kContents, id, tap)) {
+        if (!db.StoreContents(id, tap, contents.size)) {
             qWarning().noquote() << "[FileStore] storing the contents failed:" << db.LastError();
             return false;
         }
         digest = tap.Digest();
     }
     return !digest.isEmpty() && StoreDigest(db, id, digest);
-}
-
-// The byte set parameter: a placeholder of the right size that streamInto
-// then fills, or an empty byte set for an outside copy.
-SqlParam contentsParam(const StoredContents& contents)
-{
-    if (!contents.lj.isEmpty() || contents.size == 0)
-        return QByteArray();
-    return ZeroBlob{contents.size};
 }
 
 // The size the contents really have now: a source that changed since it
@@ -91,15 +109,18 @@ protected:
     }
 };
 
-// Streams the row's bytes into target; a row written without contents
-// (NULL) holds an empty byte set.
+// Streams the row's bytes into target; a row stored without contents
+// holds an empty byte set.
 bool streamOut(DocumentDatabase& db, qint64 id, QIODevice& target)
 {
-    if (db.ReadBlob(kTable, kContents, id, target))
+    bool none = false;
+    if (db.ReadContents(id, target, &none) && !none)
         return true;
-    FirstRow empty(db, QStringLiteral("select count(*) from wj where wj is null and id=") + QString::number(id));
-    if (empty.there() && db.ReadInt(empty.handle, 1) == 1)
-        return true;
+    if (none) {
+        FirstRow row(db, QStringLiteral("select count(*) from wj where id=?"), {Number(id)});
+        if (row.there() && db.ReadInt(row.handle, 1) == 1)
+            return true;
+    }
     qWarning().noquote() << "[FileStore] reading the contents failed:" << db.LastError();
     return false;
 }
@@ -108,9 +129,7 @@ enum class RowRead { Found, Missing, Failed };
 
 RowRead readRow(DocumentDatabase& db, qint64 id, StoredRow* row)
 {
-    FirstRow r(db, QStringLiteral("select dxsz,bh,mc,fz,lx,dx,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,b14,b15,bz,"
-                                  "ylcs,lj,xgr,xgsj from wj where id=")
-                       + QString::number(id));
+    FirstRow r(db, QStringLiteral("select ") + kRowColumns + QStringLiteral(" from wj where id=?"), {Number(id)});
     if (!r.handle)
         return RowRead::Failed;
     if (!r.there())
@@ -194,8 +213,7 @@ QString PaddedFileNumber(const QString& number)
 
 bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found)
 {
-    FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc='") + Sq(mc)
-                         + QStringLiteral("' and lx='") + Sq(lx) + QStringLiteral("'"));
+    FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc=? and lx=?"), {mc, lx});
     if (!row.there() || db.ReadInt(row.handle, 1) == 0)
         return false;
     if (found) {
@@ -237,9 +255,10 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
         // The counter and the newest other row, read in one go: on a server
         // every statement under the lock keeps the other workstations
         // waiting for it.
-        FirstRow row(db, QStringLiteral("select (select nr from zdbh where xm='文件编号'),"
-                                        "(select xh from wj where id<>%1 order by id desc limit 1)")
-                             .arg(stored));
+        FirstRow row(db,
+                     QStringLiteral("select (select nr from zdbh where xm='文件编号'),"
+                                    "(select xh from wj where id<>? order by id desc limit 1)"),
+                     {Number(stored)});
         if (!row.there()) {
             qWarning().noquote() << "[FileStore] the file number cannot be read:" << db.LastError();
             return InsertResult::CounterFailed;
@@ -275,16 +294,12 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
             return numbered;
         }
     }
-    QString sql = QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,b1,b2,b3,b4,b5,b6,b7,b8,b9,b10,b11,b12,b13,"
-                                 "b14,b15,scr,scsj,bz,lj,wj) values (")
-                  + QString::number(xh) + QStringLiteral(",'") + Sq(f.bh) + QStringLiteral("','") + Sq(f.mc)
-                  + QStringLiteral("','") + Sq(f.fz) + QStringLiteral("','") + Sq(f.lx) + QStringLiteral("','")
-                  + Sq(f.dx) + QStringLiteral("',") + QString::number(contents.size);
-    for (int i = 0; i < 15; ++i)
-        sql += QStringLiteral(",'") + custom(f, i) + QLatin1Char('\'');
-    sql += QStringLiteral(",'") + Sq(operatorName) + QStringLiteral("','") + Sq(stamp) + QStringLiteral("','")
-           + Sq(f.bz) + QStringLiteral("','") + Sq(contents.lj) + QStringLiteral("',?)");
-    if (!db.ExecuteSql(sql, {contentsParam(contents)})) {
+    const QString columns = kFieldColumns + QStringLiteral(",xh,dxsz,scr,scsj,lj");
+    std::vector<SqlParam> values = fieldValues(f);
+    values.insert(values.end(), {Number(xh), Number(contents.size), operatorName, stamp, contents.lj});
+    if (!db.ExecuteSql(QStringLiteral("insert into wj(") + columns + QStringLiteral(") values (") + marks(columns)
+                           + QLatin1Char(')'),
+                       values)) {
         qWarning().noquote() << "[FileStore] insert failed:" << db.LastError();
         db.RollbackTrans();
         return InsertResult::InsertFailed;
@@ -305,14 +320,13 @@ InsertResult InsertFile(DocumentDatabase& db, const FileFields& givenFields, con
             db.RollbackTrans();
             return numbered;
         }
-        if (!db.ExecuteSql(QStringLiteral("update wj set xh=%1,bh='").arg(xh) + Sq(f.bh)
-                           + QStringLiteral("' where id=%1").arg(id))) {
+        if (!db.ExecuteSql(QStringLiteral("update wj set xh=?,bh=? where id=?"), {Number(xh), f.bh, Number(id)})) {
             qWarning().noquote() << "[FileStore] numbering failed:" << db.LastError();
             db.RollbackTrans();
             return InsertResult::InsertFailed;
         }
     }
-    if (!db.ExecuteSql(QStringLiteral("update zdbh set nr='") + Sq(nextNumber) + QStringLiteral("' where xm='文件编号'"))) {
+    if (!db.ExecuteSql(QStringLiteral("update zdbh set nr=? where xm='文件编号'"), {nextNumber})) {
         qWarning().noquote() << "[FileStore] counter update failed:" << db.LastError();
         db.RollbackTrans();
         return InsertResult::CounterFailed;
@@ -342,21 +356,15 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
         qWarning().noquote() << "[FileStore] cannot read" << given.sourcePath;
         return UpdateResult::Failed;
     }
-    QString sql = QStringLiteral("update wj set bh='") + Sq(f.bh) + QStringLiteral("',mc='") + Sq(f.mc)
-                  + QStringLiteral("',fz='") + Sq(f.fz) + QStringLiteral("',lx='") + Sq(f.lx) + QStringLiteral("',dx='")
-                  + Sq(f.dx) + QLatin1Char('\'');
-    if (!contents.keepStored)
-        sql += QStringLiteral(",dxsz=") + QString::number(contents.size);
-    for (int i = 0; i < 15; ++i)
-        sql += QStringLiteral(",b%1='").arg(i + 1) + custom(f, i) + QLatin1Char('\'');
-    sql += QStringLiteral(",xgr='") + Sq(operatorName) + QStringLiteral("',xgsj='") + Sq(stamp)
-           + QStringLiteral("',bz='") + Sq(f.bz) + QLatin1Char('\'');
-    std::vector<SqlParam> params;
+    QString columns = kFieldColumns + QStringLiteral(",xgr,xgsj");
+    std::vector<SqlParam> params = fieldValues(f);
+    params.insert(params.end(), {operatorName, stamp});
     if (!contents.keepStored) {
-        sql += QStringLiteral(",lj='") + Sq(contents.lj) + QStringLiteral("',wj=?");
-        params.push_back(contentsParam(contents));
+        columns += QStringLiteral(",dxsz,lj");
+        params.insert(params.end(), {Number(contents.size), contents.lj});
     }
-    sql += QStringLiteral(" where id=") + QString::number(id);
+    const QString sql = QStringLiteral("update wj set ") + assignments(columns) + QStringLiteral(" where id=?");
+    params.push_back(Number(id));
     if (!db.BeginTrans()) {
         qWarning().noquote() << "[FileStore] the update cannot begin:" << db.LastError();
         return UpdateResult::Failed;
@@ -374,7 +382,7 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
         // other writer of the row now waits for this transaction; SQLite's
         // first write takes its one write lock), so the row read next stays
         // as it is until the commit.
-        if (!db.ExecuteSql(QStringLiteral("update wj set ylcs=ylcs where id=") + QString::number(id))) {
+        if (!db.ExecuteSql(QStringLiteral("update wj set ylcs=ylcs where id=?"), {Number(id)})) {
             fail(UpdateResult::Failed, "the row to change cannot be locked:");
         } else {
             switch (CheckSeenRow(db, *options.seen)) {
@@ -399,7 +407,7 @@ UpdateResult UpdateFile(DocumentDatabase& db, qint64 id, const FileFields& f, co
         fail(UpdateResult::Failed, "update failed:");
     // An update of a row that has gone changes nothing: that is no success.
     if (result == UpdateResult::Stored) {
-        FirstRow row(db, QStringLiteral("select count(*) from wj where id=") + QString::number(id));
+        FirstRow row(db, QStringLiteral("select count(*) from wj where id=?"), {Number(id)});
         if (!row.there())
             fail(UpdateResult::Failed, "the row to change cannot be read:");
         else if (db.ReadInt(row.handle, 1) != 1)
@@ -508,13 +516,12 @@ QString DigestOfStoredContents(DocumentDatabase& db, qint64 id, qint64* size)
 
 bool RaiseViewCount(DocumentDatabase& db, qint64 id, qint64 views)
 {
-    return db.ExecuteSql(QStringLiteral("update wj set ylcs=") + QString::number(views + 1) + QStringLiteral(" where id=")
-                         + QString::number(id));
+    return db.ExecuteSql(QStringLiteral("update wj set ylcs=? where id=?"), {Number(views + 1), Number(id)});
 }
 
 bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh, QString* mc, QString* lx)
 {
-    FirstRow row(db, QStringLiteral("select lj,bh,mc,lx from wj where id=") + QString::number(id));
+    FirstRow row(db, QStringLiteral("select lj,bh,mc,lx from wj where id=?"), {Number(id)});
     if (!row.there())
         return false;
     *lj = db.ReadText(row.handle, 1);
@@ -526,9 +533,10 @@ bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh,
 
 bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
 {
-    FirstRow row(db, QStringLiteral("select count(*) from (select id from wj where lj<>'' and bh='") + Sq(bh)
-                         + QStringLiteral("' union all select id from hsz where lj<>'' and bh='") + Sq(bh)
-                         + QStringLiteral("') r where id<>") + QString::number(id));
+    FirstRow row(db,
+                 QStringLiteral("select count(*) from (select id from wj where lj<>'' and bh=?"
+                                " union all select id from hsz where lj<>'' and bh=?) r where id<>?"),
+                 {bh, bh, Number(id)});
     // When the rows cannot be counted the folder counts as shared: only the
     // row's own copy is then removed.
     return !row.there() || db.ReadInt(row.handle, 1) > 0;
@@ -536,14 +544,15 @@ bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
 
 bool DeleteFileRow(DocumentDatabase& db, qint64 id)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from wj where id=") + QString::number(id));
+    return db.ExecuteSql(QStringLiteral("delete * from wj where id=?"), {Number(id)});
 }
 
 namespace {
 
-bool readOutsideRows(DocumentDatabase& db, const QString& sql, std::vector<OutsideRow>* rows)
+bool readOutsideRows(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params,
+                     std::vector<OutsideRow>* rows)
 {
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenTable(sql, params);
     if (!h) {
         qWarning().noquote() << "[FileStore] reading the outside copies failed:" << db.LastError();
         return false;
@@ -560,16 +569,14 @@ bool readOutsideRows(DocumentDatabase& db, const QString& sql, std::vector<Outsi
 bool ReadOutsideRows(DocumentDatabase& db, const QString& bh, std::vector<OutsideRow>* rows)
 {
     return readOutsideRows(db,
-                           QStringLiteral("select id,bh,lj from wj where lj<>'' and bh='") + Sq(bh)
-                               + QStringLiteral("' union all select id,bh,lj from hsz where lj<>'' and bh='") + Sq(bh)
-                               + QLatin1Char('\''),
-                           rows);
+                           QStringLiteral("select id,bh,lj from wj where lj<>'' and bh=?"
+                                          " union all select id,bh,lj from hsz where lj<>'' and bh=?"),
+                           {bh, bh}, rows);
 }
 
 bool MoveOutsidePath(DocumentDatabase& db, qint64 id, const QString& from, const QString& to)
 {
-    return db.ExecuteSql(QStringLiteral("update wj set lj='") + Sq(to) + QStringLiteral("' where id=")
-                         + QString::number(id) + QStringLiteral(" and lj='") + Sq(from) + QLatin1Char('\''));
+    return db.ExecuteSql(QStringLiteral("update wj set lj=? where id=? and lj=?"), {to, Number(id), from});
 }
 
 }  // namespace mx

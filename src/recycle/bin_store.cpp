@@ -42,7 +42,7 @@ BinnedFile readBinned(DocumentDatabase& db, int h)
 }
 
 // The number a count statement gives; -1 when it cannot be read.
-qint64 countOf(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
+qint64 countOf(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params)
 {
     FirstRow row(db, sql, params);
     return row.there() ? db.ReadInt(row.handle, 1) : -1;
@@ -156,7 +156,7 @@ BinResult RestoreFromBin(DocumentDatabase& db, qint64 id, BinnedFile* file, bool
         return rollback(db, BinResult::Gone, "no binned file:", id);
     const bool root = !binned.fz.isEmpty() && !GroupPathExists(db, binned.fz);
     if (!db.ExecuteSql(QStringLiteral("insert into wj(id,") + columns + QStringLiteral(") select id,") + columns
-                           + QStringLiteral(" from hsz where id=?"),
+                       + QStringLiteral(" from hsz where id=?"),
                        {n})
         || countOf(db, QStringLiteral("select count(*) from wj where id=?"), {n}) != 1)
         return rollback(db, BinResult::Failed, "the file cannot go back into the list:", id);

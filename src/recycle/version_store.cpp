@@ -65,11 +65,10 @@ FileVersion readVersion(DocumentDatabase& db, int h)
     return v;
 }
 
-bool readVersions(DocumentDatabase& db, const QString& where, std::vector<FileVersion>* versions,
-                  const std::vector<SqlParam>& params = {})
+bool readVersions(DocumentDatabase& db, const QString& where, const std::vector<SqlParam>& params,
+                  std::vector<FileVersion>* versions)
 {
-    const int h =
-        db.OpenTable(QStringLiteral("select ") + versionColumns() + QStringLiteral(" from wjbb ") + where, params);
+    const int h = db.OpenTable(QStringLiteral("select ") + versionColumns() + QStringLiteral(" from wjbb ") + where, params);
     if (!h) {
         qWarning().noquote() << "[Versions] the versions cannot be read:" << db.LastError();
         return false;
@@ -115,18 +114,18 @@ QString ResolveVersionCopy(const FileVersion& version)
 
 bool ReadVersions(DocumentDatabase& db, qint64 fileId, std::vector<FileVersion>* versions)
 {
-    return readVersions(db, QStringLiteral("where wjid=? order by bbh desc"), versions, {QString::number(fileId)});
+    return readVersions(db, QStringLiteral("where wjid=? order by bbh desc"), {QString::number(fileId)}, versions);
 }
 
 bool ReadAllVersions(DocumentDatabase& db, std::vector<FileVersion>* versions)
 {
-    return readVersions(db, QStringLiteral("order by id"), versions);
+    return readVersions(db, QStringLiteral("order by id"), {}, versions);
 }
 
 bool ReadVersion(DocumentDatabase& db, qint64 versionId, FileVersion* version)
 {
     std::vector<FileVersion> found;
-    if (!readVersions(db, QStringLiteral("where id=?"), &found, {QString::number(versionId)}) || found.empty())
+    if (!readVersions(db, QStringLiteral("where id=?"), {QString::number(versionId)}, &found) || found.empty())
         return false;
     *version = found.front();
     return true;
@@ -145,7 +144,7 @@ bool ReadVersionContents(DocumentDatabase& db, const FileVersion& version, QIODe
             if (tap.write(chunk.constData(), n) != n)
                 return false;
         }
-    } else if (version.dxsz > 0 && !db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), -version.id, tap)) {
+    } else if (version.dxsz > 0 && !db.ReadContents(-version.id, tap)) {
         qWarning().noquote() << "[Versions] the bytes of version" << version.id << "cannot be read:" << db.LastError();
         return false;
     }
@@ -323,7 +322,7 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
     // Versions of a file that is neither in the list nor in the bin (a kill
     // between deleting a file at once and dropping its versions) go first.
     std::vector<FileVersion> orphans;
-    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"),
+    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"), {},
                      &orphans)
         && !orphans.empty() && db.BeginTrans()) {
         QStringList copies;

@@ -18,6 +18,7 @@
 #include "files/content_digest.h"
 #include "platform/folder_lock.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 #include "tool_run.h"
 
 #include <QApplication>
@@ -59,8 +60,9 @@ bool MakeBackup(const QString& folder, const QString& which, const QString& data
         return false;
     const quint32 seed = which == QLatin1String("A") ? 100 : 200;
     for (int i = 0; i < 40; ++i) {
-        if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,dxsz,wj) values ('%1','%2 文件 %1',20000,?)").arg(i).arg(which),
-                           {Bytes(20000, seed + quint32(i))}))
+        if (!mxtest::InsertWithContents(db,
+                                        QStringLiteral("insert into wj(bh,mc,dxsz) values ('%1','%2 文件 %1',20000)").arg(i).arg(which),
+                                        {}, Bytes(20000, seed + quint32(i))))
             return false;
     }
     // Outside copies named by their rows, where the program keeps them.

@@ -10,6 +10,7 @@
 #include "files/content_digest.h"
 #include "data_folder_fixture.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -137,7 +138,7 @@ private Q_SLOTS:
         const QByteArray inRow = Bytes(60000, 7);
         QVERIFY(folder.exec(QStringLiteral("insert into wj(bh,mc,lx,dxsz) values ('0000000003','合同','doc',60000)")));
         const qint64 id = folder.db().LastInsertId();
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where id=%1").arg(id), {inRow}));
+        QVERIFY(folder.db().PutContents(id, inRow));
         QVERIFY(StoreDigest(folder.db(), id, DigestOf(inRow)));
         folder.db().CloseDatabase();
         QTemporaryDir backup;
@@ -297,7 +298,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         DocumentDatabase& db = folder.db();
         for (int i = 0; i < 50; ++i)
-            QVERIFY(db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,wj) values ('%1','大',?)").arg(i), {Bytes(100000, quint32(i))}));
+            QVERIFY(mxtest::InsertWithContents(db, QStringLiteral("insert into wj(bh,mc) values ('%1','大')").arg(i), {},
+                                               Bytes(100000, quint32(i))));
         QVERIFY(db.ExecuteSql(QStringLiteral("delete from wj")));
         QVERIFY(db.ExecuteSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
         const qint64 before = QFileInfo(folder.dbPath()).size();

@@ -9,6 +9,7 @@
 #include "db/document_database.h"
 #include "global_parameters_fixture.h"
 #include "groups/ui/group_tree_pane.h"
+#include "stored_rows.h"
 
 #include <QCryptographicHash>
 #include <QLineEdit>
@@ -293,8 +294,8 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.start());
         for (int i = 0; i < 30; ++i)
-            QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("insert into wj(bh,wj) values ('%1',?)").arg(i),
-                                             {Bytes(100000, quint32(i))}));
+            QVERIFY(mxtest::InsertWithContents(s.folder.db(), QStringLiteral("insert into wj(bh) values ('%1')").arg(i), {},
+                                               Bytes(100000, quint32(i))));
         QVERIFY(s.folder.exec(QStringLiteral("delete from wj")));
         QVERIFY(s.folder.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
         const qint64 before = QFileInfo(s.folder.dbPath()).size();

@@ -10,6 +10,7 @@
 #include "platform/ui/skin.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -94,10 +95,11 @@ bool oneGroup(mxtest::ProgramFolder& folder)
 {
     return folder.openSession()
            && folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事档案',1,2,'')"))
-           && folder.db().ExecuteSql(
-               QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj,b1) values "
-                              "(1,'0000000001','员工花名册','人事档案','xlsx','1BYTE',1,'Admin','2024-05-01 09:30:00',?,'内部')"),
-               {QByteArray("x")});
+           && mxtest::InsertWithContents(
+               folder.db(),
+               QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,b1) values "
+                              "(1,'0000000001','员工花名册','人事档案','xlsx','1BYTE',1,'Admin','2024-05-01 09:30:00','内部')"),
+               {}, QByteArray("x"));
 }
 
 }  // namespace
@@ -123,10 +125,11 @@ private Q_SLOTS:
         QFETCH(QString, skin);
         mxtest::ProgramFolder folder;
         QVERIFY(oneGroup(folder));
-        QVERIFY(folder.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values "
-                           "(2,'0000000002','员工通讯录','人事档案','docx','1BYTE',1,'Admin','2024-05-02 09:30:00',?)"),
-            {QByteArray("x")}));
+        QVERIFY(mxtest::InsertWithContents(
+            folder.db(),
+            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) values "
+                           "(2,'0000000002','员工通讯录','人事档案','docx','1BYTE',1,'Admin','2024-05-02 09:30:00')"),
+            {}, QByteArray("x")));
         QVERIFY(folder.exec(QStringLiteral("update lbsz set btm='密级' where bh=6")));
         platform::WriteConfig(QStringLiteral("HF"), QStringLiteral("hf"), skin);
         auto w = mxtest::StartMainWindow(folder);

@@ -11,6 +11,7 @@
 #include "platform/ui/skin.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,14 +40,15 @@ bool fillArchive(mxtest::ProgramFolder& folder, const QString& skin)
     const char* const names[] = {"年度工作总结", "采购合同（草案）", "会议纪要", "员工花名册", "项目进度表"};
     const char* const types[] = {"docx", "pdf", "txt", "xlsx", "xlsx"};
     for (int i = 0; i < 5; ++i) {
-        ok = ok && folder.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values (%1,'%2',?,'人事档案',?,'%3KB',%4,"
-                           "'Admin','2024-05-0%1 09:30:00',?)")
+        ok = ok && mxtest::InsertWithContents(
+            folder.db(),
+            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) values (%1,'%2',?,'人事档案',?,'%3KB',%4,"
+                           "'Admin','2024-05-0%1 09:30:00')")
                 .arg(i + 1)
                 .arg(i + 1, 10, 10, QLatin1Char('0'))
                 .arg(12 * (i + 1))
                 .arg(12 * 1024 * (i + 1)),
-            {QString::fromUtf8(names[i]), QString::fromUtf8(types[i]), QByteArray("x")});
+            {QString::fromUtf8(names[i]), QString::fromUtf8(types[i])}, QByteArray("x"));
     }
     ok = ok && folder.exec(QStringLiteral("update lbsz set btm='密级' where bh=6"));
     ok = ok && folder.exec(QStringLiteral("update lbsz set btm='责任人' where bh=7"));

@@ -6,6 +6,7 @@
 #include "tool_run.h"
 
 #include "db/postgres/pg_access.h"
+#include "files/content_digest.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -128,11 +129,11 @@ private Q_SLOTS:
             QVERIFY(QFile::resize(lj, 1000));
             break;
         case FlippedInRow: {
+            // New bytes under the digest of the old ones.
             QByteArray bytes = bytesOf(7000, 2);
             bytes[4321] = char(bytes[4321] ^ 0x01);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QVERIFY(folder.db().WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), 2, buffer));
+            const std::optional<QString> digest = StoredDigest(folder.db(), 2);
+            QVERIFY(digest && folder.db().PutContents(2, bytes) && StoreDigest(folder.db(), 2, *digest));
             break;
         }
         case FlippedOutside: {

@@ -14,6 +14,7 @@
 #include "platform/ui/media_device.h"
 #include "platform/ui/skin.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 #include "viewers/ui/media_player_window.h"
 #include "viewers/ui/picture_box.h"
 #include "viewers/ui/picture_browser_window.h"
@@ -92,12 +93,14 @@ bool fill(mxtest::ProgramFolder& folder)
         {"厂区全景", "png"}, {"年会开场曲", "wav"}, {"产品介绍配音", "wav"}, {"客户访谈录音", "wav"}};
     for (int i = 0; i < files.size(); ++i) {
         const QByteArray bytes = i == 0 ? picture() : mxtest::WavBytes(1500, 440 + 110 * i);
-        ok = ok && folder.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj,b1) values (?,?,?,'宣传资料',?,?,?,"
-                           "'Admin','2024-06-03 10:00:00',?,'内部')"),
+        ok = ok && mxtest::InsertWithContents(
+            folder.db(),
+            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,b1) values (?,?,?,'宣传资料',?,?,?,"
+                           "'Admin','2024-06-03 10:00:00','内部')"),
             {QString::number(i + 1), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
              QString::fromUtf8(files[i].first), QString::fromUtf8(files[i].second),
-             QStringLiteral("%1KB").arg(bytes.size() / 1024), QString::number(bytes.size()), bytes});
+             QStringLiteral("%1KB").arg(bytes.size() / 1024), QString::number(bytes.size())},
+            bytes);
     }
     return ok;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "main_window_fixture.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -62,9 +63,10 @@ std::unique_ptr<MainWindow> startWith(mxtest::ProgramFolder& folder, const QStri
 {
     folder.openSession();
     folder.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事',1,2,'')"));
-    folder.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values "
-                                          "(1,'0000000001','名册','人事','txt','1BYTE',1,'张三','2024-05-01 09:30:00',?)"),
-                           {QByteArray("x")});
+    mxtest::InsertWithContents(folder.db(),
+                               QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) values "
+                                              "(1,'0000000001','名册','人事','txt','1BYTE',1,'张三','2024-05-01 09:30:00')"),
+                               {}, QByteArray("x"));
     mxtest::AddOperator(folder, QStringLiteral("张三"), QStringLiteral("pw"), rights);
     auto w = mxtest::StartMainWindow(folder, QStringLiteral("张三"), QStringLiteral("pw"));
     if (!w)

@@ -6,6 +6,7 @@
 #include "content/content_index_store.h"
 #include "content/content_indexer.h"
 #include "db/content_match.h"
+#include "stored_rows.h"
 
 #include <QMap>
 #include <QTest>
@@ -19,11 +20,14 @@ public:
     // A row of the file name holding bytes; its id.
     qint64 add(const QString& name, const QByteArray& bytes)
     {
-        db_.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr,wj) values (?,?,?,?,?,?,?,?)"),
-                 {QString::number(ids_.size() + 1), QStringLiteral("%1").arg(ids_.size() + 1, 10, 10, QLatin1Char('0')),
-                  name, QStringLiteral("组"), QStringLiteral("bin"), QString::number(bytes.size()),
-                  QStringLiteral("甲"), bytes});
-        const qint64 id = db_.db.LastInsertId();
+        qint64 id = 0;
+        if (!InsertWithContents(db_.db, QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,scr) values (?,?,?,?,?,?,?)"),
+                                {QString::number(ids_.size() + 1),
+                                 QStringLiteral("%1").arg(ids_.size() + 1, 10, 10, QLatin1Char('0')), name,
+                                 QStringLiteral("组"), QStringLiteral("bin"), QString::number(bytes.size()),
+                                 QStringLiteral("甲")},
+                                bytes, &id))
+            qFatal("cannot add a row: %s", qPrintable(db_.db.LastError()));
         ids_.insert(name, id);
         return id;
     }

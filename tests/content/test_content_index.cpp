@@ -173,19 +173,20 @@ private slots:
         indexAll();
         QCOMPARE(found(QStringLiteral("第一"), id), 1);
         // New contents replace the text.
-        db_->exec(QStringLiteral("update wj set wj=?, dxsz=? where id=?"),
-                  {QByteArray("第二稿 final"), QStringLiteral("12"), QString::number(id)});
+        db_->exec(QStringLiteral("update wj set dxsz=? where id=?"), {QStringLiteral("12"), QString::number(id)});
+        QVERIFY(db_->db.PutContents(id, QByteArray("第二稿 final")));
         QCOMPARE(mx::QueuedFileCount(db_->db), 1);
         indexAll();
         QCOMPARE(found(QStringLiteral("第一"), id), 0);
         QCOMPARE(found(QStringLiteral("final"), id), 1);
         // A change while the text is being extracted keeps the file queued.
         const std::vector<mx::QueuedFile> taken = [&] {
-            db_->exec(QStringLiteral("update wj set wj=? where id=?"), {QByteArray("第三稿"), QString::number(id)});
+            if (!db_->db.PutContents(id, QByteArray("第三稿")))
+                qFatal("cannot store the contents: %s", qPrintable(db_->db.LastError()));
             return mx::NextQueuedFiles(db_->db, 1);
         }();
         QCOMPARE(int(taken.size()), 1);
-        db_->exec(QStringLiteral("update wj set wj=? where id=?"), {QByteArray("第四稿"), QString::number(id)});
+        QVERIFY(db_->db.PutContents(id, QByteArray("第四稿")));
         QVERIFY(mx::StoreExtractedText(db_->db, taken.front(), mx::Finished(QStringLiteral("第三稿"))));
         QCOMPARE(mx::QueuedFileCount(db_->db), 1);
         indexAll();

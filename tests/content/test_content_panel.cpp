@@ -7,6 +7,7 @@
 #include "content/content_index_store.h"
 #include "files/ui/record_panel.h"
 #include "main_window_fixture.h"
+#include "stored_rows.h"
 
 #include <QLabel>
 
@@ -29,8 +30,8 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QVERIFY(listtest::AddFile(folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
                                                QStringLiteral("f%1").arg(i), QStringLiteral("组"), 10}));
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where xh=1"), {QByteArray("采购合同正文 text")}));
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where xh=2"), {QByteArray(" \n ")}));
+        QVERIFY(mxtest::SetContentsWhere(folder.db(), QStringLiteral("xh=1"), {}, QByteArray("采购合同正文 text")));
+        QVERIFY(mxtest::SetContentsWhere(folder.db(), QStringLiteral("xh=2"), {}, QByteArray(" \n ")));
         QVERIFY(ContentIndexer(folder.db()).IndexAll());
         auto window = listtest::MakeMainWindow();
         RecordPanel* panel = window->recordPanel();
@@ -59,8 +60,8 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(listtest::AddFile(folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
                                                QStringLiteral("f%1").arg(i), QStringLiteral("组"), 10}));
-            QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where xh=?"),
-                                           {QStringLiteral("第%1份 会议纪要").arg(i).toUtf8(), QString::number(i)}));
+            QVERIFY(mxtest::SetContentsWhere(folder.db(), QStringLiteral("xh=?"), {QString::number(i)},
+                                             QStringLiteral("第%1份 会议纪要").arg(i).toUtf8()));
         }
         QCOMPARE(QueuedFileCount(folder.db()), 3);
         folder.db().CloseDatabase();

@@ -1,7 +1,8 @@
-// The contents of wj live in a table of their own: the statements that name
-// them keep working, and a file of the older layout (contents in the rows)
-// is brought over at its first open with every file's bytes unchanged; a
-// file without a table of a later version gets it.
+// The contents of wj live in a table of their own, written and read by the
+// contents operations; a file of the older layout (contents in the rows) is
+// brought over at its first open with every file's bytes unchanged, and
+// read as it is when it cannot be; a file without a table of a later
+// version gets it.
 
 #include "auth/password_attempts.h"
 #include "db/password_hash.h"
@@ -16,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-using mx::ZeroBlob;
 using mx::testing::TempDatabase;
 
 namespace {
@@ -40,19 +40,31 @@ QStringList Columns(mx::DocumentDatabase& db, const QString& table)
     return names;
 }
 
+QByteArray Read(mx::DocumentDatabase& db, qint64 key, bool* none = nullptr)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    return db.ReadContents(key, out, none) ? bytes : QByteArrayLiteral("<failed>");
+}
+
 // "id:sha256-prefix" of each row's contents read through the component.
 QString Digests(mx::DocumentDatabase& db)
 {
     QStringList out;
-    const int h = db.OpenTable(QStringLiteral("select id,wj,wj is null from wj order by id"));
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        const QByteArray bytes = db.ReadBytes(h, 2);
-        out << db.ReadText(h, 1) + QLatin1Char(':')
-                   + (db.ReadBool(h, 3) ? QStringLiteral("null")
-                                         : QString::number(bytes.size()) + QLatin1Char('/')
-                                               + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12)));
-    }
+    std::vector<qint64> ids;
+    const int h = db.OpenTable(QStringLiteral("select id from wj order by id"));
+    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
+        ids.push_back(db.ReadInt(h, 1));
     db.CloseTable(h);
+    for (const qint64 id : ids) {
+        bool none = false;
+        const QByteArray bytes = Read(db, id, &none);
+        out << QString::number(id) + QLatin1Char(':')
+                   + (none ? QStringLiteral("null")
+                           : QString::number(bytes.size()) + QLatin1Char('/')
+                                 + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12)));
+    }
     return out.join(QLatin1Char(' '));
 }
 
@@ -79,57 +91,22 @@ class ContentsTableTest : public QObject {
 private slots:
     void initTestCase() { mx::UseFastPasswordHashing(true); }
 
-    // Every statement form that names the contents, on the two tables.
-    void theStatementsThatNameTheContents()
+    // The bytes go to wjnr beside the row, the rows hold no contents
+    // column, and replacing them fires the triggers of a new value.
+    void theContentsHaveATableOfTheirOwn()
     {
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         QVERIFY(!Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
-        const QByteArray a = Bytes(70000, 1);
-        t.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lj,wj) values (1,'0000000001','a','g','',?)"), {a});
+        t.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lj) values (1,'0000000001','a','g','')"));
         const qint64 id = t.db.LastInsertId();
-        QCOMPARE(t.scalar(QStringLiteral("select max(id) from wj")).toLongLong(), id);
-        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where id=%1").arg(id)).toByteArray(), a);
+        const QByteArray a = Bytes(70000, 1);
+        QVERIFY(t.db.PutContents(id, a));
         QCOMPARE(t.scalar(QStringLiteral("select length(wj) from wjnr where id=%1").arg(id)).toLongLong(), a.size());
-
-        // Changing other columns leaves the contents; wj=? replaces them.
-        t.exec(QStringLiteral("update wj set ylcs=ylcs+1 where id=%1").arg(id));
-        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where id=%1").arg(id)).toByteArray(), a);
-        const QByteArray b = Bytes(5, 2);
-        t.exec(QStringLiteral("update wj set mc=?,wj=?,lj='' where id=%1").arg(id), {QStringLiteral("b"), b});
-        QCOMPARE(t.scalar(QStringLiteral("select mc||length(wj) from wj where id=%1").arg(id)).toString(),
-                 QStringLiteral("b5"));
-
-        // Streamed in and out through the contents table.
-        t.exec(QStringLiteral("update wj set wj=? where id=%1").arg(id), {ZeroBlob{a.size()}});
-        QBuffer in;
-        in.setData(a);
-        in.open(QIODevice::ReadOnly);
-        QVERIFY2(t.db.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, in), qPrintable(t.db.LastError()));
-        QCOMPARE(t.db.BlobSize(QStringLiteral("wj"), QStringLiteral("wj"), id), qint64(a.size()));
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QVERIFY(t.db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, out));
-        QCOMPARE(out.data(), a);
-
-        // A row made without contents reads as none.
-        t.exec(QStringLiteral("insert into wj(xh,mc,fz) values (2,'n','g')"));
-        const qint64 bare = t.db.LastInsertId();
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where wj is null and id=%1").arg(bare)).toLongLong(), 1);
-
-        // The copy of a group: each copy gets the contents of its source.
-        t.exec(QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,scr,scsj,bz,lj,wj) select 'WWW',mc,'h',lx,dx,dxsz,"
-                              "scr,scsj,bz,lj,wj from wj where fz='g' order by id"));
-        QCOMPARE(t.scalar(QStringLiteral("select group_concat(mc||':'||ifnull(length(wj),'-'),' ') from wj where fz='h'"))
-                     .toString(),
-                 QStringLiteral("b:70000 n:-"));
-        QCOMPARE(t.scalar(QStringLiteral("select wj from wj where fz='h' and mc='b'")).toByteArray(), a);
-
-        // Deleting a row deletes its contents; a failed statement keeps both.
-        t.exec(QStringLiteral("delete * from wj where id=%1").arg(id));
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr where id=%1").arg(id)).toLongLong(), 0);
-        const qint64 before = t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong();
-        QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into wj(id,mc,wj) values (%1,'dup',?)").arg(bare), {a}));
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong(), before);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from nrwbdl where id=%1").arg(id)).toLongLong(), 1);
+        t.exec(QStringLiteral("delete from nrwbdl"));
+        QVERIFY(t.db.PutContents(id, Bytes(5, 2)));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from nrwbdl where id=%1").arg(id)).toLongLong(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wjnr")).toLongLong(), 1);
         QCOMPARE(t.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     }
 
@@ -161,10 +138,7 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name in ('wj_mc','wj_mc_lx','wjsy')"))
                      .toLongLong(),
                  2);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QVERIFY(t.db.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), 4, out));
-        QCOMPARE(out.data(), contents[3]);
+        QCOMPARE(Read(t.db, 4), contents[3]);
 
         // The copy kept beside it is the file as it was.
         const QString backup = t.path + QStringLiteral(".old-layout");
@@ -196,12 +170,13 @@ private slots:
         prepared.db.CloseDatabase();
         QCOMPARE(prepared.db.NewOpenDatabase(prepared.path, QStringLiteral("pw")), 1);
         QCOMPARE(prepared.scalar(names).toLongLong(), 3);
-        prepared.exec(QStringLiteral("insert into wj(xh,mc,wj) values (1,'a',?)"), {QByteArray("abc")});
+        prepared.exec(QStringLiteral("insert into wj(xh,mc) values (1,'a')"));
         const QString id = QString::number(prepared.db.LastInsertId());
+        QVERIFY(prepared.db.PutContents(id.toLongLong(), QByteArray("abc")));
         prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
         prepared.exec(QStringLiteral("update wj set mc='b' where id=") + id);
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 1);
-        prepared.exec(QStringLiteral("update wj set wj=? where id=") + id, {QByteArray("xyz")});
+        QVERIFY(prepared.db.PutContents(id.toLongLong(), QByteArray("xyz")));
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
         prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
         prepared.exec(QStringLiteral("delete * from wj where id=") + id);
@@ -249,6 +224,8 @@ private slots:
         file.close();
         QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 1);
         QCOMPARE(t.scalar(QStringLiteral("select wj from wj where mc='a'")).toByteArray(), QByteArray("abc"));
+        QCOMPARE(Read(t.db, 1), QByteArray("abc"));
+        QCOMPARE(t.db.ContentsSize(1), 3);
         QVERIFY(Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from sqlite_master where name='wjzy'")).toLongLong(), 0);
         QVERIFY(!t.db.ExecuteSql(QStringLiteral("update wj set mc='b'")));
@@ -274,6 +251,7 @@ private slots:
         auto undo = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), t.path}); });
         QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
         QCOMPARE(t.scalar(QStringLiteral("select wj from wj where mc='a'")).toByteArray(), QByteArray("abc"));
+        QCOMPARE(Read(t.db, 1), QByteArray("abc"));
         QVERIFY(Columns(t.db, QStringLiteral("wj")).contains(QStringLiteral("wj")));
         t.db.CloseDatabase();
     }

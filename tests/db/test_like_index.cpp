@@ -39,10 +39,10 @@ void AddRows(TempDatabase& t, int count, quint32 seed)
         QString mc;
         for (int k = 0, n = 1 + gen.bounded(3); k < n; ++k)
             mc += Piece(gen);
-        t.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,b1,bz,wj) values (?,?,?,?,?,?,?,?,?)"),
+        t.exec(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dxsz,b1,bz) values (?,?,?,?,?,?,?,?)"),
                {QString::number(i), QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')), mc,
                 groups[gen.bounded(int(std::size(groups)))], QStringLiteral("doc"), QString::number(gen.bounded(5000)),
-                Piece(gen) + Piece(gen), gen.bounded(4) == 0 ? QString() : Piece(gen), QByteArray("x")});
+                Piece(gen) + Piece(gen), gen.bounded(4) == 0 ? QString() : Piece(gen)});
     }
 }
 

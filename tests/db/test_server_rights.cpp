@@ -328,25 +328,28 @@ private slots:
                                    RolePassword(passwordOf(QStringLiteral("李四")))),
                  1);
         const QByteArray bytesA(70000, 'a'), bytesB("李四的文件");
-        QVERIFY2(a.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz,wj) values ('甲','合同',70000,?)"), {bytesA}), qPrintable(a.LastError()));
+        QVERIFY(a.BeginTrans());
+        QVERIFY2(a.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz) values ('甲','合同',70000)")), qPrintable(a.LastError()));
         const qint64 idA = a.LastInsertId();
+        QVERIFY2(a.PutContents(idA, bytesA), qPrintable(a.LastError()));
+        QVERIFY(a.CommitTrans());
         // As the program stores: the contents streamed in before the commit.
         QVERIFY(b.BeginTrans());
-        QVERIFY2(b.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz,wj) values ('乙','合同',?,?)"),
-                              {QString::number(bytesB.size()), ZeroBlob{bytesB.size()}}),
+        QVERIFY2(b.ExecuteSql(QStringLiteral("insert into wj(mc,fz,dxsz) values ('乙','合同',?)"),
+                              {QString::number(bytesB.size())}),
                  qPrintable(b.LastError()));
         const qint64 idB = b.LastInsertId();
         QByteArray copy = bytesB;
         QBuffer source(&copy);
         source.open(QIODevice::ReadOnly);
-        QVERIFY2(b.WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), idB, source), qPrintable(b.LastError()));
+        QVERIFY2(b.StoreContents(idB, source, bytesB.size()), qPrintable(b.LastError()));
         QVERIFY(b.CommitTrans());
         QBuffer readB, readA;
         readB.open(QIODevice::WriteOnly);
-        QVERIFY2(a.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), idB, readB), qPrintable(a.LastError()));
+        QVERIFY2(a.ReadContents(idB, readB), qPrintable(a.LastError()));
         QCOMPARE(readB.data(), bytesB);
         readA.open(QIODevice::WriteOnly);
-        QVERIFY2(b.ReadBlob(QStringLiteral("wj"), QStringLiteral("wj"), idA, readA), qPrintable(b.LastError()));
+        QVERIFY2(b.ReadContents(idA, readA), qPrintable(b.LastError()));
         QCOMPARE(readA.data(), bytesA);
         QCOMPARE(ArchiveRoleFaults(super_.get()), QStringList());
 

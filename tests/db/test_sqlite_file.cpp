@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(mx::InsertFile(folder.db(), BigFields(), c, QStringLiteral("1"), QStringLiteral("A"),
                             QStringLiteral("t")),
                  mx::InsertResult::InsertFailed);
-        QVERIFY2(log.text().contains(QStringLiteral("insert failed: string or blob too big")), qPrintable(log.text()));
+        QVERIFY2(log.text().contains(QStringLiteral("storing the contents failed: string or blob too big")), qPrintable(log.text()));
         QVERIFY(!log.text().contains(QStringLiteral("not an error")));
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 0);
         QVERIFY(!folder.db().InTransaction());

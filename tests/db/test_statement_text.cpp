@@ -21,7 +21,6 @@ struct Allowed {
 };
 const Allowed kAllowed[] = {
     {"common/sql_text.h", "Sq\\(", "the quoting of the files below; goes with the last of them"},
-    {"files/file_store.cpp", "", "the statements of the contents, rewritten with the physical layout"},
     {"files/file_list_store.cpp", "", "the list's condition, to become a value"},
     {"files/quick_filter_condition.cpp", "", "the quick filter's condition, to become a value"},
     {"files/ui/duplicate_files_window.cpp", "", "the twins' list condition, to become a value"},

@@ -178,8 +178,8 @@ private Q_SLOTS:
     {
         ImmediateDesk desk;
         const QString foreign = desk.source(QStringLiteral("keep.txt"), 10);
-        QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','keep','txt',10,?,?)"),
-                                     {foreign, QByteArray()}));
+        QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj) values (1,'0000000001','keep','txt',10,?)"),
+                                     {foreign}));
         desk.loadList();
         selectRows(desk, {0});
         deleteSelected(desk);
@@ -211,8 +211,7 @@ private Q_SLOTS:
             f.write("0123456789");
         }
         QVERIFY(desk.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj,wj) values (1,'0000000001','a','bin',10,?,?)"),
-            {otherCopy, QByteArray()}));
+            QStringLiteral("insert into wj(xh,bh,mc,lx,dxsz,lj) values (1,'0000000001','a','bin',10,?)"), {otherCopy}));
         desk.loadList();
         selectRows(desk, {0});
         deleteSelected(desk);

@@ -53,9 +53,9 @@ bool flipAByte(Desk& desk, qint64 id, qint64 at)
     if (at >= bytes.size())
         return false;
     bytes[at] = char(bytes[at] ^ 0x10);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return desk.db().WriteBlob(QStringLiteral("wj"), QStringLiteral("wj"), id, buffer);
+    // New bytes under the digest of the old ones.
+    const std::optional<QString> digest = StoredDigest(desk.db(), id);
+    return desk.db().PutContents(id, bytes) && (!digest || StoreDigest(desk.db(), id, *digest));
 }
 
 class QuietExport : public ExportPrompts {

@@ -3,6 +3,7 @@
 #include "test_record_fixture.h"
 
 #include "files/content_digest.h"
+#include "stored_rows.h"
 
 #include <QtTest>
 
@@ -328,9 +329,10 @@ private Q_SLOTS:
         QFETCH(QString, lx);
         QFETCH(QString, copy);
         Desk desk;
-        QVERIFY(desk.db().ExecuteSql(
-            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,lj,wj) values (1,'0000000009',?,'',?,'3BYTE',3,'Admin','',?)"),
-            {mc, lx, QByteArray("abc")}));
+        QVERIFY(mxtest::InsertWithContents(
+            desk.db(),
+            QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,lj) values (1,'0000000009',?,'',?,'3BYTE',3,'Admin','')"),
+            {mc, lx}, QByteArray("abc")));
         desk.loadList();
         desk.open(desk.list()->rowId(0));
         QCOMPARE(Desk::FileBytes(desk.workingFolder(QStringLiteral("0000000009")) + copy), QByteArray("abc"));
@@ -341,9 +343,10 @@ private Q_SLOTS:
     void operatorNameWithASeparator()
     {
         Desk desk(QStringLiteral("../x"));
-        QVERIFY(desk.db().ExecuteSql(QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,lj,wj) values "
-                                                    "(1,'0000000001','a','','txt','3BYTE',3,'../x','',?)"),
-                                     {QByteArray("abc")}));
+        QVERIFY(mxtest::InsertWithContents(desk.db(),
+                                           QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,lj) values "
+                                                          "(1,'0000000001','a','','txt','3BYTE',3,'../x','')"),
+                                           {}, QByteArray("abc")));
         desk.loadList();
         DialogHook::clearShown();
         desk.open(desk.list()->rowId(0));

@@ -21,7 +21,7 @@ QString lj(Desk& desk, qint64 id)
 
 qint64 storedSize(Desk& desk, qint64 id)
 {
-    return desk.folder.count(QStringLiteral("select length(wj) from wj where id=%1").arg(id));
+    return desk.folder.db().ContentsSize(id);
 }
 
 // Every file under Data/Lf, relative to it.

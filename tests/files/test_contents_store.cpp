@@ -6,6 +6,7 @@
 #include "files/outside_copies.h"
 #include "platform/paths.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,8 +336,9 @@ private Q_SLOTS:
     {
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("insert into wj(bh,mc,wj) values ('1','a',?)"), {QByteArray("new")}));
-        const qint64 id = folder.db().LastInsertId();
+        qint64 id = 0;
+        QVERIFY(mxtest::InsertWithContents(folder.db(), QStringLiteral("insert into wj(bh,mc) values ('1','a')"), {},
+                                           QByteArray("new"), &id));
         const QString out = writeFile(folder.path() + QStringLiteral("/keep.bin"), "old");
         QVERIFY(!ReadContents(folder.db(), id + 100, out));
         QCOMPARE(readFile(out), QByteArray("old"));

@@ -8,6 +8,7 @@
 #include "list_fixture.h"
 #include "platform/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "stored_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,10 +187,10 @@ private Q_SLOTS:
         QVERIFY(folder.openSession(name, rights, false));
         auto window = FilterWindow(folder);
         for (const char* mc : {"abc报告", "xabcx", "it's abc"})
-            QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
-                                           {QByteArray("本合同的违约金为 5000 元"), QString::fromUtf8(mc)}));
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
-                                       {QByteArray("合同 违约"), QStringLiteral("其他")}));
+            QVERIFY(mxtest::SetContentsWhere(folder.db(), QStringLiteral("mc=?"), {QString::fromUtf8(mc)},
+                                             QByteArray("本合同的违约金为 5000 元")));
+        QVERIFY(mxtest::SetContentsWhere(folder.db(), QStringLiteral("mc=?"), {QStringLiteral("其他")},
+                                         QByteArray("合同 违约")));
         QVERIFY(ContentIndexer(folder.db()).IndexAll());
         QuickFilterBar* bar = window->quickFilter();
         bar->fieldChooser()->setCurrentIndex(bar->fieldChooser()->findText(QStringLiteral("文件内容")));

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shell.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -138,11 +139,7 @@ public:
 
     QByteArray storedBytes(qint64 id)
     {
-        const int h = db().OpenTable(QStringLiteral("select wj from wj where id=%1").arg(id));
-        db().MoveFirst(h);
-        const QByteArray bytes = db().ReadBytes(h, 1);
-        db().CloseTable(h);
-        return bytes;
+        return mxtest::StoredBytes(db(), id);
     }
     static QByteArray FileBytes(const QString& path)
     {

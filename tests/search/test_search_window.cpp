@@ -8,6 +8,7 @@
 #include "content/content_indexer.h"
 #include "groups/ui/group_tree.h"
 #include "platform/ui/click_label.h"
+#include "stored_rows.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -371,8 +372,8 @@ private Q_SLOTS:
         QVERIFY(s.open(SampleFiles()));
         const QPair<const char*, const char*> texts[] = {{"report.txt", "采购合同的违约金条款"}, {"txt notes", "会议纪要 penalty"}};
         for (const auto& [name, text] : texts)
-            QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where mc=?"),
-                                             {QByteArray(text), QString::fromUtf8(name)}));
+            QVERIFY(mxtest::SetContentsWhere(s.folder.db(), QStringLiteral("mc=?"), {QString::fromUtf8(name)},
+                                             QByteArray(text)));
         QVERIFY(ContentIndexer(s.folder.db()).IndexAll());
         s.fields()->setCurrentRow(s.fields()->count() - 1);
         QCOMPARE(s.fields()->currentItem()->text(), QStringLiteral("文件内容"));

@@ -2,6 +2,7 @@
 // where their contents come from, and the media cache copies.
 #include "media_samples.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include "common/session.h"
 #include "platform/paths.h"
@@ -20,10 +21,12 @@ namespace {
 qint64 addRow(mxtest::ProgramFolder& folder, const QString& mc, const QString& lx, const QByteArray& bytes,
               const QString& lj = QString(), const QString& bh = QStringLiteral("0000000001"))
 {
-    if (!folder.db().ExecuteSql(QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,lj,wj) values (?,?,'图片',?,'1KB',?,?,?)"),
-                                {bh, mc, lx, QString::number(bytes.size()), lj, lj.isEmpty() ? bytes : QByteArray()}))
+    qint64 id = 0;
+    if (!mxtest::InsertWithContents(folder.db(),
+                                    QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,lj) values (?,?,'图片',?,'1KB',?,?)"),
+                                    {bh, mc, lx, QString::number(bytes.size()), lj}, lj.isEmpty() ? bytes : QByteArray(), &id))
         return 0;
-    return folder.db().LastInsertId();
+    return id;
 }
 
 QByteArray fileBytes(const QString& path)
@@ -168,7 +171,7 @@ private Q_SLOTS:
         }
 
         // A changed row is written afresh.
-        QVERIFY(folder.db().ExecuteSql(QStringLiteral("update wj set wj=? where id=") + QString::number(a), {second}));
+        QVERIFY(folder.db().PutContents(a, second));
         QCOMPARE(fileBytes(PlaceMedia(folder.db(), session().OperatorName, ra).path), second);
     }
 

@@ -13,6 +13,7 @@
 #include "platform/ini_file.h"
 #include "platform/ui/skin.h"
 #include "program_folder.h"
+#include "stored_rows.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -91,14 +92,16 @@ private Q_SLOTS:
                                        {"客户访谈录音", "wav", mxtest::WavBytes(1200, 550)}};
         for (int i = 0; i < samples.size(); ++i) {
             const Sample& f = samples[i];
-            QVERIFY(folder.db().ExecuteSql(
-                QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj,wj) values (%1,'%2',?,'宣传资料',?,?,%3,"
-                               "'Admin','2024-06-0%1 10:00:00',?)")
+            QVERIFY(mxtest::InsertWithContents(
+                folder.db(),
+                QStringLiteral("insert into wj(xh,bh,mc,fz,lx,dx,dxsz,scr,scsj) values (%1,'%2',?,'宣传资料',?,?,%3,"
+                               "'Admin','2024-06-0%1 10:00:00')")
                     .arg(i + 1)
                     .arg(i + 1, 10, 10, QLatin1Char('0'))
                     .arg(f.bytes.size()),
                 {QString::fromUtf8(f.mc), QString::fromUtf8(f.lx),
-                 QStringLiteral("%1KB").arg(double(f.bytes.size()) / 1024.0, 0, 'f', 1), f.bytes}));
+                 QStringLiteral("%1KB").arg(double(f.bytes.size()) / 1024.0, 0, 'f', 1)},
+                f.bytes));
         }
         auto w = mxtest::StartMainWindow(folder);
         QVERIFY(w);

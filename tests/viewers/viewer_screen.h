@@ -5,6 +5,7 @@
 #include "../groups/group_screen.h"
 
 #include "media_samples.h"
+#include "stored_rows.h"
 #include "platform/ui/dialogs.h"
 #include "platform/paths.h"
 
@@ -18,10 +19,11 @@ struct ViewerScreen : grouptest::GroupScreen {
     qint64 addStored(const QString& mc, const QString& lx, const QByteArray& bytes, const QString& fz)
     {
         mx::DocumentDatabase& db = folder.db();
-        if (!db.ExecuteSql(QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,scr,wj) values ('',?,?,?,?,?,'Admin',?)"),
-                           {mc, fz, lx, QStringLiteral("%1BYTE").arg(bytes.size()), QString::number(bytes.size()), bytes}))
+        qint64 id = 0;
+        if (!mxtest::InsertWithContents(db, QStringLiteral("insert into wj(bh,mc,fz,lx,dx,dxsz,scr) values ('',?,?,?,?,?,'Admin')"),
+                                        {mc, fz, lx, QStringLiteral("%1BYTE").arg(bytes.size()), QString::number(bytes.size())},
+                                        bytes, &id))
             return 0;
-        const qint64 id = db.LastInsertId();
         return db.ExecuteSql(QStringLiteral("update wj set bh='%1' where id=%2").arg(id, 10, 10, QLatin1Char('0')).arg(id))
                    ? id
                    : 0;

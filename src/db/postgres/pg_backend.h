@@ -68,6 +68,11 @@ public:
     bool CreateTables(QString* error) override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
+    // pg_contents.cpp
+    bool PutContents(qint64 key, const QByteArray& bytes, QString* error) override;
+    bool StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error) override;
+    bool ReadContents(qint64 key, QIODevice& target, bool* none, QString* error) override;
+    qint64 ContentsSize(qint64 key, QString* error) override;
     // From the notices of wj's trigger (LISTEN mx_wj), without waiting.
     QStringList ChangedGroups() override;
     bool GroupsChanged() override;
@@ -123,6 +128,8 @@ private:
     // Makes the recycle bin's tables of an archive made before them
     // (pg_recycle.cpp); a failure is logged and the archive used without.
     bool addRecycle(QString* error);
+    // Whether the archive is open with its contents table; else *error.
+    bool contentsReady(QString* error) const;
     // The oid of the large object that holds the contents of the row.
     bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
     // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.

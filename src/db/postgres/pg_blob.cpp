@@ -1,5 +1,5 @@
-// Streaming of stored byte sets in chunks: the contents of wj through the
-// large object wjnr names, a byte set of another table through substring
+// Streaming of stored byte sets in chunks: the contents (wjnr.wj) through
+// the large object wjnr names, a byte set of another table through substring
 // reads and overlay writes of its bytea value.
 
 #include "db/postgres/pg_backend.h"
@@ -14,7 +14,7 @@ constexpr int kChunk = 1 << 20;
 
 bool IsContentsColumn(const QString& table, const QString& column)
 {
-    return table.compare(QLatin1String("wj"), Qt::CaseInsensitive) == 0
+    return table.compare(QLatin1String("wjnr"), Qt::CaseInsensitive) == 0
            && column.compare(QLatin1String("wj"), Qt::CaseInsensitive) == 0;
 }
 

@@ -1,133 +1,129 @@
 #include "db/postgres/pg_contents.h"
 
-#include "db/contents_statement.h"
+#include "db/postgres/pg_backend.h"
+
+#include <libpq-fe.h>
 
 namespace mx::postgres {
 
+bool Done(PGresult* r, PGconn* conn, QString* error)
+{
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        *error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    PQclear(r);
+    return ok;
+}
+
 namespace {
 
-using Range = ContentsStatement::Range;
-using Shape = ContentsStatement::Shape;
+const QString kTable = QStringLiteral("wjnr");
+const QString kColumn = QStringLiteral("wj");
 
-// The text of [from, to) with the contents joined, the contents column
-// read as its bytes (or, with oids, as the large object's oid; "wj is null"
-// reads no bytes).
-QString WithContents(const sqlite::Tokens& t, int from, int to, bool oids)
+// Whether the key names a large object; false with *error when that cannot
+// be read.
+bool HoldsContents(PGconn* conn, qint64 key, bool* held, QString* error)
 {
-    return WithContentsJoined(t, from, to, [&t, oids](int i) {
-        return oids || t.is(i + 1, QLatin1String("is")) ? QStringLiteral("wjnr.wj") : QStringLiteral("lo_get(wjnr.wj)");
-    });
-}
-
-PgStep Step(ContentsStep step)
-{
-    return PgStep{std::move(step.sql), std::move(step.params), false};
-}
-
-// The large object that holds the value of r: a "?" of a size is made of
-// that size (filled by WriteBlob), bytes and texts are copied in.
-QString LargeObjectOf(const ContentsStatement& s, Range r, const std::vector<ParamKind>& kinds)
-{
-    if (r.to == r.from + 1 && s.t.list[size_t(r.from)].kind == sqlite::Token::Param) {
-        const int p = s.ordinal[size_t(r.from)];
-        const ParamKind kind = p >= 0 && p < int(kinds.size()) ? kinds[size_t(p)] : ParamKind::Text;
-        switch (kind) {
-        case ParamKind::Zero:
-            return QStringLiteral("mx_lo_sized(?)");
-        case ParamKind::Bytes:
-            return QStringLiteral("lo_from_bytea(0,?)");
-        case ParamKind::Text:
-            return QStringLiteral("lo_from_bytea(0,convert_to(?,'UTF8'))");
-        }
-    }
-    if (r.to == r.from + 1 && s.t.is(r.from, QLatin1String("null")))
-        return QStringLiteral("null");
-    return QLatin1String("lo_from_bytea(0,(") + s.text(r) + QLatin1String(")::bytea)");
-}
-
-// The row, then its contents under the id given, else the one its
-// sequence just drew.
-std::vector<PgStep> MapInsertValues(const ContentsStatement& s, const std::vector<ParamKind>& kinds)
-{
-    PgStep contents{QStringLiteral("insert into wjnr(id,wj) values ("), {}, false};
-    if (s.id != ContentsStatement::kNone) {
-        contents.sql += s.text(s.values[s.id]);
-        contents.params = s.params(s.values[s.id]);
-    } else {
-        contents.sql += QLatin1String("currval(pg_get_serial_sequence('wj','id'))");
-    }
-    contents.sql += QLatin1Char(',') + LargeObjectOf(s, s.value, kinds) + QLatin1Char(')');
-    sqlite::AppendParams(s.ordinal, s.value, &contents.params);
-    return {Step(s.rowInsert()), contents};
-}
-
-// The selected rows are set down in a temporary table first, each with
-// the id it will have, so that its contents can follow it.
-std::vector<PgStep> MapInsertSelect(const ContentsStatement& s)
-{
-    PgStep copy{QStringLiteral("create temp table mx_copy as select nextval(pg_get_serial_sequence('wj','id')) as mx_id"),
-                s.params({s.values.front().from, s.source.to}), false};
-    QString names;
-    for (size_t c = 0; c < s.values.size(); ++c) {
-        copy.sql += QStringLiteral(",") + WithContents(s.t, s.values[c].from, s.values[c].to, true)
-                    + QStringLiteral(" as c%1").arg(c);
-        if (c != s.contents)
-            names += QStringLiteral(",c%1").arg(c);
-    }
-    copy.sql += QLatin1Char(' ') + WithContents(s.t, s.source.from, s.source.to, false);
-    const size_t k = s.contents;
-    const bool oid = s.value.to == s.value.from + 1 && IsContentsColumn(s.t, s.value.from);
-    PgStep rows{s.insertHead() + QLatin1String("id,") + s.otherParts(s.columns) + QLatin1String(") select mx_id") + names
-                    + QLatin1String(" from mx_copy order by mx_id"),
-                {}, false};
-    PgStep contents{QStringLiteral("insert into wjnr(id,wj) select mx_id,%1 from mx_copy")
-                        .arg(oid ? QStringLiteral("case when c%1 is null then null else lo_from_bytea(0,lo_get(c%1)) end").arg(k)
-                                 : QStringLiteral("lo_from_bytea(0,(c%1)::bytea)").arg(k)),
-                    {}, false};
-    return {PgStep{QStringLiteral("drop table if exists pg_temp.mx_copy"), {}, false}, copy, rows, contents,
-            PgStep{QStringLiteral("drop table pg_temp.mx_copy"), {}, false}};
-}
-
-// The contents first: the condition may name a column the update changes.
-std::vector<PgStep> MapUpdate(const ContentsStatement& s, const std::vector<ParamKind>& kinds)
-{
-    QString whereText = WithContents(s.t, s.where.from, s.where.to, false);
-    if (whereText.trimmed().isEmpty())
-        whereText = QStringLiteral("where true");
-    PgStep contents{QLatin1String("insert into wjnr(id,wj) select wj.id,") + LargeObjectOf(s, s.value, kinds)
-                        + QLatin1String(" from wj left join wjnr using(id) ") + whereText
-                        + QLatin1String(" on conflict (id) do update set wj=excluded.wj"),
-                    s.params(s.value), false};
-    sqlite::AppendParams(s.ordinal, s.where, &contents.params);
-    if (!s.hasRowUpdate())
-        return {contents};
-    return {contents, Step(s.rowUpdate())};
+    const QByteArray id = QByteArray::number(key);
+    const char* values[] = {id.constData()};
+    PGresult* r = PQexecParams(conn, "select count(*) from wjnr where id=$1::bigint and wj is not null", 1, nullptr,
+                               values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    if (ok)
+        *held = QByteArray(PQgetvalue(r, 0, 0)) != "0";
+    else
+        *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    return ok;
 }
 
 }  // namespace
 
-std::vector<PgStep> MapContents(const QString& sql, const std::vector<ParamKind>& kinds)
+bool PostgresBackend::contentsReady(QString* error) const
 {
-    const int paramCount = int(kinds.size());
-    const ContentsStatement s(sql);
-    // PostgreSQL has no "replace into" and no "update or ...": those, and an
-    // insert that gives the ids of the rows it selects, stay as written.
-    const bool asWritten = s.t.is(0, QLatin1String("replace")) || (s.shape == Shape::Update && s.table != 1)
-                           || (s.shape == Shape::InsertSelect && s.id != ContentsStatement::kNone);
-    switch (asWritten ? Shape::None : s.shape) {
-    case Shape::InsertValues:
-        return MapInsertValues(s, kinds);
-    case Shape::InsertSelect:
-        return MapInsertSelect(s);
-    case Shape::Update:
-        return MapUpdate(s, kinds);
-    case Shape::Query:
-    case Shape::Delete:
-        return {PgStep{WithContents(s.t, 0, s.t.size(), false), AllParams(paramCount), false}};
-    case Shape::None:
-        break;
+    if (!conn_)
+        *error = QStringLiteral("the database is not open");
+    else if (!contentsApart_)
+        *error = QStringLiteral("this database has no contents table");
+    return conn_ && contentsApart_;
+}
+
+bool PostgresBackend::PutContents(qint64 key, const QByteArray& bytes, QString* error)
+{
+    if (!contentsReady(error))
+        return false;
+    // A replaced large object is unlinked by the trigger of wjnr, which
+    // takes the digest away too.
+    const QByteArray id = QByteArray::number(key);
+    const char* values[] = {id.constData(), bytes.isNull() ? "" : bytes.constData()};
+    const int lengths[] = {0, int(bytes.size())};
+    const int formats[] = {0, 1};
+    const Oid types[] = {20, 17};  // bigint, bytea
+    return Done(execParams("insert into wjnr(id,wj) values ($1,lo_from_bytea(0,$2))"
+                           " on conflict (id) do update set wj=excluded.wj",
+                           2, types, values, lengths, formats),
+                conn_, error);
+}
+
+bool PostgresBackend::StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error)
+{
+    if (!contentsReady(error))
+        return false;
+    if (size < 0) {
+        *error = QStringLiteral("a size of %1 bytes").arg(size);
+        return false;
     }
-    return {Step(AsWritten(sql, paramCount))};
+    // The large object is made of its size, then filled in chunks; both in
+    // one transaction.
+    const bool own = !InTransaction();
+    if (own && !exec("BEGIN", error))
+        return false;
+    const QByteArray id = QByteArray::number(key);
+    const QByteArray count = QByteArray::number(size);
+    const char* values[] = {id.constData(), count.constData()};
+    bool ok = Done(execParams("insert into wjnr(id,wj) values ($1::bigint,mx_lo_sized($2::bigint))"
+                              " on conflict (id) do update set wj=excluded.wj",
+                              2, nullptr, values, nullptr, nullptr),
+                   conn_, error)
+              && WriteBlob(kTable, kColumn, key, source, error);
+    if (own) {
+        QString ignored;
+        ok = ok ? exec("COMMIT", error) : (exec("ROLLBACK", &ignored), false);
+    }
+    return ok;
+}
+
+bool PostgresBackend::ReadContents(qint64 key, QIODevice& target, bool* none, QString* error)
+{
+    *none = false;
+    if (!contentsReady(error))
+        return false;
+    if (ReadBlob(kTable, kColumn, key, target, error))
+        return true;
+    // A key without a large object holds no contents; anything else is the
+    // failure it was.
+    bool held = true;
+    QString ignored;
+    if (!HoldsContents(conn_, key, &held, &ignored) || held)
+        return false;
+    *none = true;
+    error->clear();
+    return true;
+}
+
+qint64 PostgresBackend::ContentsSize(qint64 key, QString* error)
+{
+    if (!contentsReady(error))
+        return -1;
+    const qint64 size = BlobSize(kTable, kColumn, key, error);
+    if (size >= 0)
+        return size;
+    bool held = true;
+    QString ignored;
+    if (!HoldsContents(conn_, key, &held, &ignored) || held)
+        return -1;
+    error->clear();
+    return 0;
 }
 
 QStringList ContentsFunctions()

@@ -1,35 +1,24 @@
 #pragma once
 // The contents of the files on PostgreSQL: every row of wj keeps its bytes
-// as a large object named by wjnr(id, wj oid), keyed by the row's id, so
-// that scans and updates of wj never read or rewrite them and the bytes are
-// streamed in and out in chunks. The statements keep their forms for the
-// code that issues them; here they are mapped onto the two tables:
-//   insert into wj(..., wj) values (..., X)  -> the row, then wjnr(id, lo of X)
-//   insert into wj(..., wj) select ..., wj from ... -> the rows with ids drawn
-//                                               first, then copies of their
-//                                               contents
-//   update wj set ..., wj=X where C           -> wjnr of the rows C names :=
-//                                               lo of X, then the rest
-//   select ... wj ... from wj ...             -> wj left join wjnr using(id),
-//                                               wj read as lo_get(wjnr.wj)
-//                                               ("wj is null" reads no bytes)
-// A byte set of a given size (ZeroBlob) is a large object of that size made
-// by mx_lo_sized, filled afterwards by WriteBlob. A deleted row takes its
-// contents with it (a foreign key), and a trigger unlinks a large object
-// that no row names any more. The statements are cut into their parts by
-// db/contents_statement.h, shared with SQLite.
-
-#include "db/postgres/pg_dialect.h"
+// as a large object named by wjnr(id, wj oid), keyed by the row's id (a
+// version's by -id), so that scans and updates of wj never read or rewrite
+// them and the bytes are streamed in and out in chunks. The typed
+// operations of DatabaseBackend (PutContents, StoreContents, ReadContents,
+// ContentsSize; pg_contents.cpp) write and read that layout with bound
+// values: a byte set given whole becomes a large object at once
+// (lo_from_bytea), one streamed in is made of its size by mx_lo_sized and
+// then filled. A deleted row takes its contents with it (wj_follow_delete),
+// and a trigger unlinks a large object that no row names any more.
 
 #include <QStringList>
 
-#include <vector>
+struct pg_conn;
+struct pg_result;
 
 namespace mx::postgres {
 
-// The statements that stand for one statement (in PostgreSQL's dialect,
-// "?" still in place); the statement itself when it names no contents.
-std::vector<PgStep> MapContents(const QString& sql, const std::vector<ParamKind>& kinds);
+// Whether r (cleared here) is a command's success; else *error says why.
+bool Done(pg_result* r, pg_conn* conn, QString* error);
 
 // The functions the contents need (mx_lo_sized, the trigger's function).
 QStringList ContentsFunctions();

@@ -1,7 +1,6 @@
 #include "db/postgres/pg_dialect.h"
 
 #include "db/jet_sql.h"
-#include "db/postgres/pg_contents.h"
 #include "db/sqlite/sqlite_tokens.h"
 
 #include <map>
@@ -354,14 +353,12 @@ std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<Par
                                        const std::function<bool(const QString&)>& hasId)
 {
     const QString text = KeepJetRowOrder(TranslateJetForPostgres(sql), hasId);
-    std::vector<PgStep> steps;
-    if (contentsApart) {
-        steps = MapContents(text, kinds);
-    } else {
-        steps.push_back(PgStep{text, {}, false});
-        for (int k = 0; k < int(kinds.size()); ++k)
-            steps.front().params.push_back(k);
-    }
+    // The contents are written and read by their own operations
+    // (pg_contents.h): no statement is cut apart for them.
+    Q_UNUSED(contentsApart);
+    std::vector<PgStep> steps{PgStep{text, {}, false}};
+    for (int k = 0; k < int(kinds.size()); ++k)
+        steps.front().params.push_back(k);
     for (PgStep& step : steps) {
         const Tokens t(step.sql);
         Edits e{t, {}, {}, {}};

@@ -17,8 +17,9 @@
 //                 double precision, blob / longbinary -> bytea, yesno -> boolean
 //   ?                                      -> $1, $2, ...
 // true / false, count, sum, min, group by, insert with select and || are
-// PostgreSQL's own. The contents of wj live in wjnr as large objects
-// (pg_contents.h); an insert into a table with an id returns it. The mx_
+// PostgreSQL's own. The contents of wj live in wjnr as large objects,
+// written and read by operations of their own (pg_contents.h); an insert
+// into a table with an id returns it. The mx_
 // functions are made with the database (PostgresBackend::JetFunctions).
 
 #include <QString>
@@ -36,8 +37,7 @@ struct PgStep {
     bool returnsId = false;   // the step returns the ids of the rows it inserts
 };
 
-// The Jet forms rewritten, "?" still in place (for the tests and the
-// contents mapping).
+// The Jet forms rewritten, "?" still in place (for the tests).
 QString TranslateJetForPostgres(const QString& sql);
 
 // A query without an order comes in the order SQLite and Jet give it: a
@@ -47,9 +47,9 @@ QString KeepJetRowOrder(const QString& sql, const std::function<bool(const QStri
 
 // The statements that stand for one statement with parameters of the given
 // kinds, each ready to run ("$n" parameters).
-// contentsApart: the database keeps the contents of wj in wjnr (a
-// prepared archive); hasId tells whether a table (its name in lower case)
-// has an id column.
+// contentsApart is no longer read (the contents have operations of their
+// own, pg_contents.h); hasId tells whether a table (its name in lower
+// case) has an id column.
 std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<ParamKind>& kinds, bool contentsApart,
                                        const std::function<bool(const QString&)>& hasId);
 

@@ -59,19 +59,6 @@ bool PostgresBackend::addRecycle(QString* error)
     return true;
 }
 
-namespace {
-
-bool Done(PGresult* r, PGconn* conn, QString* error)
-{
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        *error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    PQclear(r);
-    return ok;
-}
-
-}  // namespace
-
 bool PostgresBackend::MoveContents(qint64 from, qint64 to, QString* error)
 {
     if (!contentsApart_) {

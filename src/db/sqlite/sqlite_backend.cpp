@@ -275,17 +275,12 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 
 std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use) const
 {
-    QString text = TranslateJetSql(sql);
-    if (!contentsApart_) {
-        Step step{text, {}};
-        for (int k = 0; k < paramCount; ++k)
-            step.params.push_back(k);
-        return {step};
-    }
-    std::vector<Step> steps;
-    for (ContentsStep& s : MapContents(UseLikeIndexes(text, use, nullptr, 0, pairIndex_), paramCount))
-        steps.push_back(Step{std::move(s.sql), std::move(s.params)});
-    return steps;
+    const QString text = TranslateJetSql(sql);
+    // A file of the older layout has no substring index.
+    Step step{contentsApart_ ? UseLikeIndexes(text, use, nullptr, 0, pairIndex_) : text, {}};
+    for (int k = 0; k < paramCount; ++k)
+        step.params.push_back(k);
+    return {step};
 }
 
 std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, QString* error)

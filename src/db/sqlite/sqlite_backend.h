@@ -72,6 +72,11 @@ public:
     bool CreateTables(QString* error) override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
+    // sqlite_contents.cpp
+    bool PutContents(qint64 key, const QByteArray& bytes, QString* error) override;
+    bool StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error) override;
+    bool ReadContents(qint64 key, QIODevice& target, bool* none, QString* error) override;
+    qint64 ContentsSize(qint64 key, QString* error) override;
     // sqlite3_total_changes64 and PRAGMA data_version of the connection.
     ChangeMarks Marks() override;
     bool WritesReachTheFile(QString* error) const override;
@@ -87,8 +92,8 @@ public:
     bool ContentsApart() const { return contentsApart_; }
 
     // The translation a statement goes through before it is prepared: the
-    // Jet forms, then the substring index, then the contents table (one
-    // statement may become several, each with its share of the parameters).
+    // Jet forms, then the substring index (each step with its share of the
+    // parameters).
     struct Step {
         QString sql;
         std::vector<int> params;  // indexes into the caller's parameters

@@ -1,5 +1,4 @@
 #include "db/sqlite/sqlite_backend.h"
-#include "db/sqlite/sqlite_contents.h"
 
 namespace mx::sqlite {
 
@@ -9,13 +8,11 @@ constexpr int kBlobChunk = 1 << 20;
 
 }  // namespace
 
-// Opens the stored byte set; the contents column of wj is in its own table.
-static int OpenBlob(sqlite3* db, bool apart, const QString& table, const QString& column, qint64 rowid, int writing,
+// Opens the stored byte set of table.column (the contents: wjnr.wj).
+static int OpenBlob(sqlite3* db, const QString& table, const QString& column, qint64 rowid, int writing,
                     sqlite3_blob** blob)
 {
-    const BlobTarget target = apart ? ContentsBlobTarget(table, column) : BlobTarget{table, column};
-    return sqlite3_blob_open(db, "main", target.table.toUtf8().constData(), target.column.toUtf8().constData(), rowid,
-                             writing, blob);
+    return sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, writing, blob);
 }
 
 // --- streaming of byte sets ----------------------------------------------------
@@ -23,7 +20,7 @@ static int OpenBlob(sqlite3* db, bool apart, const QString& table, const QString
 qint64 SqliteBackend::BlobSize(const QString& table, const QString& column, qint64 rowid, QString* error)
 {
     sqlite3_blob* blob = nullptr;
-    if (OpenBlob(db_, contentsApart_, table, column, rowid, 0, &blob) != SQLITE_OK) {
+    if (OpenBlob(db_, table, column, rowid, 0, &blob) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return -1;
@@ -37,7 +34,7 @@ bool SqliteBackend::WriteBlob(const QString& table, const QString& column, qint6
                               QString* error)
 {
     sqlite3_blob* blob = nullptr;
-    if (OpenBlob(db_, contentsApart_, table, column, rowid, 1, &blob) != SQLITE_OK) {
+    if (OpenBlob(db_, table, column, rowid, 1, &blob) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return false;
@@ -82,7 +79,7 @@ bool SqliteBackend::ReadBlob(const QString& table, const QString& column, qint64
                              QString* error)
 {
     sqlite3_blob* blob = nullptr;
-    if (OpenBlob(db_, contentsApart_, table, column, rowid, 0, &blob) != SQLITE_OK) {
+    if (OpenBlob(db_, table, column, rowid, 0, &blob) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return false;

@@ -1,86 +1,108 @@
 #include "db/sqlite/sqlite_contents.h"
 
+#include "db/sqlite/sqlite_backend.h"
 
 namespace mx::sqlite {
 
+bool RunWithIds(sqlite3* db, const char* sql, std::initializer_list<qint64> ids, QString* error)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    int position = 0;
+    for (const qint64 id : ids)
+        ok = ok && sqlite3_bind_int64(stmt, ++position, id) == SQLITE_OK;
+    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 namespace {
 
-constexpr QLatin1String kRows("wj");
-constexpr QLatin1String kColumn("wj");
-
-using Shape = ContentsStatement::Shape;
-
-// The row, then its contents under the id it was given.
-std::vector<ContentsStep> MapInsertValues(const ContentsStatement& s)
-{
-    return {s.rowInsert(),
-            ContentsStep{QLatin1String("insert into wjnr(id,wj) values (last_insert_rowid(),") + s.text(s.value)
-                             + QLatin1Char(')'),
-                         s.params(s.value)}};
-}
-
-// The selected rows are set down in a temporary table first, so that each
-// new row's contents can follow it in the same order.
-std::vector<ContentsStep> MapInsertSelect(const ContentsStatement& s)
-{
-    ContentsStep copy{QStringLiteral("create temp table mx_copy as select "), {}};
-    QString names;
-    for (size_t c = 0; c < s.values.size(); ++c) {
-        copy.sql += (c ? QLatin1String(",") : QLatin1String("")) + s.text(s.values[c]) + QStringLiteral(" as c%1").arg(c);
-        if (c != s.contents)
-            names += (names.isEmpty() ? QLatin1String("") : QLatin1String(",")) + QStringLiteral("c%1").arg(c);
-    }
-    copy.params = s.params({s.values.front().from, s.source.to});
-    copy.sql += QLatin1Char(' ') + WithContentsJoined(s.t, s.source.from, s.source.to);
-    ContentsStep rows{s.insertHead() + s.otherParts(s.columns) + QLatin1String(") select ") + names
-                          + QLatin1String(" from temp.mx_copy order by rowid"),
-                      {}};
-    ContentsStep contents{QStringLiteral("insert into wjnr(id,wj) select (select max(id) from wj)-(select count(*) from "
-                                         "temp.mx_copy)+rowid,c%1 from temp.mx_copy")
-                              .arg(s.contents),
-                          {}};
-    return {ContentsStep{QStringLiteral("drop table if exists temp.mx_copy"), {}}, copy, rows, contents,
-            ContentsStep{QStringLiteral("drop table temp.mx_copy"), {}}};
-}
-
-// The contents first: the condition may name a column the update changes.
-std::vector<ContentsStep> MapUpdate(const ContentsStatement& s)
-{
-    ContentsStep contents{QLatin1String("insert or replace into wjnr(id,wj) select id,") + s.text(s.value)
-                              + QLatin1String(" from wj ") + s.text(s.where),
-                          s.params(s.value)};
-    sqlite::AppendParams(s.ordinal, s.where, &contents.params);
-    if (!s.hasRowUpdate())
-        return {contents};
-    return {contents, s.rowUpdate()};
-}
+// Where the contents are: wjnr.wj, or the column wj of an older file's rows.
+const QString kApart = QStringLiteral("wjnr");
+const QString kInRows = QStringLiteral("wj");
+const QString kColumn = QStringLiteral("wj");
 
 }  // namespace
 
-std::vector<ContentsStep> MapContents(const QString& sql, int paramCount)
+// --- the typed operations on the contents ---------------------------------------
+
+bool SqliteBackend::PutContents(qint64 key, const QByteArray& bytes, QString* error)
 {
-    const ContentsStatement s(sql);
-    switch (s.shape) {
-    case Shape::InsertValues:
-        return MapInsertValues(s);
-    case Shape::InsertSelect:
-        return MapInsertSelect(s);
-    case Shape::Update:
-        return MapUpdate(s);
-    case Shape::Query:
-        return {ContentsStep{WithContentsJoined(s.t, 0, s.t.size()), AllParams(paramCount)}};
-    case Shape::Delete:
-    case Shape::None:
-        break;
+    // The bytes bound as they are: "insert or replace" fires the insert
+    // triggers of wjnr (the digest goes, the content index queues the file).
+    const char* sql = contentsApart_ ? "insert or replace into wjnr(id,wj) values (?1,?2)"
+                                     : "update wj set wj=?2 where id=?1";
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK
+              && sqlite3_bind_int64(stmt, 1, key) == SQLITE_OK
+              && sqlite3_bind_blob64(stmt, 2, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC) == SQLITE_OK
+              && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok)
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    if (ok && !contentsApart_ && sqlite3_changes(db_) != 1) {
+        *error = QStringLiteral("no row %1 to hold the contents").arg(key);
+        return false;
     }
-    return {AsWritten(sql, paramCount)};
+    return ok;
 }
 
-BlobTarget ContentsBlobTarget(const QString& table, const QString& column)
+bool SqliteBackend::StoreContents(qint64 key, QIODevice& source, qint64 size, QString* error)
 {
-    if (table.compare(kRows, Qt::CaseInsensitive) == 0 && column.compare(kColumn, Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("wjnr"), QStringLiteral("wj")};
-    return {table, column};
+    if (size < 0) {
+        *error = QStringLiteral("a size of %1 bytes").arg(size);
+        return false;
+    }
+    // A byte set of the size, filled in chunks: never the whole file in memory.
+    const char* sql = contentsApart_ ? "insert or replace into wjnr(id,wj) values (?1,zeroblob(?2))"
+                                     : "update wj set wj=zeroblob(?2) where id=?1";
+    if (!RunWithIds(db_, sql, {key, size}, error))
+        return false;
+    if (!contentsApart_ && sqlite3_changes(db_) != 1) {
+        *error = QStringLiteral("no row %1 to hold the contents").arg(key);
+        return false;
+    }
+    return WriteBlob(contentsApart_ ? kApart : kInRows, kColumn, key, source, error);
+}
+
+bool SqliteBackend::ReadContents(qint64 key, QIODevice& target, bool* none, QString* error)
+{
+    *none = false;
+    if (ReadBlob(contentsApart_ ? kApart : kInRows, kColumn, key, target, error))
+        return true;
+    // A key without contents (no row of wjnr, or NULL) cannot be opened:
+    // it holds none. Anything else is the failure it was.
+    sqlite3_stmt* probe = nullptr;
+    const char* sql = contentsApart_ ? "select count(*) from wjnr where id=?1 and wj is not null"
+                                     : "select count(*) from wj where id=?1 and wj is not null";
+    const bool held = sqlite3_prepare_v2(db_, sql, -1, &probe, nullptr) != SQLITE_OK
+                      || sqlite3_bind_int64(probe, 1, key) != SQLITE_OK || sqlite3_step(probe) != SQLITE_ROW
+                      || sqlite3_column_int64(probe, 0) != 0;
+    sqlite3_finalize(probe);
+    if (held)
+        return false;
+    *none = true;
+    error->clear();
+    return true;
+}
+
+qint64 SqliteBackend::ContentsSize(qint64 key, QString* error)
+{
+    // length() of a byte set reads its size, not its bytes.
+    const char* sql = contentsApart_ ? "select ifnull((select length(wj) from wjnr where id=?1),0)"
+                                     : "select ifnull((select length(wj) from wj where id=?1),0)";
+    sqlite3_stmt* stmt = nullptr;
+    qint64 size = -1;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_bind_int64(stmt, 1, key) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int64(stmt, 0);
+    else
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return size;
 }
 
 QStringList ContentsDefinitions()

@@ -1,40 +1,26 @@
 #pragma once
 // The contents of the files: every row of wj keeps its bytes in the table
-// wjnr(id, wj), keyed by the row's id, so that scans and updates of wj never
-// read or rewrite them. The statements keep their forms for the code that
-// issues them; here they are mapped onto the two tables:
-//   insert into wj(..., wj) values (..., X)  -> the row, then wjnr(id, X)
-//   insert into wj(..., wj) select ..., X from ...  -> the rows and their
-//                                               contents, in the same order
-//   update wj set ..., wj=X where C           -> wjnr of the rows C names := X,
-//                                               then the other columns
-//   select ... wj ... from wj ...             -> wj left join wjnr using(id)
-//   a deleted row takes its contents with it (a trigger).
-// Streaming (BlobSize, ReadBlob, WriteBlob on wj.wj) goes to wjnr.wj. A row
-// without a wjnr row reads as NULL contents.
+// wjnr(id, wj), keyed by the row's id (a version's by -id), so that scans
+// and updates of wj never read or rewrite them. A deleted row takes its
+// contents with it (a trigger); a row without a wjnr row reads as having
+// none. A file of the older layout keeps them in the column wj of its rows
+// when it cannot be brought up to date (read only). The typed operations of
+// DatabaseBackend (PutContents, StoreContents, ReadContents, ContentsSize)
+// write and read that layout with bound values (sqlite_contents.cpp).
 // Everything that knows where SQLite keeps the contents is in this module:
-// the table, the statements the parts of db/contents_statement.h are mapped
-// onto, and the move of an older file's contents out of wj.
-
-#include "db/contents_statement.h"
+// the table, its triggers, those operations, and the move of an older
+// file's contents out of wj.
 
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
 
-#include <vector>
+#include <initializer_list>
 
 namespace mx::sqlite {
 
-// The statements that stand for one statement in SQLite's dialect with
-// paramCount "?" parameters; the statement itself when it names no contents.
-std::vector<ContentsStep> MapContents(const QString& sql, int paramCount);
-
-struct BlobTarget {
-    QString table;
-    QString column;
-};
-BlobTarget ContentsBlobTarget(const QString& table, const QString& column);
+// Runs one statement with the integers bound in order; false with *error.
+bool RunWithIds(sqlite3* db, const char* sql, std::initializer_list<qint64> ids, QString* error);
 
 // The contents table and its trigger on wj.
 QStringList ContentsDefinitions();

@@ -5,8 +5,6 @@
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_contents.h"
 
-#include <initializer_list>
-
 namespace mx::sqlite {
 
 namespace {
@@ -17,21 +15,6 @@ bool Exec(sqlite3* db, const QString& sql, QString* error)
         return true;
     *error = QString::fromUtf8(sqlite3_errmsg(db));
     return false;
-}
-
-// Runs one statement with the integers bound in order; false with *error.
-bool RunWithIds(sqlite3* db, const char* sql, std::initializer_list<qint64> ids, QString* error)
-{
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
-    int position = 0;
-    for (const qint64 id : ids)
-        ok = ok && sqlite3_bind_int64(stmt, ++position, id) == SQLITE_OK;
-    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
-    if (!ok)
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    return ok;
 }
 
 }  // namespace
