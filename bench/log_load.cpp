@@ -8,6 +8,7 @@
 #include "admin/log_model.h"
 #include "admin/ui/system_log_window.h"
 #include "common/log_store.h"
+#include "db/sql_dialect.h"
 #include "db/sqlite/sqlite_access.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ int main(int argc, char** argv)
     const QDate today = QDate::currentDate();
     // The window's statement of this month with its two days written in (the
     // bare walk binds nothing).
-    const mx::LogCondition month = mx::LogRangeCondition(QDate(today.year(), today.month(), 1), today);
+    const mx::LogCondition month =
+        mx::LogRangeCondition(mx::SqliteDialect(), QDate(today.year(), today.month(), 1), today);
     QString where = month.where;
     for (const QString& day : month.values)
         where.replace(where.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + day + QLatin1Char('\''));

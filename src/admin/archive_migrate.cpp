@@ -118,25 +118,25 @@ QString columnList(const Table& t)
     return names.join(QLatin1Char(','));
 }
 
-// The current row of a source set as the values of an insert: numbers and
-// booleans written out, texts and bytes bound.
+// The current row of a source set as the values of an insert, every one
+// bound, read by its kind (a number or boolean as its text, which the
+// server takes in the column's type).
 QString rowValues(DocumentDatabase& source, int h, const Table& t, std::vector<SqlParam>* params)
 {
     QStringList values;
     for (int i = 0; i < int(t.columns.size()); ++i) {
+        values.append(QStringLiteral("?"));
         switch (t.columns[i].kind) {
         case 'i':
-            values.append(QString::number(source.ReadInt(h, i + 1)));
+            params->push_back(QString::number(source.ReadInt(h, i + 1)));
             break;
         case 'b':
-            values.append(source.ReadBool(h, i + 1) ? QStringLiteral("true") : QStringLiteral("false"));
+            params->push_back(source.ReadBool(h, i + 1) ? QStringLiteral("true") : QStringLiteral("false"));
             break;
         case 'y':
-            values.append(QStringLiteral("?"));
             params->push_back(source.ReadBytes(h, i + 1));
             break;
         default:
-            values.append(QStringLiteral("?"));
             params->push_back(source.ReadText(h, i + 1));
         }
     }
@@ -156,8 +156,8 @@ std::optional<qint64> countRows(DocumentDatabase& db, const QString& table)
 
 bool sourceHasTable(DocumentDatabase& source, const char* table)
 {
-    const int h = source.OpenTable(
-        QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'").arg(QLatin1String(table)));
+    const int h = source.OpenTable(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"),
+                                   {QString::fromLatin1(table)});
     if (!h)
         return false;
     source.MoveFirst(h);
@@ -166,24 +166,19 @@ bool sourceHasTable(DocumentDatabase& source, const char* table)
     return there;
 }
 
-// Runs one statement on the server as it is (no translation); false with
-// *error when it fails.
-bool serverCommand(DocumentDatabase& target, const QString& sql, QString* error, QByteArray* value = nullptr)
+// The first column of the first row of a query on the server, as a
+// number; false with *error when it fails.
+bool serverNumber(DocumentDatabase& target, const QString& sql, qint64* value, QString* error)
 {
-    PGconn* conn = PostgresHandle(target);
-    if (!conn) {
-        *error = QStringLiteral("not a PostgreSQL database");
+    const int h = target.OpenTable(sql);
+    if (!h) {
+        *error = target.LastError();
         return false;
     }
-    PGresult* r = PQexec(conn, sql.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(r);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!ok)
-        *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    else if (value && PQntuples(r) > 0)
-        *value = QByteArray(PQgetvalue(r, 0, 0));
-    PQclear(r);
-    return ok;
+    target.MoveFirst(h);
+    *value = target.IsEOF(h) ? 0 : target.ReadInt(h, 1);
+    target.CloseTable(h);
+    return true;
 }
 
 class Migration {
@@ -275,12 +270,14 @@ public:
         }
         // New files take numbers after every id, binned ones included.
         QString error;
-        return serverCommand(target_,
-                             QStringLiteral("select setval(pg_get_serial_sequence('wj','id'), greatest("
-                                            "coalesce((select max(id) from wj), 0), coalesce((select max(id) from hsz), 0))"
-                                            " + 1, false)"),
-                             &error)
-               || targetFault(text("服务器拒绝写入", "the server refused a change", error));
+        qint64 highest = 0;
+        if (!serverNumber(target_, QStringLiteral("select greatest(coalesce((select max(id) from wj), 0),"
+                                                  " coalesce((select max(id) from hsz), 0))"),
+                          &highest, &error))
+            return targetFault(text("服务器拒绝查询", "the server refused a query", error));
+        return target_.ExecuteSql(QStringLiteral("select setval(pg_get_serial_sequence('wj','id'), ?::bigint, false)"),
+                                  {QString::number(highest + 1)})
+               || targetFault(text("服务器拒绝写入", "the server refused a change", target_.LastError()));
     }
 
     // The counts of every copied table and the digest of every file's
@@ -315,7 +312,7 @@ private:
         const QString table = version ? QStringLiteral("wjbb") : QStringLiteral("hsz");
         const QString id = QString::number(version ? -key : key);
         // A version's contents are held through a row of hsz under its key while its wj row goes.
-        if (version && !target_.ExecuteSql(QStringLiteral("insert into hsz(id) values (") + n + QLatin1Char(')')))
+        if (version && !target_.ExecuteSql(QStringLiteral("insert into hsz(id) values (?)"), {n}))
             return targetFault(text("服务器拒绝写入", "the server refused a row", target_.LastError()));
         const int files = report_->files;
         QString versionCopy;
@@ -332,10 +329,10 @@ private:
             return false;
         report_->files = files;
         // The row names its copy where the copy went (the shared folder).
-        if (!target_.ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set lj=(select lj from wj where id=") + n
-                                + QStringLiteral(") where id=") + id)
-            || !target_.ExecuteSql(QStringLiteral("delete from wj where id=") + n)
-            || (version && !target_.ExecuteSql(QStringLiteral("delete from hsz where id=") + n)))
+        if (!target_.ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set lj=(select lj from wj where id=?) where id=?"),
+                                {n, id})
+            || !target_.ExecuteSql(QStringLiteral("delete from wj where id=?"), {n})
+            || (version && !target_.ExecuteSql(QStringLiteral("delete from hsz where id=?"), {n})))
             return targetFault(text("服务器拒绝写入", "the server refused a change", target_.LastError()));
         return true;
     }
@@ -457,12 +454,8 @@ private:
     {
         if (!t.serial)
             return true;
-        QString error;
-        const QString sql = QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'),"
-                                           " coalesce((select max(%2) from %1), 0) + 1, false)")
-                                .arg(QLatin1String(t.name), QLatin1String(t.serial));
-        return serverCommand(target_, sql, &error)
-               || targetFault(text("服务器拒绝写入", "the server refused a change", error));
+        return target_.ExecuteSql(target_.Dialect().CounterReset(QLatin1String(t.name)))
+               || targetFault(text("服务器拒绝写入", "the server refused a change", target_.LastError()));
     }
 
     bool sourceFault(const QString& why)
@@ -537,15 +530,14 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
         return fail(MigrateReport::TargetFault, text("服务器上的数据库无法打开", "the database on the server cannot be opened",
                                                      target.LastError()));
     QString error;
-    QByteArray tables;
-    if (!serverCommand(target,
-                       QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()"),
-                       &error, &tables))
+    qint64 tables = 0;
+    if (!serverNumber(target, QStringLiteral("select count(*) from pg_tables where schemaname=current_schema()"), &tables,
+                      &error))
         return fail(MigrateReport::TargetFault, text("服务器拒绝查询", "the server refused a query", error));
-    if (tables != "0")
+    if (tables != 0)
         return fail(MigrateReport::TargetNotEmpty,
                     text("目标数据库不是空的，未做任何改动", "the target database is not empty; nothing was changed",
-                         QStringLiteral("%1 table(s)").arg(QString::fromLatin1(tables))));
+                         QStringLiteral("%1 table(s)").arg(tables)));
     target.CloseDatabase();
     // The functions of the statements' forms, then everything else in one
     // transaction.

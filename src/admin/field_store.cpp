@@ -14,7 +14,7 @@ std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db)
     std::vector<FieldTitle> titles;
     constexpr auto kTitle = ColumnsOf(lbsz::btm, lbsz::bh);
     const int h = db.OpenTable(QStringLiteral("select ") + kTitle.list()
-                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj'"));
+                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (h) {
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
             titles.push_back({db.ReadInt(h, kTitle.at(lbsz::bh)), db.ReadText(h, kTitle.at(lbsz::btm))});

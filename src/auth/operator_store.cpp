@@ -36,7 +36,8 @@ QStringList ReadActiveOperatorNames(DocumentDatabase& db)
         return EnabledOperatorNames(db);
     QStringList names;
     constexpr auto kNames = ColumnsOf(czygl::yhm, czygl::mm);
-    const int h = db.OpenTable(QStringLiteral("select ") + kNames.list() + QStringLiteral(" from czygl where zt='可用'"));
+    const int h = db.OpenTable(QStringLiteral("select ") + kNames.list()
+                               + QStringLiteral(" from czygl where zt='可用' order by id"));
     if (!h)
         return names;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -61,7 +62,7 @@ std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QSt
 bool ListOperators(DocumentDatabase& db, QList<OperatorEntry>* out)
 {
     out->clear();
-    const int h = db.OpenTable(QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from czygl"));
+    const int h = db.OpenTable(QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from czygl order by id"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -110,14 +111,16 @@ bool OperatorNameTaken(DocumentDatabase& db, const QString& name)
 
 bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id)
 {
-    return countOf(db, QStringLiteral("select count(id) from czygl where id=? and qx like '%权限管理%'"),
+    return countOf(db,
+                   QStringLiteral("select count(id) from czygl where id=? and")
+                       + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'")),
                    {QString::number(id)})
            != 0;
 }
 
 int AdminHolderCount(DocumentDatabase& db)
 {
-    return int(countOf(db, QStringLiteral("select count(id) from czygl where qx like '%权限管理%'")));
+    return int(countOf(db, QStringLiteral("select count(id) from czygl where") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'"))));
 }
 
 bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
@@ -155,7 +158,7 @@ bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& recor
 
 bool DeleteOperator(DocumentDatabase& db, const QString& name)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from czygl where yhm=?"), {name});
+    return db.ExecuteSql(QStringLiteral("delete from czygl where yhm=?"), {name});
 }
 
 bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password)

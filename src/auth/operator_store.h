@@ -84,7 +84,7 @@ bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QS
 bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& record, bool keepPasswords,
                     const QString& password, const QString& confirmation);
 
-// "delete * from czygl where yhm=?".
+// "delete from czygl where yhm=?".
 bool DeleteOperator(DocumentDatabase& db, const QString& name);
 
 // "update czygl set mm=?,qrmm=? where yhm=?" with the stored

@@ -127,7 +127,7 @@ void ClearFailedAttempts(DocumentDatabase& db, const AttemptSubject& who)
     unwritten().remove(keyOf(who));
     bool found = false;
     readRow(db, who, &found);
-    if (found && !db.ExecuteSql(QStringLiteral("delete * from mmcw") + kWhere, subjectOf(who)))
+    if (found && !db.ExecuteSql(QStringLiteral("delete from mmcw") + kWhere, subjectOf(who)))
         qWarning().noquote() << "[Auth] the failed attempts could not be cleared:" << db.LastError();
 }
 

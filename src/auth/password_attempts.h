@@ -38,7 +38,7 @@ struct FailedAttempt {
 // values (..)" for the first one).
 FailedAttempt RecordFailedAttempt(DocumentDatabase& db, const AttemptSubject& who, qint64 nowMs);
 
-// "delete * from mmcw where lb='..' and dx='..'": after the right password.
+// "delete from mmcw where lb='..' and dx='..'": after the right password.
 void ClearFailedAttempts(DocumentDatabase& db, const AttemptSubject& who);
 
 }  // namespace mx

@@ -62,7 +62,7 @@ bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStrin
     if (!onlyOwner.isEmpty())
         sql += (groupPath.isEmpty() ? QStringLiteral(" where 1=1") : QString())
                + OwnerFilter(ListViewer{onlyOwner, false, {}});
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenStoredTable(sql + db.Dialect().InsertionOrder());
     if (!h)
         return false;
     rows->clear();

@@ -14,7 +14,7 @@ bool ReadBatchFields(DocumentDatabase& db, std::vector<BatchField>* fields)
     using namespace stored;
     constexpr auto kField = ColumnsOf(lbsz::btm, lbsz::zdm, lbsz::bh);
     const int h = db.OpenTable(QStringLiteral("select ") + kField.list()
-                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj'"));
+                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))

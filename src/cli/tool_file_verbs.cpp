@@ -437,7 +437,7 @@ int RunList(const ToolCommand& command)
     viewer.seesEveryOwner = s.holds(kSeesEveryOwner);
     viewer.sortExpression = ReadSortExpression(s.db);
     const QString condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed);
-    const int h = s.db.OpenTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
+    const int h = s.db.OpenStoredTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
         return ExitFailed;

@@ -2,6 +2,7 @@
 
 #include "common/date_text.h"
 #include "db/document_database.h"
+#include "db/sql_dialect.h"
 #include "db/stored_names.h"
 
 namespace mx {
@@ -10,7 +11,13 @@ namespace {
 
 using namespace stored;
 
-const QString kDayOfEntry = QStringLiteral("format(mid(sj,1,10),'yyyy-mm-dd')");
+// The day of an entry: format(mid(sj,1,10),'yyyy-mm-dd').
+QString DayOfEntry(const SqlDialect& d)
+{
+    return d.DateFormat(d.TextPart(QStringLiteral("sj"), QStringLiteral("1"), QStringLiteral("10")),
+                        QStringLiteral("'yyyy-mm-dd'"));
+}
+
 const QString kBetweenDays = QStringLiteral(" between ? and ?");
 
 constexpr auto kEntry = ColumnsOf(rz::sj, rz::czy, rz::nr);
@@ -54,24 +61,24 @@ QString LogDayText(const QDate& day)
     return DateText(QDateTime(day, QTime(0, 0)), QStringLiteral("-"));
 }
 
-LogCondition LogRangeCondition(const QDate& from, const QDate& to)
+LogCondition LogRangeCondition(const SqlDialect& d, const QDate& from, const QDate& to)
 {
-    return {QStringLiteral(" where ") + kDayOfEntry + kBetweenDays, {LogDayText(from), LogDayText(to)}};
+    return {QStringLiteral(" where ") + DayOfEntry(d) + kBetweenDays, {LogDayText(from), LogDayText(to)}};
 }
 
-LogCondition LogQueryCondition(const LogFilter& filter)
+LogCondition LogQueryCondition(const SqlDialect& d, const LogFilter& filter)
 {
     LogCondition c{QStringLiteral(" where "), {}};
     const QString anywhere = QStringLiteral("%");
     if (!filter.operatorText.isEmpty()) {
-        c.where += QStringLiteral(" czy like ? and ");
+        c.where += d.Like(QStringLiteral(" czy"), QStringLiteral("?")) + QStringLiteral(" and ");
         c.values << anywhere + filter.operatorText + anywhere;
     }
     if (!filter.contentText.isEmpty()) {
-        c.where += QStringLiteral(" nr like ? and ");
+        c.where += d.Like(QStringLiteral(" nr"), QStringLiteral("?")) + QStringLiteral(" and ");
         c.values << anywhere + filter.contentText + anywhere;
     }
-    c.where += QLatin1Char(' ') + kDayOfEntry + kBetweenDays;
+    c.where += QLatin1Char(' ') + DayOfEntry(d) + kBetweenDays;
     c.values << LogDayText(filter.from) << LogDayText(filter.to);
     return c;
 }
@@ -101,7 +108,7 @@ bool ReadLogRows(DocumentDatabase& db, const LogCondition& condition, LogRows* r
 QStringList ReadSignInOperators(DocumentDatabase& db)
 {
     QStringList names;
-    const int h = db.OpenTable(QStringLiteral("select yhm from czygl where zt='可用'"));
+    const int h = db.OpenTable(QStringLiteral("select yhm from czygl where zt='可用' order by id"));
     if (!h)
         return names;
     db.MoveFirst(h);
@@ -115,7 +122,7 @@ QStringList ReadSignInOperators(DocumentDatabase& db)
 
 bool DeleteLogRange(DocumentDatabase& db, const QDate& from, const QDate& to)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from rz where ") + kDayOfEntry + kBetweenDays,
+    return db.ExecuteSql(QStringLiteral("delete from rz where ") + DayOfEntry(db.Dialect()) + kBetweenDays,
                          {LogDayText(from), LogDayText(to)});
 }
 

@@ -16,6 +16,7 @@
 namespace mx {
 
 class DocumentDatabase;
+class SqlDialect;
 
 // The log entries of one query: sj, czy and nr of each row as text, kept in
 // one buffer (100,000 entries cost a few allocations, not one per cell).
@@ -55,13 +56,14 @@ struct LogCondition {
     bool operator==(const LogCondition&) const = default;
 };
 
-// " where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?" with the two
-// days (as yyyy-mm-dd): the list as the window opens.
-LogCondition LogRangeCondition(const QDate& from, const QDate& to);
+// " where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?" (the dialect's
+// format and mid) with the two days (as yyyy-mm-dd): the list as the window
+// opens.
+LogCondition LogRangeCondition(const SqlDialect& dialect, const QDate& from, const QDate& to);
 // " where " + O + N + " format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?", O
-// being " czy like ? and " (bound to "%" + operator + "%") and N
-// " nr like ? and " ("%" + words + "%") when given.
-LogCondition LogQueryCondition(const LogFilter& filter);
+// being " czy like ? and " (bound to "%" + operator + "%", the dialect's like)
+// and N " nr like ? and " ("%" + words + "%") when given.
+LogCondition LogQueryCondition(const SqlDialect& dialect, const LogFilter& filter);
 // "select sj,czy,nr from rz " + condition + " order by id desc".
 QString LogSelectStatement(const QString& condition);
 
@@ -69,12 +71,12 @@ QString LogSelectStatement(const QString& condition);
 // query cannot be opened.
 bool ReadLogRows(DocumentDatabase& db, const LogCondition& condition, LogRows* rows);
 
-// "select yhm from czygl where zt='可用'": the operators who may sign in, in
-// the order returned.
+// "select yhm from czygl where zt='可用' order by id": the operators who may
+// sign in, in the order they were added.
 QStringList ReadSignInOperators(DocumentDatabase& db);
 
-// "delete * from rz where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?"
-// with the two days.
+// "delete from rz where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?"
+// (the dialect's format and mid), the two days bound.
 bool DeleteLogRange(DocumentDatabase& db, const QDate& from, const QDate& to);
 // The entry that records a deletion: "清除日志：" + from + " 至 " + to.
 QString LogDeletedText(const QDate& from, const QDate& to);

@@ -5,6 +5,8 @@
 // own dialect), keeps each file's contents where it wants them, and knows
 // its own table definitions. db/sqlite/ holds the SQLite backend.
 
+#include "db/sql_dialect.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -229,6 +231,9 @@ public:
     // Makes every table of a prepared database in this backend's own types,
     // with its indexes and triggers, inside the caller's transaction.
     virtual bool CreateTables(QString* error) = 0;
+
+    // The fragments of the backend's dialect.
+    virtual const SqlDialect& Dialect() const = 0;
 };
 
 }  // namespace mx

@@ -1,5 +1,6 @@
 #include "db/document_database.h"
 
+#include "db/jet_sql.h"
 #include "db/postgres/pg_backend.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "platform/paths.h"
@@ -27,6 +28,25 @@ bool DocumentDatabase::fail(const QString& text) const
 {
     lastError_ = text;
     return false;
+}
+
+const SqlDialect& DocumentDatabase::Dialect() const
+{
+    return backend_ ? backend_->Dialect() : SqliteDialect();
+}
+
+bool DocumentDatabase::TranslateStored(const QString& text, QString* out) const
+{
+    QString refusal;
+    if (TranslateStoredText(text, Dialect(), out, &refusal))
+        return true;
+    return fail(refusal);
+}
+
+int DocumentDatabase::OpenStoredTable(const QString& text, const std::vector<SqlParam>& params)
+{
+    QString sql;
+    return TranslateStored(text, &sql) ? OpenTable(sql, params) : 0;
 }
 
 bool DocumentDatabase::open() const

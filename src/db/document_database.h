@@ -2,9 +2,10 @@
 // The one connection to the document database (an SQLite file). The
 // operations keep the shapes the windows use: result sets are numbered
 // handles walked with MoveFirst / MoveNext / IsEOF and read by 1-based
-// column position; statements are texts in the Jet forms the windows build
-// (the backend translates them into its own dialect), with "?" parameters
-// bound to texts or byte sets. The engine is behind DatabaseBackend; the
+// column position; statements are texts run as written, with "?"
+// parameters bound to texts or byte sets; the fragments in which the
+// backends differ come from Dialect(), and text kept in the archive in the
+// Jet forms of its first database goes through TranslateStored. The engine is behind DatabaseBackend; the
 // SQLite one is in db/sqlite/.
 
 #include "db/database_backend.h"
@@ -154,6 +155,17 @@ public:
     // (ChangedGroups). Never the same for two opens, so a figure kept with
     // it belongs to one open archive and one state of it.
     quint64 ChangeStamp();
+
+    // The fragments of the open backend's dialect (SQLite's when closed).
+    const SqlDialect& Dialect() const;
+    // Statement text kept in the archive in the Jet forms (a saved search
+    // condition, the list's sort expression, a list condition built in
+    // their form) in the open backend's dialect; false with LastError()
+    // naming the form that is not accepted (db/jet_sql.h lists them).
+    bool TranslateStored(const QString& text, QString* out) const;
+    // OpenTable of a whole statement in those forms (a list statement
+    // built from a list condition): 0 with LastError() when refused.
+    int OpenStoredTable(const QString& text, const std::vector<SqlParam>& params = {});
 
     // The path of the open file (or the server address).
     QString Path() const;

@@ -1,9 +1,14 @@
-// The Jet statement forms shared by the backends: date texts and the
-// rewrites of "delete * from", #date# literals and the counter reset.
+// The Jet forms of the text kept in the archive: date texts, and the
+// translation of a stored statement text into a backend's dialect.
 
 #include "db/jet_sql.h"
 
+#include "db/sql_dialect.h"
+
+#include <QStringList>
+
 #include <cstdio>
+#include <vector>
 
 namespace mx::jet {
 
@@ -114,6 +119,7 @@ bool ParseDateText(const char* p, int n, DateParts* out)
 
 }  // namespace mx::jet
 
+
 namespace mx {
 
 using jet::DateParts;
@@ -121,253 +127,305 @@ using jet::ParseDateText;
 
 namespace {
 
+struct Token {
+    enum Kind : unsigned char { Word, Text, Number, Date, Param, Punct };
+    Kind kind;
+    int start;
+    int end;
+};
+
+bool IsWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
 bool IsWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80;
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-int SkipSpaces(const QString& s, int i)
+// The words a stored text may hold besides the functions it names.
+bool KnownWord(const QString& w)
 {
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-    return i;
+    static const QStringList words = [] {
+        QStringList list{QStringLiteral("id"),   QStringLiteral("xh"),   QStringLiteral("bh"),   QStringLiteral("mc"),
+                         QStringLiteral("fz"),   QStringLiteral("lx"),   QStringLiteral("dx"),   QStringLiteral("dxsz"),
+                         QStringLiteral("bz"),   QStringLiteral("scr"),  QStringLiteral("scsj"), QStringLiteral("xgr"),
+                         QStringLiteral("xgsj"), QStringLiteral("ylcs"), QStringLiteral("lj"),   QStringLiteral("wj"),
+                         QStringLiteral("nrwb"), QStringLiteral("nrwbsy"), QStringLiteral("wb"), QStringLiteral("rowid"),
+                         QStringLiteral("s"),    QStringLiteral("t")};
+        for (int i = 1; i <= 15; ++i)
+            list.append(QStringLiteral("b%1").arg(i));
+        for (const char* k : {"select", "distinct", "from", "where", "and", "or", "not", "in", "is", "null", "between",
+                              "group", "by", "order", "asc", "desc", "join", "on", "match", "true", "false"})
+            list.append(QString::fromLatin1(k));
+        return list;
+    }();
+    return words.contains(w);
 }
 
-// True when s holds the word w (ASCII, any case) at i, ending at a word edge.
-bool WordAt(const QString& s, int i, QLatin1String w)
+bool KnownFunction(const QString& w)
 {
-    if (i < 0 || i + w.size() > s.size())
-        return false;
-    if (QStringView(s).mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-        return false;
-    return i + w.size() == s.size() || !IsWordChar(s.at(i + w.size()));
+    for (const char* f : {"count", "sum", "min", "max", "instr"}) {
+        if (w == QLatin1String(f))
+            return true;
+    }
+    return false;
 }
 
-// True when the text before `end` (trailing blanks ignored) ends with the
-// word w; *wordStart receives where that word begins.
-bool EndsWithWord(const QString& s, int end, QLatin1String w, int* wordStart)
-{
-    while (end > 0 && s.at(end - 1).isSpace())
-        --end;
-    const int start = end - int(w.size());
-    if (start < 0 || (start > 0 && IsWordChar(s.at(start - 1))))
-        return false;
-    if (QStringView(s).mid(start, w.size()).compare(w, Qt::CaseInsensitive) != 0)
-        return false;
-    *wordStart = start;
-    return true;
-}
+class StoredText {
+public:
+    StoredText(const QString& text, const SqlDialect& dialect) : s_(text), d_(dialect) {}
 
-int TrimmedEnd(const QString& s, int end)
-{
-    while (end > 0 && s.at(end - 1).isSpace())
-        --end;
-    return end;
-}
-
-// Reads a table or column name: a plain name, [name] or "name".
-bool ReadName(const QString& s, int* i, QString* name)
-{
-    int p = *i;
-    if (p >= s.size())
-        return false;
-    const QChar open = s.at(p);
-    if (open == QLatin1Char('[') || open == QLatin1Char('"')) {
-        const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-        const int end = s.indexOf(close, p + 1);
-        if (end <= p + 1)
-            return false;
-        *name = s.mid(p + 1, end - p - 1);
-        *i = end + 1;
+    bool translate(QString* out, QString* refusal)
+    {
+        if (!cut())
+            return refuse(refusal);
+        QString result;
+        if (!range(0, int(t_.size()), &result))
+            return refuse(refusal);
+        *out = result;
         return true;
     }
-    while (p < s.size() && IsWordChar(s.at(p)))
-        ++p;
-    if (p == *i)
-        return false;
-    *name = s.mid(*i, p - *i);
-    *i = p;
-    return true;
-}
 
-bool ExpectWord(const QString& s, int* i, QLatin1String w, bool needSpaceBefore)
-{
-    const int p = SkipSpaces(s, *i);
-    if (needSpaceBefore && p == *i)
+private:
+    bool refuse(QString* refusal) const
+    {
+        if (refusal)
+            *refusal = QStringLiteral("保存的语句含有不接受的写法：%1 / the stored text holds a form that is not accepted: %1")
+                           .arg(why_);
         return false;
-    if (!WordAt(s, p, w))
-        return false;
-    *i = p + int(w.size());
-    return true;
-}
-
-bool ExpectChar(const QString& s, int* i, QChar c)
-{
-    const int p = SkipSpaces(s, *i);
-    if (p >= s.size() || s.at(p) != c)
-        return false;
-    *i = p + 1;
-    return true;
-}
-
-// "ALTER TABLE t ALTER COLUMN c COUNTER [(1, 1)]" as a whole statement,
-// starting at `at` (the first "alter"). On a match *table is t.
-bool MatchCounterReset(const QString& s, int at, QString* table)
-{
-    int i = at + 5;
-    QString column;
-    if (!ExpectWord(s, &i, QLatin1String("table"), true))
-        return false;
-    i = SkipSpaces(s, i);
-    if (!ReadName(s, &i, table))
-        return false;
-    if (!ExpectWord(s, &i, QLatin1String("alter"), true) || !ExpectWord(s, &i, QLatin1String("column"), true))
-        return false;
-    i = SkipSpaces(s, i);
-    if (!ReadName(s, &i, &column) || !ExpectWord(s, &i, QLatin1String("counter"), true))
-        return false;
-    int p = SkipSpaces(s, i);
-    if (p < s.size() && s.at(p) == QLatin1Char('(')) {
-        i = p + 1;
-        if (!ExpectChar(s, &i, QLatin1Char('1')) || !ExpectChar(s, &i, QLatin1Char(','))
-            || !ExpectChar(s, &i, QLatin1Char('1')) || !ExpectChar(s, &i, QLatin1Char(')')))
-            return false;
     }
-    // Nothing but blanks and a closing ";" may follow.
-    for (p = i; p < s.size(); ++p) {
-        if (!s.at(p).isSpace() && s.at(p) != QLatin1Char(';'))
-            return false;
+    bool no(const QString& form)
+    {
+        why_ = form;
+        return false;
     }
-    return true;
-}
+    QString text(int i) const { return s_.mid(t_[size_t(i)].start, t_[size_t(i)].end - t_[size_t(i)].start); }
+    QString word(int i) const { return i < int(t_.size()) && t_[size_t(i)].kind == Token::Word ? text(i).toLower() : QString(); }
+    bool punct(int i, const char* p) const
+    {
+        return i >= 0 && i < int(t_.size()) && t_[size_t(i)].kind == Token::Punct && text(i) == QLatin1String(p);
+    }
 
-// Copies a quoted region (quote character q, doubled q inside) unchanged.
-int CopyQuoted(const QString& s, int i, QChar q, QString* out)
-{
-    int j = i + 1;
-    while (j < s.size()) {
-        if (s.at(j) == q) {
-            if (j + 1 < s.size() && s.at(j + 1) == q) {
-                j += 2;
+    // Cuts the text into tokens; false on a form that is not accepted.
+    bool cut()
+    {
+        const int n = int(s_.size());
+        int i = 0;
+        while (i < n) {
+            const QChar c = s_.at(i);
+            if (c.isSpace()) {
+                ++i;
                 continue;
             }
-            break;
+            const int start = i;
+            if (c == QLatin1Char('\'')) {
+                ++i;
+                for (;;) {
+                    if (i >= n)
+                        return no(QStringLiteral("an unclosed quoted text"));
+                    if (s_.at(i) == QLatin1Char('\'')) {
+                        if (i + 1 < n && s_.at(i + 1) == QLatin1Char('\'')) {
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+                t_.push_back({Token::Text, start, i});
+            } else if (c == QLatin1Char('#')) {
+                const int end = int(s_.indexOf(QLatin1Char('#'), i + 1));
+                DateParts d;
+                const QByteArray inner = end > i ? s_.mid(i + 1, end - i - 1).toLatin1() : QByteArray();
+                if (end < 0 || end - i > 40 || !ParseDateText(inner.constData(), int(inner.size()), &d))
+                    return no(QStringLiteral("#"));
+                i = end + 1;
+                t_.push_back({Token::Date, start, i});
+            } else if (c.isDigit()) {
+                while (i < n && (s_.at(i).isDigit() || s_.at(i) == QLatin1Char('.')))
+                    ++i;
+                if (i < n && IsWordChar(s_.at(i)))
+                    return no(s_.mid(start, i - start + 1));
+                t_.push_back({Token::Number, start, i});
+            } else if (IsWordStart(c)) {
+                while (i < n && IsWordChar(s_.at(i)))
+                    ++i;
+                t_.push_back({Token::Word, start, i});
+            } else if (c == QLatin1Char('?')) {
+                t_.push_back({Token::Param, start, ++i});
+            } else {
+                const QString two = s_.mid(i, 2);
+                if (two == QLatin1String("--") || two == QLatin1String("/*"))
+                    return no(two);
+                if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=")
+                    || two == QLatin1String("||")) {
+                    i += 2;
+                } else if (QStringLiteral("=<>+-*/%(),.").contains(c)) {
+                    ++i;
+                } else {
+                    return no(QString(c));
+                }
+                t_.push_back({Token::Punct, start, i});
+            }
         }
-        ++j;
+        return true;
     }
-    const int end = j < s.size() ? j + 1 : j;
-    out->append(QStringView(s).mid(i, end - i));
-    return end;
-}
 
-QString DateLiteral(const DateParts& d, bool fullForm)
-{
-    char buf[32];
-    if (fullForm || d.hour != 0 || d.minute != 0 || d.second != 0)
-        std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d'", d.year, d.month, d.day, d.hour, d.minute,
-                      d.second);
-    else
-        std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d'", d.year, d.month, d.day);
-    return QString::fromLatin1(buf);
-}
+    // The token after the ")" that closes the "(" at open.
+    int afterClose(int open, int to) const
+    {
+        int depth = 0;
+        for (int i = open; i < to; ++i) {
+            if (punct(i, "("))
+                ++depth;
+            else if (punct(i, ")") && --depth == 0)
+                return i + 1;
+        }
+        return -1;
+    }
+
+    // The arguments of the call whose "(" is at open: [from, to) ranges.
+    bool arguments(int open, int close, std::vector<std::pair<int, int>>* args) const
+    {
+        int depth = 0;
+        int from = open + 1;
+        for (int i = open + 1; i < close; ++i) {
+            if (punct(i, "("))
+                ++depth;
+            else if (punct(i, ")"))
+                --depth;
+            else if (depth == 0 && punct(i, ",")) {
+                args->push_back({from, i});
+                from = i + 1;
+            }
+        }
+        args->push_back({from, close});
+        for (const auto& a : *args) {
+            if (a.first >= a.second)
+                return false;
+        }
+        return true;
+    }
+
+    // Jet compares a value with a #date# literal as a date-time: the
+    // literal without a time is midnight of that day. Here the values stay
+    // texts, and the literal is written so that the text comparison gives
+    // the same answer for "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss": as an
+    // inclusive upper end ("<= #d#", "> #d#", the second end of "between")
+    // it is the full text 'yyyy-mm-dd 00:00:00', elsewhere 'yyyy-mm-dd'. A
+    // literal with a time other than midnight is always written in full.
+    QString dateLiteral(int i, int from) const
+    {
+        const QByteArray inner = s_.mid(t_[size_t(i)].start + 1, t_[size_t(i)].end - t_[size_t(i)].start - 2).toLatin1();
+        DateParts d;
+        ParseDateText(inner.constData(), int(inner.size()), &d);
+        bool upper = punct(i - 1, "<=") || punct(i - 1, ">");
+        if (!upper && i - 3 >= from && word(i - 1) == QLatin1String("and") && t_[size_t(i - 2)].kind == Token::Date
+            && word(i - 3) == QLatin1String("between"))
+            upper = true;
+        char buf[32];
+        if (upper || d.hour != 0 || d.minute != 0 || d.second != 0)
+            std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d %02d:%02d:%02d'", d.year, d.month, d.day, d.hour, d.minute,
+                          d.second);
+        else
+            std::snprintf(buf, sizeof buf, "'%04d-%02d-%02d'", d.year, d.month, d.day);
+        return QString::fromLatin1(buf);
+    }
+
+    // The tokens [from, to) translated, the blanks between them kept.
+    bool range(int from, int to, QString* out)
+    {
+        int copied = from < int(t_.size()) ? t_[size_t(from)].start : int(s_.size());
+        if (from == 0)
+            copied = 0;
+        auto copyTo = [&](int pos) {
+            out->append(QStringView(s_).mid(copied, pos - copied));
+            copied = pos;
+        };
+        for (int i = from; i < to; ++i) {
+            const Token& k = t_[size_t(i)];
+            if (k.kind == Token::Date) {
+                copyTo(k.start);
+                *out += dateLiteral(i, from);
+                copied = k.end;
+                continue;
+            }
+            if (k.kind != Token::Word)
+                continue;
+            const QString w = word(i);
+            if (w == QLatin1String("like")) {
+                const bool negated = i > from && word(i - 1) == QLatin1String("not");
+                if (i + 1 >= to || t_[size_t(i + 1)].kind != Token::Text)
+                    return no(QStringLiteral("like without a quoted pattern"));
+                QString escape;
+                int last = i + 1;
+                if (word(i + 2) == QLatin1String("escape")) {
+                    if (i + 3 >= to || t_[size_t(i + 3)].kind != Token::Text)
+                        return no(QStringLiteral("escape without a quoted character"));
+                    escape = text(i + 3);
+                    last = i + 3;
+                }
+                if (punct(last + 1, "||") || punct(last + 1, "+"))
+                    return no(QStringLiteral("like with a pattern that is not one quoted text"));
+                copyTo(t_[size_t(negated ? i - 1 : i)].start);
+                if (out->endsWith(QLatin1Char(' ')))
+                    out->chop(1);
+                *out += d_.Like(QString(), text(i + 1), escape, negated);
+                copied = t_[size_t(last)].end;
+                i = last;
+                continue;
+            }
+            const bool call = punct(i + 1, "(");
+            if (call && (w == QLatin1String("format") || w == QLatin1String("mid"))) {
+                const int after = afterClose(i + 1, to);
+                std::vector<std::pair<int, int>> args;
+                if (after < 0 || !arguments(i + 1, after - 1, &args))
+                    return no(w + QStringLiteral("("));
+                std::vector<QString> parts;
+                for (const auto& a : args) {
+                    QString part;
+                    if (!range(a.first, a.second, &part))
+                        return false;
+                    parts.push_back(part.trimmed());
+                }
+                copyTo(k.start);
+                if (w == QLatin1String("format")) {
+                    if (parts.size() != 2 || args[1].second - args[1].first != 1 || t_[size_t(args[1].first)].kind != Token::Text)
+                        return no(QStringLiteral("format( without a quoted pattern"));
+                    *out += d_.DateFormat(parts[0], parts[1]);
+                } else {
+                    if (parts.size() != 2 && parts.size() != 3)
+                        return no(QStringLiteral("mid("));
+                    *out += d_.TextPart(parts[0], parts[1], parts.size() == 3 ? parts[2] : QString());
+                }
+                copied = t_[size_t(after - 1)].end;
+                i = after - 1;
+                continue;
+            }
+            if (!KnownWord(w) && !(call && KnownFunction(w)))
+                return no(text(i));
+            if (w == QLatin1String("escape"))
+                return no(text(i));
+        }
+        if (to > from)
+            copyTo(to < int(t_.size()) ? t_[size_t(to - 1)].end : int(s_.size()));
+        return true;
+    }
+
+    const QString& s_;
+    const SqlDialect& d_;
+    std::vector<Token> t_;
+    QString why_;
+};
 
 }  // namespace
 
-// Date literals. Jet compares a value with a #date# literal as a date-time:
-// the literal without a time is midnight of that day, and a stored text
-// "yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss" is converted to a date-time before
-// the comparison. Here the values stay texts, and the literal is written so
-// that the text comparison gives the same answer for both stored forms:
-//   * where the literal is an inclusive upper end ("x <= #d#", "x > #d#",
-//     the second end of "between #d1# and #d2#") it becomes the full text
-//     'yyyy-mm-dd 00:00:00': "yyyy-mm-dd" and "yyyy-mm-dd 00:00:00" (both
-//     exactly midnight) are at or below it, any later time of the day is
-//     above it;
-//   * everywhere else it becomes 'yyyy-mm-dd', which is at or below every
-//     text of that day.
-// So "format(mid(sj,1,10),'yyyy-mm-dd') between #d1# and #d2#" takes every
-// entry of the days d1 to d2, as Jet does (the formatted value is a date
-// without time), while "sj between #d1# and #d2#" over full time stamps
-// stops at midnight of d2, as it does in Jet. "x = #d#" only matches the
-// text "yyyy-mm-dd". A literal with a time other than midnight is always
-// written in full. The parts are zero-padded, so text order is date order.
-QString TranslateJetForms(const QString& sql, CounterReset counterReset)
+bool TranslateStoredText(const QString& text, const SqlDialect& dialect, QString* out, QString* refusal)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
-    const int n = int(sql.size());
-    int betweenLiteralEnd = -1;  // end in `out` of a literal that follows "between"
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            i = CopyQuoted(sql, i, c, &out);
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            const int end = sql.indexOf(QLatin1Char(']'), i + 1);
-            const int stop = end < 0 ? n : end + 1;
-            out.append(QStringView(sql).mid(i, stop - i));
-            i = stop;
-            continue;
-        }
-        if (c == QLatin1Char('#')) {
-            const int end = sql.indexOf(QLatin1Char('#'), i + 1);
-            DateParts d;
-            if (end > i + 1 && end - i < 40) {
-                const QByteArray text = QStringView(sql).mid(i + 1, end - i - 1).toLatin1();
-                if (ParseDateText(text.constData(), int(text.size()), &d)) {
-                    const int e = TrimmedEnd(out, int(out.size()));
-                    bool upper = false;
-                    bool afterBetween = false;
-                    int w = 0;
-                    if (e >= 2 && out.at(e - 2) == QLatin1Char('<') && out.at(e - 1) == QLatin1Char('='))
-                        upper = true;
-                    else if (e >= 1 && out.at(e - 1) == QLatin1Char('>') && (e < 2 || out.at(e - 2) != QLatin1Char('<')))
-                        upper = true;
-                    else if (EndsWithWord(out, e, QLatin1String("and"), &w) && TrimmedEnd(out, w) == betweenLiteralEnd)
-                        upper = true;
-                    else if (EndsWithWord(out, e, QLatin1String("between"), &w))
-                        afterBetween = true;
-                    out += DateLiteral(d, upper);
-                    betweenLiteralEnd = afterBetween ? int(out.size()) : -1;
-                    i = end + 1;
-                    continue;
-                }
-            }
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c.isLetter() && (i == 0 || !IsWordChar(sql.at(i - 1)))) {
-            int j = i;
-            while (j < n && IsWordChar(sql.at(j)))
-                ++j;
-            if (j - i == 6 && WordAt(sql, i, QLatin1String("delete"))) {
-                const int star = SkipSpaces(sql, j);
-                if (star < n && sql.at(star) == QLatin1Char('*')) {
-                    const int from = SkipSpaces(sql, star + 1);
-                    if (WordAt(sql, from, QLatin1String("from"))) {
-                        out += QLatin1String("delete from");
-                        i = from + 4;
-                        continue;
-                    }
-                }
-            } else if (j - i == 5 && WordAt(sql, i, QLatin1String("alter"))) {
-                QString table;
-                if (MatchCounterReset(sql, i, &table)) {
-                    out += counterReset(table);
-                    break;
-                }
-            }
-            out.append(QStringView(sql).mid(i, j - i));
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
+    return StoredText(text, dialect).translate(out, refusal);
 }
 
 }  // namespace mx

@@ -1,13 +1,36 @@
 #pragma once
-// The Jet statement forms the windows build, rewritten for a backend. Only
-// the text outside quoted values is rewritten:
-//   "delete * from t"                               -> "delete from t"
-//   "#2021-03-05#"                                  -> "'2021-03-05'"
-//   "ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)" -> the backend's reset
-//                                                      of the table's counter
-// and the date texts that the backends' format() reads.
+// The statement text kept in the archive in the Jet forms of its first
+// database: the saved search conditions (tj.sq), the sort expression of
+// the list (zcbj.pxfs) and the list statements built from them (a list
+// condition, the owner filter, the order). Such text is translated into the
+// open backend's dialect by an explicit call (DocumentDatabase::
+// TranslateStored); no other statement is rewritten.
+//
+// Accepted, outside quoted values:
+//   'text' (a doubled ' inside), numbers, ?      as they are
+//   the columns of wj (id xh bh mc fz lx dx dxsz b1..b15 bz scr scsj xgr
+//   xgsj ylcs lj), wj.id, and the content index's names (nrwb, nrwbsy,
+//   wb, rowid, the aliases s and t)               as they are
+//   select [distinct] from where and or not in is null between group by
+//   order by asc desc join on match true false    as they are
+//   count( sum( min( max( instr(                   as they are
+//   = <> < > <= >= + - * / % || ( ) , .            as they are
+//   x [not] like 'p' [escape 'c']                 -> SqlDialect::Like (case folded,
+//                                                    no escape character unless given)
+//   format(x, 'pattern')                          -> SqlDialect::DateFormat
+//   mid(x, a[, n])                                -> SqlDialect::TextPart
+//   #2021-03-05#                                  -> '2021-03-05' (see the .cpp)
+// Everything else is refused with the form named: another word (top,
+// limit, union, delete, a table's name...), ";", a comment, [name] or
+// "name", a like whose pattern is not a quoted text.
 
 #include <QString>
+
+namespace mx {
+
+class SqlDialect;
+
+}  // namespace mx
 
 namespace mx::jet {
 
@@ -30,10 +53,8 @@ int DaysInMonth(int year, int month);
 
 namespace mx {
 
-// The statement that makes the counter of the table count from 1 again
-// after its rows were deleted.
-using CounterReset = QString (*)(const QString& table);
-
-QString TranslateJetForms(const QString& sql, CounterReset counterReset);
+// The stored text in the dialect's form; false with *refusal saying which
+// form is not accepted (then *out is untouched).
+bool TranslateStoredText(const QString& text, const SqlDialect& dialect, QString* out, QString* refusal);
 
 }  // namespace mx

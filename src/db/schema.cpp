@@ -89,6 +89,14 @@ bool fill(DocumentDatabase& db, const PrepareOptions& options, QString* error)
 
 }  // namespace
 
+QString NewerSchemaText(qint64 found)
+{
+    return QStringLiteral("数据库由较新版本的程序建立（结构版本 %1，本程序只认识到 %2），请使用新版本程序"
+                          " / the archive was made by a later version of the program (schema %1, this one knows %2)")
+        .arg(found)
+        .arg(kSchemaVersion);
+}
+
 bool PrepareDatabase(const PrepareOptions& options, QString* error)
 {
     if (!DocumentDatabase::CreateDatabaseFile(options.databasePath, options.databasePassword, error))

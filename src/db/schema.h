@@ -6,6 +6,17 @@
 
 namespace mx {
 
+// The version of the layout this program makes and reads, kept in the
+// archive (SQLite: PRAGMA user_version; PostgreSQL: the comment of the
+// table wj, "mx schema N"). An archive without one (made before it) is
+// brought up to date once when opened for writing, in one transaction that
+// leaves it as it was when it fails; an archive of a later version is
+// refused.
+constexpr int kSchemaVersion = 1;
+
+// The refusal of an archive of a later version.
+QString NewerSchemaText(qint64 found);
+
 struct PrepareOptions {
     QString databasePath;
     QString databasePassword;  // dbpwd

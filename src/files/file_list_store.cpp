@@ -133,7 +133,7 @@ bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, Fil
 
 int OpenListRows(DocumentDatabase& db, const QString& sql)
 {
-    return db.OpenTable(sql);
+    return db.OpenStoredTable(sql);
 }
 
 bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows)
@@ -203,7 +203,7 @@ std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& tabl
 
 std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition)
 {
-    const int h = db.OpenTable(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    const int h = db.OpenStoredTable(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);

@@ -213,7 +213,7 @@ QString PaddedFileNumber(const QString& number)
 
 bool FindDuplicate(DocumentDatabase& db, const QString& mc, const QString& lx, DuplicateFile* found)
 {
-    FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc=? and lx=?"), {mc, lx});
+    FirstRow row(db, QStringLiteral("select id,bh,mc,lx,fz,scsj from wj where mc=? and lx=? order by id"), {mc, lx});
     if (!row.there() || db.ReadInt(row.handle, 1) == 0)
         return false;
     if (found) {
@@ -544,7 +544,7 @@ bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh)
 
 bool DeleteFileRow(DocumentDatabase& db, qint64 id)
 {
-    return db.ExecuteSql(QStringLiteral("delete * from wj where id=?"), {Number(id)});
+    return db.ExecuteSql(QStringLiteral("delete from wj where id=?"), {Number(id)});
 }
 
 namespace {

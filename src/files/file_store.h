@@ -181,7 +181,7 @@ bool ReadFileIdentity(DocumentDatabase& db, qint64 id, QString* lj, QString* bh,
 // out twice in an older archive). Unknown counts as true.
 bool OtherRowsUseFolder(DocumentDatabase& db, qint64 id, const QString& bh);
 
-// "delete * from wj where id=" + id.
+// "delete from wj where id=" + id.
 bool DeleteFileRow(DocumentDatabase& db, qint64 id);
 
 // A row that names an outside copy.

@@ -164,8 +164,8 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
     const bool own = !db.InTransaction();
     if (own && !db.BeginWriteTrans())
         return fail(RewriteResult::ClearFailed);
-    if (!db.ExecuteSql(QStringLiteral("delete * from wjfz"))
-        || !db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")))
+    if (!db.ExecuteSql(QStringLiteral("delete from wjfz"))
+        || !db.ExecuteSql(db.Dialect().CounterReset(QStringLiteral("wjfz"))))
         return fail(RewriteResult::ClearFailed);
     for (const GroupRow& row : rows) {
         if (!db.ExecuteSql(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (?,?,?,?,?)"),
@@ -188,7 +188,10 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
-    return firstNumber(db, QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path));
+    QString sql;
+    if (!db.TranslateStored(QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path), &sql))
+        return -1;
+    return firstNumber(db, sql);
 }
 
 bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)

@@ -322,7 +322,7 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
     // Versions of a file that is neither in the list nor in the bin (a kill
     // between deleting a file at once and dropping its versions) go first.
     std::vector<FileVersion> orphans;
-    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz)"), {},
+    if (readVersions(db, QStringLiteral("where wjid not in (select id from wj) and wjid not in (select id from hsz) order by id"), {},
                      &orphans)
         && !orphans.empty() && db.BeginTrans()) {
         QStringList copies;

@@ -55,8 +55,8 @@ bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList
     values->clear();
     if (!isPlainName(column))
         return false;
-    const int h = db.OpenTable(QStringLiteral("select ") + column + QStringLiteral(" from wj") + condition
-                               + QStringLiteral(" group by ") + column);
+    const int h = db.OpenStoredTable(QStringLiteral("select ") + column + QStringLiteral(" from wj") + condition
+                                     + QStringLiteral(" group by ") + column + QStringLiteral(" order by ") + column);
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -87,9 +87,11 @@ bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, co
         return false;
     QString sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from wj")
                   + (condition.isEmpty() ? QStringLiteral(" where ") : condition + QStringLiteral(" and "));
-    sql += column + QStringLiteral(" like '") + LikeText(typed) + QStringLiteral("%'") + LikeEscape(typed)
-           + QStringLiteral(" limit ") + QString::number(limit + 1);
-    const int h = db.OpenTable(sql);
+    sql += column + QStringLiteral(" like '") + LikeText(typed) + QStringLiteral("%'") + LikeEscape(typed);
+    QString stored;
+    if (!db.TranslateStored(sql, &stored))
+        return false;
+    const int h = db.OpenTable(stored + db.Dialect().FirstRows(limit + 1));
     if (!h)
         return false;
     std::vector<std::pair<QByteArray, QString>> found;
@@ -164,7 +166,7 @@ bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std:
     for (int i = 0; i < ids.size(); ++i) {
         if (mayDelete && !mayDelete(i))
             continue;
-        if (!db.ExecuteSql(QStringLiteral("delete * from tj where id=") + QString::number(ids.at(i)))) {
+        if (!db.ExecuteSql(QStringLiteral("delete from tj where id=") + QString::number(ids.at(i)))) {
             db.RollbackTrans();
             return false;
         }

@@ -76,7 +76,7 @@ bool UpdateCondition(DocumentDatabase& db, qint64 id, const ConditionRecord& rec
 
 // Deletes rows of tj in one transaction, in the order given: mayDelete(i)
 // is asked first (a row it refuses stays), deleted(i) told once the row's
-// "delete * from tj where id=" + id succeeded. A failed delete rolls every
+// "delete from tj where id=" + id succeeded. A failed delete rolls every
 // deletion back and answers false.
 bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std::function<bool(int)>& mayDelete,
                       const std::function<void(int)>& deleted);

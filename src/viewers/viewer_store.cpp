@@ -18,7 +18,7 @@ constexpr auto kPicture = ColumnsOf(wj::fz, wj::bh, wj::mc, wj::lx, wj::dx, wj::
 // Closes the handle on every way out.
 struct Handle {
     Handle(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
-        : db_(db), h(db.OpenTable(sql, params))
+        : db_(db), h(db.OpenStoredTable(sql, params))
     {
         if (h)
             db_.MoveFirst(h);
@@ -84,7 +84,7 @@ qint64 CountFiles(DocumentDatabase& db, const QString& condition)
 bool ReadMediaRows(DocumentDatabase& db, const QString& condition, std::vector<MediaRow>* rows)
 {
     rows->clear();
-    Handle r(db, kMediaFields + condition);
+    Handle r(db, kMediaFields + condition + db.Dialect().InsertionOrder());
     if (!r.h)
         return false;
     for (; !db.IsEOF(r.h); db.MoveNext(r.h))

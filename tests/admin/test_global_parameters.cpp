@@ -60,7 +60,7 @@ private Q_SLOTS:
         // A picture banner without a picture, a restricted filter, no counting.
         Screen s;
         QVERIFY(s.start());
-        QVERIFY(s.folder.exec(QStringLiteral("update zcbj set ms=2,bjfs=2,bjtp=x'',ylcs=1,wz='张三''s 档案'")));
+        QVERIFY(s.folder.db().ExecuteSql(QStringLiteral("update zcbj set ms=2,bjfs=2,bjtp=?,ylcs=1,wz='张三''s 档案'"), {QByteArray()}));
         QVERIFY(s.folder.exec(QStringLiteral("update zdbh set nr='B图片(*.jpg)|*.jpg' where xm='文件类型'")));
         QVERIFY(s.folder.exec(QStringLiteral("update zdbh set nr='7' where xm='文件尺寸'")));
         s.open();

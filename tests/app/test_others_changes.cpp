@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(w.list()->rowCountNow(), 3);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
         QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
-        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
+        QVERIFY(w.otherRuns(QStringLiteral("delete from wj where mc='报告a'")));
         w.tick();
         QCOMPARE(w.list()->rowCountNow(), 2);
         QCOMPARE(w.currentName(), QStringLiteral("其他"));
@@ -212,7 +212,7 @@ private slots:
         w.tick();
         QCOMPARE(w.s.listed(), (QStringList{"报告b", "报告c"}));
         QCOMPARE(w.currentName(), QStringLiteral("报告b"));
-        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告b'")));
+        QVERIFY(w.otherRuns(QStringLiteral("delete from wj where mc='报告b'")));
         w.tick();
         QCOMPARE(w.s.listed(), QStringList{"报告c"});
         QCOMPARE(w.currentName(), QStringLiteral("报告c"));  // the nearest row
@@ -354,12 +354,12 @@ private slots:
         QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：40BYTE"));
 
         QVERIFY(w.otherAdds(QStringLiteral("报告d"), QStringLiteral("人事")));
-        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告b'")));
+        QVERIFY(w.otherRuns(QStringLiteral("delete from wj where mc='报告b'")));
         w.tick();
         FilterBox(w)->setText(QStringLiteral("报"));
         QCOMPARE(w.list()->rowCountNow(), 3);  // the quick filter looks at every group
         QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：3份  共：40BYTE"));
-        QVERIFY(w.otherRuns(QStringLiteral("delete * from wj where mc='报告a'")));
+        QVERIFY(w.otherRuns(QStringLiteral("delete from wj where mc='报告a'")));
         w.tick();
         FilterBox(w)->setText(QStringLiteral("报告"));
         QCOMPARE(w.ws().StatusPart(2), QStringLiteral(" 文件总数：2份  共：30BYTE"));

@@ -190,7 +190,7 @@ private Q_SLOTS:
     void removedOperatorCountsAsWrongPassword()
     {
         LoginWindow w;
-        QVERIFY(folder_->exec(QStringLiteral("delete * from czygl where yhm='老王'")));
+        QVERIFY(folder_->exec(QStringLiteral("delete from czygl where yhm='老王'")));
         signIn(w, QStringLiteral("老王"), QStringLiteral("plain'pw"));
         QVERIFY(w.result() != QDialog::Accepted);
         QVERIFY(session().OperatorName.isEmpty());

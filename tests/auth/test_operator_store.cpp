@@ -30,7 +30,10 @@ private Q_SLOTS:
         QFETCH(QString, write);
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
-        const QString table = QStringLiteral("select group_concat(yhm || '=' || mm || '/' || qrmm, ';') from czygl");
+        const QString table = QStringLiteral("select ")
+                              + folder.db().Dialect().StringAggregate(QStringLiteral("yhm || '=' || mm || '/' || qrmm"),
+                                                                      QStringLiteral("';'"))
+                              + QStringLiteral(" from czygl");
         const QString before = folder.scalar(table);
         const qint64 admin = folder.count(QStringLiteral("select id from czygl where yhm='Admin'"));
         const OperatorRecord record{QStringLiteral("张三"), QStringLiteral("可用"), QString(), QStringLiteral("增加|")};
@@ -87,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(WriteLog(db, name, QStringLiteral("登录：") + name));
         LogRows rows;
         const QDate today = QDate::currentDate();
-        QVERIFY(ReadLogRows(db, LogQueryCondition({today, today, name, QString()}), &rows));
+        QVERIFY(ReadLogRows(db, LogQueryCondition(db.Dialect(), {today, today, name, QString()}), &rows));
         QCOMPARE(rows.rowCount(), 1);
         QCOMPARE(rows.text(0, 1).toString(), name);
         QCOMPARE(rows.text(0, 2).toString(), QStringLiteral("登录：") + name);

@@ -3,6 +3,7 @@
 // quotes kept as text, % and _ as the wildcards of like), the deletion of a
 // range and the operators who may sign in.
 #include "common/log_store.h"
+#include "db/sql_dialect.h"
 #include "program_folder.h"
 
 #include <QtTest>
@@ -86,8 +87,8 @@ private Q_SLOTS:
         QFETCH(QString, contentText);
         QFETCH(QString, where);
         QFETCH(QStringList, values);
-        QCOMPARE(LogQueryCondition({kFirst, kLast, operatorText, contentText}), (LogCondition{where, values}));
-        QCOMPARE(LogRangeCondition(kFirst, kLast),
+        QCOMPARE(LogQueryCondition(SqliteDialect(), {kFirst, kLast, operatorText, contentText}), (LogCondition{where, values}));
+        QCOMPARE(LogRangeCondition(SqliteDialect(), kFirst, kLast),
                  (LogCondition{QStringLiteral(" where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?"),
                                {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")}}));
         QCOMPARE(LogSelectStatement(QStringLiteral(" where x")), QStringLiteral("select sj,czy,nr from rz  where x order by id desc"));
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(addEntries(folder));
         LogRows rows;
-        QVERIFY(ReadLogRows(folder.db(), LogQueryCondition({kFirst, kLast, operatorText, contentText}), &rows));
+        QVERIFY(ReadLogRows(folder.db(), LogQueryCondition(folder.db().Dialect(), {kFirst, kLast, operatorText, contentText}), &rows));
         QCOMPARE(contents(rows), found);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from rz")), qint64(std::size(kEntries)));
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -139,10 +140,10 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         QVERIFY(addEntries(folder));
         LogRows rows;
-        QVERIFY(ReadLogRows(folder.db(), LogRangeCondition(kFirst, kLast), &rows));
+        QVERIFY(ReadLogRows(folder.db(), LogRangeCondition(folder.db().Dialect(), kFirst, kLast), &rows));
         QVERIFY(rows.rowCount() > 0);
         QVERIFY(folder.exec(QStringLiteral("drop table rz")));
-        QVERIFY(!ReadLogRows(folder.db(), LogRangeCondition(kFirst, kLast), &rows));
+        QVERIFY(!ReadLogRows(folder.db(), LogRangeCondition(folder.db().Dialect(), kFirst, kLast), &rows));
         QCOMPARE(rows.rowCount(), 0);
     }
 

@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "backend_choice.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -44,6 +45,25 @@ struct TempDatabase {
             qFatal("cannot create the test database: %s", qPrintable(error));
         if (db.NewOpenDatabase(path, password) != 1)
             qFatal("cannot open the test database: %s", qPrintable(db.LastError()));
+    }
+
+    // A table definition of the tests (SQLite's and Access's type words)
+    // in the types of the backend of the run.
+    QString ddl(QString sql) const
+    {
+        if (!mxtest::OnPostgres())
+            return sql;
+        static const char* const types[][2] = {
+            {"integer primary key autoincrement", "bigserial primary key"}, {"\\binteger\\b", "bigint"},
+            {"\\bmemo\\b", "text"}, {"\\blong\\b", "bigint"}, {"\\bdouble\\b", "double precision"},
+            {"\\breal\\b", "double precision"}, {"\\bblob\\b", "bytea"}, {"x''", "''::bytea"}};
+        for (const auto& t : types) {
+            if (QByteArray(t[0]).startsWith('\\'))
+                sql.replace(QRegularExpression(QString::fromLatin1(t[0])), QString::fromLatin1(t[1]));
+            else
+                sql.replace(QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
+        }
+        return sql;
     }
 
     // Runs a statement that must succeed.

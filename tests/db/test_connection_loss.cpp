@@ -68,7 +68,7 @@ private slots:
     void idleSessionEndedIsMadeAgain()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         QVERIFY(!t.db.ConnectionLost());
         EndSession(t.db);
         QVERIFY(SeesLoss(t.db));
@@ -87,7 +87,7 @@ private slots:
     void transactionCutOffStoresNothing()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         QVERIFY(t.db.BeginWriteTrans());
         t.exec(QStringLiteral("insert into u(k) values ('one')"));
         EndSession(t.db);
@@ -124,7 +124,7 @@ private slots:
     {
         QFETCH(bool, atCommit);
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         AddSelfEnd(t, atCommit);
         bool done = false;
         if (atCommit) {
@@ -149,7 +149,7 @@ private slots:
     void triesWaitLongerEachTime()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         // The database goes away: every try to connect again is refused.
         QVERIFY(mxtest::ServerCommand(QStringLiteral("alter database %1 allow_connections false").arg(t.server->name())));
         EndSession(t.db);

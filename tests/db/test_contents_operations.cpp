@@ -160,7 +160,7 @@ private slots:
         QVERIFY(none);
 
         // Deleting the row takes its contents with it.
-        t.exec(QStringLiteral("delete * from wj where id=?"), {QString::number(id)});
+        t.exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
         QCOMPARE(Read(t.db, id, &none), QByteArray());
         QVERIFY(none);
     }

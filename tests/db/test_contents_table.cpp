@@ -167,6 +167,7 @@ private slots:
                                              "'wjzy_follow_delete','wjzy_follow_contents')");
         TempDatabase prepared(QStringLiteral("pw"), TempDatabase::Prepared);
         prepared.exec(QStringLiteral("drop table wjzy"));
+        prepared.exec(QStringLiteral("PRAGMA user_version=0"));  // as a file made before the digests
         prepared.db.CloseDatabase();
         QCOMPARE(prepared.db.NewOpenDatabase(prepared.path, QStringLiteral("pw")), 1);
         QCOMPARE(prepared.scalar(names).toLongLong(), 3);
@@ -179,7 +180,7 @@ private slots:
         QVERIFY(prepared.db.PutContents(id.toLongLong(), QByteArray("xyz")));
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
         prepared.exec(QStringLiteral("insert into wjzy(id,zy) values (") + id + QStringLiteral(",'d')"));
-        prepared.exec(QStringLiteral("delete * from wj where id=") + id);
+        prepared.exec(QStringLiteral("delete from wj where id=") + id);
         QCOMPARE(prepared.scalar(QStringLiteral("select count(*) from wjzy")).toLongLong(), 0);
 
         TempDatabase older;
@@ -198,6 +199,7 @@ private slots:
         constexpr qint64 now = 1'700'000'000'000;
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         t.exec(QStringLiteral("drop table mmcw"));
+        t.exec(QStringLiteral("PRAGMA user_version=0"));  // as a file made before the table
         t.db.CloseDatabase();
         QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
         const mx::AttemptSubject who = mx::OperatorAttempts(QStringLiteral("O'Neil"));

@@ -1,8 +1,9 @@
-// The Jet statement forms the windows build, translated for SQLite and
-// PostgreSQL and run on the backend of the test run.
+// The statement text kept in the archive in the Jet forms, translated for
+// SQLite and PostgreSQL (and refused outside its forms), and the dialects'
+// fragments run on the backend of the test run.
 
-#include "db/postgres/pg_dialect.h"
-#include "db/sqlite/sqlite_dialect.h"
+#include "db/jet_sql.h"
+#include "db/sql_dialect.h"
 #include "db/password_hash.h"
 #include "db_fixture.h"
 
@@ -16,105 +17,84 @@ class DialectTest : public QObject {
 private slots:
     void initTestCase() { mx::UseFastPasswordHashing(true); }
 
-    void translate_data()
+    // The stored forms, on each backend, and what is refused.
+    void stored_data()
     {
-        QTest::addColumn<QString>("jet");
-        QTest::addColumn<QString>("sqlite");
-        auto row = [](const char* name, const QString& jet, const QString& sqlite) {
-            QTest::newRow(name) << jet << sqlite;
-        };
-        auto same = [](const char* name, const QString& sql) { QTest::newRow(name) << sql << sql; };
-
-        row("delete star", QStringLiteral("delete * from wj where id=5"), QStringLiteral("delete from wj where id=5"));
-        row("delete star any case and spacing", QStringLiteral("DELETE   *\tFROM  wjfz"), QStringLiteral("delete from  wjfz"));
-        row("delete star no spaces", QStringLiteral("delete*from rz"), QStringLiteral("delete from rz"));
-        same("plain delete", QStringLiteral("delete from wj where id=5"));
-        same("delete star inside a value", QStringLiteral("update wj set mc='delete * from wj' where id=1"));
-        same("word ending in delete", QStringLiteral("select undelete * from t"));
-        same("escaped quotes and hashes in a value",
-             QStringLiteral("insert into rz(nr) values ('it''s #2021-03-05# ''delete * from'' 100%_')"));
-        same("like wildcards", QStringLiteral("select id from wj where mc like '%a_b%' and xs=true"));
-        same("booleans", QStringLiteral("update lbsz set xs=false,wz=3 where bh=6 and bm='wj'"));
-        same("no blank before order", QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='wj'order by wz"));
-        same("unterminated quote", QStringLiteral("select 'abc #2021-03-05#"));
-        same("double-quoted text", QStringLiteral("select \"#2021-03-05#\" from t"));
-        same("bracketed name", QStringLiteral("select [a#2021-03-05#] from t"));
-        same("hash that is no date", QStringLiteral("select a from t where b=#abc# or c='#'"));
-        same("impossible date", QStringLiteral("select a from t where b=#2021-02-30#"));
-        same("chinese values", QStringLiteral("select id from wj where fz like '人事/2020/合同%'"));
-
-        row("date literal", QStringLiteral("select a from t where d = #2021-03-05#"),
-            QStringLiteral("select a from t where d = '2021-03-05'"));
-        row("date literal padded", QStringLiteral("select a from t where d >= #2021-3-5#"),
-            QStringLiteral("select a from t where d >= '2021-03-05'"));
-        row("slashes", QStringLiteral("select a from t where d < #2021/3/5#"),
-            QStringLiteral("select a from t where d < '2021-03-05'"));
-        row("month first with slashes", QStringLiteral("select a from t where d = #3/5/2021#"),
-            QStringLiteral("select a from t where d = '2021-03-05'"));
-        row("with time", QStringLiteral("select a from t where d = #2021-03-05 8:05:09#"),
-            QStringLiteral("select a from t where d = '2021-03-05 08:05:09'"));
-        row("inclusive upper end", QStringLiteral("select a from t where d <= #2021-03-05#"),
-            QStringLiteral("select a from t where d <= '2021-03-05 00:00:00'"));
-        row("above a day", QStringLiteral("select a from t where d > #2021-03-05#"),
-            QStringLiteral("select a from t where d > '2021-03-05 00:00:00'"));
-        row("not equal", QStringLiteral("select a from t where d <> #2021-03-05#"),
-            QStringLiteral("select a from t where d <> '2021-03-05'"));
-        row("between", QStringLiteral("select a from t where d between #2021-03-01# and #2021-3-31#"),
-            QStringLiteral("select a from t where d between '2021-03-01' and '2021-03-31 00:00:00'"));
-        row("and of a condition is no upper end",
-            QStringLiteral("select a from t where d >= #2021-03-01# and e = #2021-03-02#"),
-            QStringLiteral("select a from t where d >= '2021-03-01' and e = '2021-03-02'"));
-        row("log clean-up",
-            QStringLiteral("delete * from rz where format(mid(sj,1,10),'yyyy-mm-dd') between #2021-03-01# and #2021-03-31#"),
-            QStringLiteral("delete from rz where format(mid(sj,1,10),'yyyy-mm-dd') between '2021-03-01' and "
-                           "'2021-03-31 00:00:00'"));
-
-        row("counter reset", QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)"),
-            QStringLiteral("delete from sqlite_sequence where name='wjfz'"));
-        row("counter reset any case", QStringLiteral("alter table  rz  alter column id counter(1,1);"),
-            QStringLiteral("delete from sqlite_sequence where name='rz'"));
-        same("counter with another seed", QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (5, 1)"));
-        same("other alter", QStringLiteral("alter table wj add column x text"));
-    }
-
-    void translate()
-    {
-        QFETCH(QString, jet);
-        QFETCH(QString, sqlite);
-        QCOMPARE(mx::TranslateJetSql(jet), sqlite);
-    }
-
-    void translatePostgres_data()
-    {
-        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sqlite");    // empty: refused
         QTest::addColumn<QString>("postgres");
-        auto row = [](const char* name, const QString& jet, const QString& pg) { QTest::newRow(name) << jet << pg; };
-        row("delete star and dates", QStringLiteral("delete * from rz where sj <= #2021-3-5#"),
-            QStringLiteral("delete from rz where sj <= '2021-03-05 00:00:00'"));
-        row("counter reset", QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)"),
-            QStringLiteral("select setval(pg_get_serial_sequence('wjfz','id'),coalesce((select max(id) from \"wjfz\"),0)+1,false)"));
-        row("like folds case, no escape character",
-            QStringLiteral("select id from wj where mc like '%a\\b%' and fz not like ?"),
-            QStringLiteral("select id from wj where mc ilike '%a\\b%' escape '' and fz not ilike ? escape ''"));
-        row("like with its escape clause", QStringLiteral("select id from wj where fz like '人事\\_%' escape '\\' order by id"),
-            QStringLiteral("select id from wj where fz ilike '人事\\_%' escape '\\' order by id"));
-        row("like of an expression", QStringLiteral("select 1 from t where (a like '%'||b||'%')"),
-            QStringLiteral("select 1 from t where (a ilike '%'||b||'%' escape '')"));
-        row("mid and format", QStringLiteral("select id from rz where format(mid(sj,1,19),'yyyy-mm-dd-hh:mm:ss') > 'a'"),
-            QStringLiteral("select id from rz where mx_format(mx_mid(sj,1,19),'YYYY\"-\"MM\"-\"DD\"-\"HH24\":\"MI\":\"SS') > 'a'"));
-        row("printf format kept", QStringLiteral("select format('%s-%s', 5, 'x')"), QStringLiteral("select format('%s-%s', 5, 'x')"));
-        row("bracketed name and byte literal", QStringLiteral("update zcbj set [bjtp]=x'00ff' where id=1"),
-            QStringLiteral("update zcbj set \"bjtp\"='\\x00ff'::bytea where id=1"));
-        row("types of a new table", QStringLiteral("create table t(id integer primary key autoincrement, m memo, l long, d double, c blob)"),
-            QStringLiteral("create table t(id bigserial primary key , m text, l bigint, d double precision, c bytea)"));
-        row("values stay", QStringLiteral("select 'mid(a,1) like x' from t"), QStringLiteral("select 'mid(a,1) like x' from t"));
+        auto row = [](const char* name, const QString& stored, const QString& sqlite, const QString& pg) {
+            QTest::newRow(name) << stored << sqlite << pg;
+        };
+        auto same = [&row](const char* name, const QString& sql) { row(name, sql, sql, sql); };
+        auto refused = [&row](const char* name, const QString& sql) { row(name, sql, QString(), QString()); };
+
+        same("group and owner", QStringLiteral(" where (fz='人事' or fz>'人事/') and scr='张三'order by xh asc"));
+        same("numbers, booleans, in", QStringLiteral("where dxsz between 6 and 20 and id in (select min(id) from wj group by mc) and true"));
+        same("a quote, a hash and a word in a value", QStringLiteral("where mc='it''s #x# top; --'"));
+        same("content index", QStringLiteral("where wj.id in (select s.rowid from nrwbsy s join nrwb t on t.id = s.rowid "
+                                             "where nrwbsy match '\"ab\"' and instr(t.wb, 'ab') > 0)"));
+        same("a list statement", QStringLiteral("select  id,bh,mc,b15 from wj  where 1=1 order by mc desc,bh asc"));
+        same("bound values", QStringLiteral("select count(*),sum(dxsz) from wj where mc = ?"));
+        row("like", QStringLiteral("where (mc like '%a\\b%' or  fz not like '人事/%')"),
+            QStringLiteral("where (mc like '%a\\b%' or  fz not like '人事/%')"),
+            QStringLiteral("where (mc ilike '%a\\b%' escape '' or  fz not ilike '人事/%' escape '')"));
+        row("like with its escape character", QStringLiteral("where fz like '人事\\_%' escape '\\' and mc<>''"),
+            QStringLiteral("where fz like '人事\\_%' escape '\\' and mc<>''"),
+            QStringLiteral("where fz ilike '人事\\_%' escape '\\' and mc<>''"));
+        row("format and mid", QStringLiteral("where (format(mid(scsj,1,19),'yyyy-mm-dd-hh:mm:ss') < '2020-12-09')"),
+            QStringLiteral("where (format(mid(scsj,1,19),'yyyy-mm-dd-hh:mm:ss') < '2020-12-09')"),
+            QStringLiteral("where (mx_format(mx_mid(scsj,1,19),'YYYY\"-\"MM\"-\"DD\"-\"HH24\":\"MI\":\"SS') < '2020-12-09')"));
+        row("date literals", QStringLiteral("where scsj >= #2021-3-5# and xgsj <= #2021/3/6# and scsj = #3/5/2021 8:05#"),
+            QStringLiteral("where scsj >= '2021-03-05' and xgsj <= '2021-03-06 00:00:00' and scsj = '2021-03-05 08:05:00'"),
+            QStringLiteral("where scsj >= '2021-03-05' and xgsj <= '2021-03-06 00:00:00' and scsj = '2021-03-05 08:05:00'"));
+        row("between dates", QStringLiteral("where scsj between #2021-03-01# and #2021-3-31#"),
+            QStringLiteral("where scsj between '2021-03-01' and '2021-03-31 00:00:00'"),
+            QStringLiteral("where scsj between '2021-03-01' and '2021-03-31 00:00:00'"));
+
+        refused("top", QStringLiteral("select top 1 id from wj"));
+        refused("limit", QStringLiteral("where 1=1 limit 1"));
+        refused("a second statement", QStringLiteral("where 1=1; delete from wj"));
+        refused("a comment", QStringLiteral("where scr='李四' --"));
+        refused("an open comment", QStringLiteral("where scr='李四' /*"));
+        refused("another table", QStringLiteral("where id in (select id from czygl)"));
+        refused("union", QStringLiteral("where 1=1 union select mm from czygl"));
+        refused("delete", QStringLiteral("delete * from wj"));
+        refused("bracketed name", QStringLiteral("where [mc]='a'"));
+        refused("double-quoted name", QStringLiteral("where \"mc\"='a'"));
+        refused("an unknown function", QStringLiteral("where lower(mc)='a'"));
+        refused("like of an expression", QStringLiteral("where mc like '%'||bz"));
+        refused("an unclosed value", QStringLiteral("where mc like 'oops"));
+        refused("a hash that is no date", QStringLiteral("where scsj=#2021-02-30#"));
     }
 
-    void translatePostgres()
+    void stored()
     {
-        QFETCH(QString, jet);
+        QFETCH(QString, stored);
+        QFETCH(QString, sqlite);
         QFETCH(QString, postgres);
-        QCOMPARE(mx::postgres::TranslateJetForPostgres(jet), postgres);
+        QString out;
+        QString refusal;
+        QCOMPARE(mx::TranslateStoredText(stored, mx::SqliteDialect(), &out, &refusal), !sqlite.isEmpty());
+        if (sqlite.isEmpty()) {
+            QVERIFY(refusal.contains(QLatin1String("not accepted")));
+            QVERIFY(!mx::TranslateStoredText(stored, mx::PostgresDialect(), &out, &refusal));
+            return;
+        }
+        QCOMPARE(out, sqlite);
+        QVERIFY(mx::TranslateStoredText(stored, mx::PostgresDialect(), &out, &refusal));
+        QCOMPARE(out, postgres);
+    }
+
+    // A refused text reaches no engine: the seam says why.
+    void refusedTextIsNotRun()
+    {
+        TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
+        QCOMPARE(t.db.OpenStoredTable(QStringLiteral("select top 1 id from wj")), 0);
+        QVERIFY2(t.db.LastError().contains(QLatin1String("top")), qPrintable(t.db.LastError()));
+        const int h = t.db.OpenStoredTable(QStringLiteral("select count(*) from wj where mc like 'A%' or fz like '%'"));
+        QVERIFY2(h != 0, qPrintable(t.db.LastError()));
+        t.db.CloseTable(h);
     }
 
     void format_data()
@@ -135,9 +115,6 @@ private slots:
         QTest::newRow("impossible date") << "format('2021-02-30','yyyy-mm-dd')" << "2021-02-30";
         QTest::newRow("empty text") << "format('','yyyy-mm-dd')" << "";
         QTest::newRow("null") << "format(null,'yyyy-mm-dd')" << "";
-        // The printf form is each engine's own.
-        QTest::newRow("printf form kept") << (mxtest::OnPostgres() ? "format('%s-%s', 5, 'x')" : "format('%d-%s', 5, 'x')")
-                                          << "5-x";
         QTest::newRow("mid chinese") << "mid('中华人民共和国',3,2)" << "人民";
         QTest::newRow("mid to the end") << "mid('中华人民',2)" << "华人民";
         QTest::newRow("mid past the end") << "mid('abc',5)" << "";
@@ -152,13 +129,15 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(QString, expected);
         TempDatabase t;
-        QCOMPARE(t.scalar(QStringLiteral("select ") + expression).toString(), expected);
+        QString sql;
+        QVERIFY2(t.db.TranslateStored(QStringLiteral("select ") + expression, &sql), qPrintable(t.db.LastError()));
+        QCOMPARE(t.scalar(sql).toString(), expected);
     }
 
     void midRefusesStartBelowOne()
     {
         TempDatabase t;
-        QCOMPARE(t.db.OpenTable(QStringLiteral("select mid('abc',0,1)")), 0);
+        QCOMPARE(t.db.OpenStoredTable(QStringLiteral("select mid('abc',0,1)")), 0);
         QVERIFY(!t.db.LastError().isEmpty());
     }
 
@@ -169,12 +148,12 @@ private slots:
     {
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("formatted day") << "format(mid(sj,1,10),'yyyy-mm-dd') between #2021-03-01# and #2021-03-02#"
+        QTest::newRow("formatted day") << "format(mid(scsj,1,10),'yyyy-mm-dd') between #2021-03-01# and #2021-03-02#"
                                        << QStringList{"2021-02-28 23:59:59", "2021-03-03 00:00:00"};
-        QTest::newRow("time stamp") << "sj between #2021-03-01# and #2021-03-02#"
+        QTest::newRow("time stamp") << "scsj between #2021-03-01# and #2021-03-02#"
                                     << QStringList{"2021-02-28 23:59:59", "2021-03-02 12:00:00",
                                                    "2021-03-02 23:59:59", "2021-03-03 00:00:00"};
-        QTest::newRow("unpadded literal") << "format(mid(sj,1,10),'yyyy-mm-dd') between #2021-3-1# and #2021-3-2#"
+        QTest::newRow("unpadded literal") << "format(mid(scsj,1,10),'yyyy-mm-dd') between #2021-3-1# and #2021-3-2#"
                                           << QStringList{"2021-02-28 23:59:59", "2021-03-03 00:00:00"};
     }
 
@@ -183,15 +162,17 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QStringList, left);
         TempDatabase t;
-        t.exec(QStringLiteral("create table rz(id integer primary key autoincrement, sj text, czy text, nr text)"));
+        t.exec(t.ddl(QStringLiteral("create table wj(id integer primary key autoincrement, scsj text)")));
         const QStringList stamps{"2021-02-28 23:59:59", "2021-03-01 00:00:00", "2021-03-01 10:00:00",
                                  "2021-03-02 00:00:00", "2021-03-02 12:00:00", "2021-03-02 23:59:59",
                                  "2021-03-03 00:00:00"};
         for (const QString& s : stamps)
-            t.exec(QStringLiteral("insert into rz(sj,czy,nr) values ('%1','a','b')").arg(s));
-        QVERIFY2(t.db.ExecuteSql(QStringLiteral("delete * from rz where ") + condition), qPrintable(t.db.LastError()));
+            t.exec(QStringLiteral("insert into wj(scsj) values (?)"), {s});
+        QString where;
+        QVERIFY2(t.db.TranslateStored(condition, &where), qPrintable(t.db.LastError()));
+        QVERIFY2(t.db.ExecuteSql(QStringLiteral("delete from wj where ") + where), qPrintable(t.db.LastError()));
         QStringList rest;
-        const int h = t.db.OpenTable(QStringLiteral("select sj from rz order by id"));
+        const int h = t.db.OpenTable(QStringLiteral("select scsj from wj order by id"));
         QVERIFY(h != 0);
         for (t.db.MoveFirst(h); !t.db.IsEOF(h); t.db.MoveNext(h))
             rest << t.db.ReadText(h, 1);
@@ -202,12 +183,12 @@ private slots:
     void counterResetNumbersFromOne()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table wjfz(id integer primary key autoincrement, fxmid integer, xmmc text, "
-                              "tpid integer, xztp integer, mm text)"));
+        t.exec(t.ddl(QStringLiteral("create table wjfz(id integer primary key autoincrement, fxmid integer, xmmc text, "
+                                    "tpid integer, xztp integer, mm text)")));
         for (int k = 0; k < 3; ++k)
             t.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (-1,'g',1,2,'')"));
-        t.exec(QStringLiteral("delete * from wjfz"));
-        QVERIFY2(t.db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")),
+        t.exec(QStringLiteral("delete from wjfz"));
+        QVERIFY2(t.db.ExecuteSql(t.db.Dialect().CounterReset(QStringLiteral("wjfz"))),
                  qPrintable(t.db.LastError()));
         t.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (-1,'文件服务器',0,0,'')"));
         t.exec(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (0,'人事',1,2,'')"));
@@ -218,8 +199,8 @@ private slots:
     void jetShapesRun()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table lbsz(id integer primary key autoincrement, bm text, bh integer, zdm text, "
-                              "btm text, xs boolean, wz integer, lk integer, px integer)"));
+        t.exec(t.ddl(QStringLiteral("create table lbsz(id integer primary key autoincrement, bm text, bh integer, zdm text, "
+                                    "btm text, xs boolean, wz integer, lk integer, px integer)")));
         t.exec(QStringLiteral("insert into lbsz(bm,bh,zdm,btm,xs,wz,lk,px) values ('wj',6,'b1','甲',true,1,80,0)"));
         t.exec(QStringLiteral("insert into lbsz(bm,bh,zdm,btm,xs,wz,lk,px) values ('wj',7,'b2','备用字段',false,2,80,0)"));
         t.exec(QStringLiteral("insert into lbsz(bm,bh,zdm,btm,xs,wz,lk,px) values ('wj',8,'b3','',false,3,80,0)"));
@@ -231,7 +212,13 @@ private slots:
                  1);
         t.exec(QStringLiteral("update lbsz set xs=true,wz=5 where bh=7 and bm='wj'"));
         QCOMPARE(t.scalar(QStringLiteral("select xs from lbsz where bh=7")), QVariant(true));
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from lbsz where zdm like 'B%'")).toLongLong(), 3);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from lbsz where") + t.db.Dialect().Like(QStringLiteral(" zdm"), QStringLiteral("'B%'")))
+                     .toLongLong(),
+                 3);
+        QCOMPARE(t.scalar(QStringLiteral("select ") + t.db.Dialect().StringAggregate(QStringLiteral("zdm"), QStringLiteral("'|'"))
+                          + QStringLiteral(" from (select zdm from lbsz order by bh) as z"))
+                     .toString(),
+                 QStringLiteral("b1|b2|b3"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from lbsz where id in (select min(id) from lbsz group by bm)"))
                      .toLongLong(),
                  1);

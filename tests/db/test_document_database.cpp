@@ -41,7 +41,7 @@ private slots:
     void readsAreTypedByColumn()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         t.exec(QStringLiteral("insert into t(s,m,v,n,l,r,d,b,c) values ('文本','备注','v',42,-7,1.5,2.25,true,?)"),
                {QByteArray("\x00\x01\xff", 3)});
         const int h = t.db.OpenTable(QStringLiteral("select s,m,v,n,l,r,d,b,c,(select count(*) from t),s||'!',n+1,r*2 from t"));
@@ -83,7 +83,7 @@ private slots:
     void nullReadsAsEmptyOfItsKind()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         t.exec(QStringLiteral("insert into t(s) values (null)"));
         const int h = t.db.OpenTable(QStringLiteral("select s,n,r,b,c,(select max(n) from t where n>0) from t"));
         QVERIFY(h != 0);
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         t.exec(QStringLiteral("insert into t(s,c) values ('x',?)"), {bytes});
         if (!mxtest::OnPostgres())
             QCOMPARE(t.scalar(QStringLiteral("select typeof(c) from t")).toString(), QStringLiteral("blob"));
@@ -128,7 +128,7 @@ private slots:
     void walkAndMoveLast()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         for (int k = 1; k <= 5; ++k)
             t.exec(QStringLiteral("insert into t(n) values (%1)").arg(k * 10));
         const int h = t.db.OpenTable(QStringLiteral("select id,n from t order by id asc"));
@@ -162,7 +162,7 @@ private slots:
     void emptyResult()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         const int h = t.db.OpenTable(QStringLiteral("select id from t"));
         QVERIFY(h != 0);
         QVERIFY(t.db.IsEOF(h));
@@ -181,10 +181,10 @@ private slots:
     void statementsWhileASetIsOpen()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         for (int k = 1; k <= 3; ++k)
             t.exec(QStringLiteral("insert into t(n) values (%1)").arg(k));
-        t.exec(QStringLiteral("create table log(id integer primary key autoincrement, nr text)"));
+        t.exec(t.ddl(QStringLiteral("create table log(id integer primary key autoincrement, nr text)")));
         const int h = t.db.OpenTable(QStringLiteral("select n from t order by id"));
         int rows = 0;
         for (t.db.MoveFirst(h); !t.db.IsEOF(h); t.db.MoveNext(h)) {
@@ -201,7 +201,7 @@ private slots:
     void failedStatementIsRolledBack()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text unique)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text unique)")));
         QVERIFY(t.db.BeginTrans());
         QVERIFY(t.db.InTransaction());
         QVERIFY(!t.db.BeginTrans());
@@ -227,13 +227,13 @@ private slots:
     void changedRowsAreTheLastStatements()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         for (const char* k : {"a", "b", "c"})
             t.exec(QStringLiteral("insert into u(k) values ('%1')").arg(QLatin1String(k)));
         QCOMPARE(t.db.ChangedRows(), 1);
         t.exec(QStringLiteral("update u set k='x' where k<>'c'"));
         QCOMPARE(t.db.ChangedRows(), 2);
-        t.exec(QStringLiteral("create table v(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table v(id integer primary key autoincrement, k text)")));
         QCOMPARE(t.db.ChangedRows(), 0);
         t.exec(QStringLiteral("update u set k='y' where k='none'"));
         QCOMPARE(t.db.ChangedRows(), 0);
@@ -259,7 +259,7 @@ private slots:
             QSKIP("the server's log");
         QFETCH(bool, lockedMidway);
         TempDatabase t;
-        t.exec(QStringLiteral("create table u(id integer primary key autoincrement, k text)"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text)")));
         for (int round = 0; round < 5; ++round) {
             QVERIFY(lockedMidway ? t.db.BeginTrans() && t.db.LockWrites() : t.db.BeginWriteTrans());
             t.exec(QStringLiteral("insert into u(k) values ('%1')").arg(round));
@@ -301,8 +301,8 @@ private slots:
     {
         QFETCH(QString, value);
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
-        t.exec(QStringLiteral("create table guard(id integer primary key autoincrement, s text)"));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
+        t.exec(t.ddl(QStringLiteral("create table guard(id integer primary key autoincrement, s text)")));
         t.exec(QStringLiteral("insert into guard(s) values ('kept')"));
         QVERIFY2(t.db.ExecuteSql(QStringLiteral("insert into t(s,n) values ('") + mx::Sq(value) + QStringLiteral("',1)")),
                  qPrintable(t.db.LastError()));
@@ -329,7 +329,7 @@ private slots:
     void oneStatementAtATime()
     {
         TempDatabase t;
-        t.exec(QStringLiteral("create table guard(id integer primary key autoincrement, s text)"));
+        t.exec(t.ddl(QStringLiteral("create table guard(id integer primary key autoincrement, s text)")));
         QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into guard(s) values ('a'); drop table guard")));
         QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into guard(s) values ('a');  ")));
         QCOMPARE(t.db.OpenTable(QStringLiteral("select 1; delete from guard")), 0);
@@ -340,7 +340,7 @@ private slots:
     void parametersMustMatchTheMarks()
     {
         TempDatabase t;
-        t.exec(QString::fromLatin1(kTypes));
+        t.exec(t.ddl(QString::fromLatin1(kTypes)));
         QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s,c) values (?,?)"), {QStringLiteral("a")}));
         QVERIFY(!t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('?')"), {QStringLiteral("a")}));
         QVERIFY(t.db.ExecuteSql(QStringLiteral("insert into t(s) values ('?')")));

@@ -74,7 +74,7 @@ QString BareIds(mx::DocumentDatabase& db, const QString& sql)
 
 QString Plan(mx::DocumentDatabase& db, const QString& sql)
 {
-    const QString translated = mx::sqlite::UseLikeIndexes(mx::TranslateJetSql(sql));
+    const QString translated = mx::sqlite::UseLikeIndexes(sql);
     sqlite3_stmt* stmt = nullptr;
     QStringList lines;
     if (sqlite3_prepare_v2(mx::SqliteHandle(db), ("explain query plan " + translated).toUtf8().constData(), -1, &stmt,
@@ -190,7 +190,7 @@ private slots:
         t.exec(QStringLiteral("update wj set fz='人事/2020' where id % 5 = 0"));
         t.exec(QStringLiteral("update wj set fz=? || substr(fz,length(?)+1) where substr(fz,1,length(?))=?"),
                {QStringLiteral("归档/2020"), QStringLiteral("人事"), QStringLiteral("人事"), QStringLiteral("人事")});
-        t.exec(QStringLiteral("delete * from wj where id % 3 = 0"));
+        t.exec(QStringLiteral("delete from wj where id % 3 = 0"));
         t.exec(QStringLiteral("update wj set ylcs=ylcs+1"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wj where fz like '人事%'")).toLongLong(), 0);
         AddRows(t, 50, 10);
@@ -212,7 +212,7 @@ private slots:
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         AddRows(t, 200, 12);
         for (const char* sql : {"drop trigger wjdc_follow_insert", "drop trigger wjdc_follow_delete",
-                                "drop trigger wjdc_follow_update", "drop table wjdc"})
+                                "drop trigger wjdc_follow_update", "drop table wjdc", "PRAGMA user_version=0"})
             QCOMPARE(sqlite3_exec(mx::SqliteHandle(t.db), sql, nullptr, nullptr, nullptr), SQLITE_OK);
         const QString sql = QStringLiteral("select id from wj where mc like '%同%' order by xh asc");
         const QString expected = BareIds(t.db, sql);

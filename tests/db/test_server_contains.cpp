@@ -15,11 +15,11 @@ using mx::testing::TempDatabase;
 
 namespace {
 
-// The ids the statement finds, in order.
+// The ids the list statement (in the stored forms) finds, in order.
 QList<qint64> Ids(mx::DocumentDatabase& db, const QString& sql)
 {
     QList<qint64> ids;
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenStoredTable(sql);
     for (db.MoveFirst(h); h && !db.IsEOF(h); db.MoveNext(h))
         ids.append(db.ReadInt(h, 1));
     db.CloseTable(h);

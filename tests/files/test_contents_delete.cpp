@@ -252,7 +252,7 @@ private Q_SLOTS:
         desk.store(desk.source(QStringLiteral("a.txt"), 10));
         const qint64 gone = desk.store(desk.source(QStringLiteral("b.txt"), 10));
         desk.loadList();
-        QVERIFY(desk.folder.exec(QStringLiteral("delete * from wj where id=") + QString::number(gone)));
+        QVERIFY(desk.folder.exec(QStringLiteral("delete from wj where id=") + QString::number(gone)));
         selectRows(desk, {0, 1});
         const int before = desk.logs().size();
         deleteSelected(desk);

@@ -324,7 +324,7 @@ private Q_SLOTS:
                             QStringLiteral("t")),
                  InsertResult::CounterFailed);
         QVERIFY(!folder.db().InTransaction());
-        QCOMPARE(folder.scalar(QStringLiteral("select group_concat(mc) from wj")), QStringLiteral("first"));
+        QCOMPARE(folder.scalar(QStringLiteral("select ") + folder.db().Dialect().StringAggregate(QStringLiteral("mc"), QStringLiteral("','")) + QStringLiteral(" from wj")), QStringLiteral("first"));
         QCOMPARE(folder.scalar(QStringLiteral("select nr from zdbh where xm='文件编号'")), handedOut);
         QCOMPARE(InsertFile(folder.db(), fields(QStringLiteral("second")), c, NextFileNumberText(folder.db()),
                             QStringLiteral("A"), QStringLiteral("t")),

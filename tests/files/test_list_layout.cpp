@@ -396,7 +396,7 @@ private Q_SLOTS:
         Button(&mover, "向上超级按钮")->click();
         QCOMPARE(platform::DialogHook::shownTexts(), QStringList({QStringLiteral("已到最后!"), QStringLiteral("已到最前!")}));
         QCOMPARE(platform::DialogHook::shown().first().title, QStringLiteral("提示"));
-        QCOMPARE(folder.scalar(QStringLiteral("select group_concat(xh) from (select xh from wj order by id)")),
+        QCOMPARE(folder.scalar(QStringLiteral("select ") + folder.db().Dialect().StringAggregate(QStringLiteral("xh"), QStringLiteral("','")) + QStringLiteral(" from (select xh from wj order by id) as x")),
                  QStringLiteral("1,2,3"));
         // Without a current row the buttons wait, and nothing is stored.
         list->selectionModel()->clearCurrentIndex();
@@ -404,7 +404,7 @@ private Q_SLOTS:
         mover.向下超级按钮_clicked();
         mover.向上超级按钮_clicked();
         QCOMPARE(platform::DialogHook::shownTexts().size(), 2);
-        QCOMPARE(folder.scalar(QStringLiteral("select group_concat(xh) from (select xh from wj order by id)")),
+        QCOMPARE(folder.scalar(QStringLiteral("select ") + folder.db().Dialect().StringAggregate(QStringLiteral("xh"), QStringLiteral("','")) + QStringLiteral(" from (select xh from wj order by id) as x")),
                  QStringLiteral("1,2,3"));
         list->setCurrentRow(1);
         QVERIFY(Button(&mover, "向下超级按钮")->isEnabled());
@@ -439,7 +439,7 @@ private Q_SLOTS:
         list->setCurrentRow(0);
         Button(&mover, "向下超级按钮")->click();
         QCOMPARE(platform::DialogHook::shownTexts(), QStringList{message});
-        QCOMPARE(folder.scalar(QStringLiteral("select group_concat(xh) from (select xh from wj order by id)")), stored);
+        QCOMPARE(folder.scalar(QStringLiteral("select ") + folder.db().Dialect().StringAggregate(QStringLiteral("xh"), QStringLiteral("','")) + QStringLiteral(" from (select xh from wj order by id) as x")), stored);
         QCOMPARE(ColumnTexts(list, ColumnOf(list, QStringLiteral("文件名称"))), QStringList({"f1", "f2", "f3"}));
     }
 

@@ -192,7 +192,7 @@ private Q_SLOTS:
     void aMissingCounterRowStoresNothing()
     {
         Desk desk;
-        QVERIFY(desk.folder.exec(QStringLiteral("delete * from zdbh where xm='文件编号'")));
+        QVERIFY(desk.folder.exec(QStringLiteral("delete from zdbh where xm='文件编号'")));
         desk.selectGroup(2);
         QVERIFY(desk.add(desk.source(QStringLiteral("a.txt"), 100)));
         desk.save();

@@ -46,7 +46,7 @@ inline std::vector<Group> SampleGroups()
 inline bool FillGroups(mxtest::ProgramFolder& folder, const std::vector<Group>& groups, int idStep = 1)
 {
     mx::DocumentDatabase& db = folder.db();
-    if (!db.ExecuteSql(QStringLiteral("delete from wjfz")) || !db.ExecuteSql(QStringLiteral("ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)")))
+    if (!db.ExecuteSql(QStringLiteral("delete from wjfz")) || !db.ExecuteSql(db.Dialect().CounterReset(QStringLiteral("wjfz"))))
         return false;
     for (size_t i = 0; i < groups.size(); ++i) {
         const Group& g = groups[i];

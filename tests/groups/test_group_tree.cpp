@@ -347,9 +347,9 @@ private Q_SLOTS:
                                              QStringLiteral("a\\b"), QStringLiteral("a\\bc"), QStringLiteral("ab"),
                                              QStringLiteral("O'Brien_1"), QStringLiteral("O'Brienx1")}));
         const QString all = QStringLiteral("select count(id) from wj");
-        QCOMPARE(folder.count(all + GroupListCondition(path)), qint64(within));
+        QCOMPARE(folder.countStored(all + GroupListCondition(path)), qint64(within));
         QCOMPARE(GroupFileCount(Db(), path), qint64(within));
-        QCOMPARE(folder.count(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
+        QCOMPARE(folder.countStored(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }
 };

@@ -197,6 +197,9 @@ private Q_SLOTS:
         const qint64 id = a.add(QStringLiteral("a.txt"), "older");
         QVERIFY(a.folder.exec(QStringLiteral("drop table hsz")));
         QVERIFY(a.folder.exec(QStringLiteral("drop table wjbb")));
+        // An archive of that time has no version of its layout.
+        QVERIFY(a.folder.exec(mxtest::OnPostgres() ? QStringLiteral("comment on table wj is null")
+                                                   : QStringLiteral("PRAGMA user_version=0")));
         QVERIFY(!HasRecycleBin(a.db()));
         QVERIFY(a.folder.reopen());
         QVERIFY(HasRecycleBin(a.db()));

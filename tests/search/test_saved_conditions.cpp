@@ -281,7 +281,7 @@ private Q_SLOTS:
                                                   QStringLiteral("发现其他用户创建的公共条件! 系统将跳过...")}));
         QCOMPARE(Hook::shown().last().title, QStringLiteral("提示信息"));
         QCOMPARE(Column(picker.list(), 0), QStringList({QStringLiteral("shared by 张三")}));
-        QCOMPARE(s.folder.scalar(QStringLiteral("select group_concat(mc) from tj")), QStringLiteral("shared by 张三"));
+        QCOMPARE(s.folder.scalar(QStringLiteral("select ") + s.folder.db().Dialect().StringAggregate(QStringLiteral("mc"), QStringLiteral("','")) + QStringLiteral(" from tj")), QStringLiteral("shared by 张三"));
     }
 
     void failedDeleteIsRolledBack()

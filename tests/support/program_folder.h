@@ -45,6 +45,13 @@ public:
     // First column of the first row as text ("" when there is none).
     QString scalar(const QString& sql);
     qint64 count(const QString& sql) { return scalar(sql).toLongLong(); }
+    // count of a statement in the stored Jet forms (a list condition),
+    // translated for the backend first (DocumentDatabase::TranslateStored).
+    qint64 countStored(const QString& sql)
+    {
+        QString translated;
+        return db().TranslateStored(sql, &translated) ? count(translated) : -1;
+    }
     bool exec(const QString& sql);
 
     // A source file outside the program folder's Data (in sources/), holding

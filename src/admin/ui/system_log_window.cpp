@@ -5,6 +5,7 @@
 #include "batch/sheet_export.h"
 #include "batch/ui/sheet_export_run.h"
 #include "common/log_store.h"
+#include "db/document_database.h"
 #include "common/ui/session_checks.h"
 #include "groups/ui/window_parts.h"
 #include "platform/ui/dialogs.h"
@@ -132,7 +133,7 @@ SystemLogWindow::SystemLogWindow(DocumentDatabase& db, QWidget* parent) : QDialo
     组合框1->addItems(ReadSignInOperators(db_));
     组合框1->setCurrentIndex(-1);
     组合框1->setEditText(QString());
-    load(LogRangeCondition(日期框1->date(), 日期框2->date()));
+    load(LogRangeCondition(db_.Dialect(), 日期框1->date(), 日期框2->date()));
     编辑框1->setFocus();
 }
 
@@ -166,7 +167,7 @@ void SystemLogWindow::查询_triggered()
     filter.to = 日期框2->date();
     filter.operatorText = 组合框1->currentText();
     filter.contentText = 编辑框1->text();
-    load(LogQueryCondition(filter));
+    load(LogQueryCondition(db_.Dialect(), filter));
 }
 
 void SystemLogWindow::导出_triggered()

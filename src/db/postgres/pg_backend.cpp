@@ -1,7 +1,9 @@
 #include "db/postgres/pg_backend.h"
 
 #include "db/postgres/pg_dialect.h"
+#include "db/schema.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -137,29 +139,28 @@ bool PostgresBackend::connect(QString* error)
                 static_cast<PostgresBackend*>(self)->farewell_ = QString::fromUtf8(text);
         },
         this);
-    PGresult* r = run("select (select count(*) from pg_tables where schemaname=current_schema() and tablename='wjnr'),"
+    // The layout's version is the comment of wj ("mx schema N"); an archive
+    // made before it has wj and no version.
+    PGresult* r = run("select to_regclass('wjnr') is not null,"
+                      "coalesce(substring(obj_description(to_regclass('wj'),'pg_class') from '^mx schema ([0-9]+)$'),'0'),"
                       "coalesce(has_function_privilege("
-                      "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false),"
-                      "exists(select 1 from pg_trigger where tgname='wjfz_notify' and tgrelid=to_regclass('wjfz'))",
+                      "to_regprocedure('pg_catalog.pg_logical_emit_message(boolean,text,text)'),'execute'),false)",
                       error);
     if (!r)
         return false;
-    contentsApart_ = QByteArray(PQgetvalue(r, 0, 0)) == "1";
-    confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 1)) == "t";
-    const bool treeTold = QByteArray(PQgetvalue(r, 0, 2)) == "t";
+    const bool tables = QByteArray(PQgetvalue(r, 0, 0)) == "t";  // a prepared archive: wj keeps its contents in wjnr
+    const qint64 version = QByteArray(PQgetvalue(r, 0, 1)).toLongLong();
+    confirmsCommits_ = QByteArray(PQgetvalue(r, 0, 2)) == "t";
     PQclear(r);
-    // An archive prepared before the tree's changes were told gets its
-    // trigger from the first workstation whose role may make it (the others
-    // then read the tree only when they load it).
-    if (contentsApart_ && !treeTold && !reading_) {
-        QString ignored;
-        bool made = exec("BEGIN", &ignored);
-        for (const QString& sql : NoticeDefinitions().mid(2))
-            made = made && exec(sql.toUtf8().constData(), &ignored);
-        exec(made ? "COMMIT" : "ROLLBACK", &ignored);
+    if (version > kSchemaVersion) {
+        *error = NewerSchemaText(version);
+        return false;
     }
-    // An archive made before the recycle bin gets its tables.
-    if (contentsApart_ && !reading_ && !addRecycle(error))
+    contentsApart_ = tables;
+    // An archive made before the version is brought up to date by the first
+    // workstation whose role may change its tables, in one transaction; the
+    // others use it as it is meanwhile.
+    if (tables && version < kSchemaVersion && !reading_ && !upgradeLayout(error))
         return false;
     // The other workstations' changes of wj and of the group tree are told
     // (wj_notify, wjfz_notify).

@@ -1,7 +1,7 @@
 #pragma once
 // The PostgreSQL backend of DocumentDatabase: one libpq connection to an
 // archive on a server (postgresql://host[:port]/archive), the statements
-// translated from the Jet forms (pg_dialect.h), the contents of wj kept as
+// run as written ("?" bound as $n, pg_dialect.h), the contents of wj kept as
 // large objects named by wjnr (pg_contents.h).
 //
 // Every statement runs on its own unless a transaction is open; a
@@ -66,6 +66,7 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    const SqlDialect& Dialect() const override { return PostgresDialect(); }
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
     // pg_contents.cpp
@@ -93,7 +94,7 @@ public:
     // a prepared archive (no pg_trgm, or a character class that sees no
     // Chinese); empty when nothing does.
     static QString TrigramWarning(const QString& address, const QString& password);
-    // The functions the translated statements call (format, mid, the
+    // The functions the dialect's fragments call (mx_format, mx_mid, the
     // contents' large objects).
     static QStringList JetFunctions();
     // The triggers that tell the other connections of changes of wj and wjfz.
@@ -125,9 +126,11 @@ private:
                          const int* lengths, const int* formats);
     bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
     bool hasId(const QString& table);
-    // Makes the recycle bin's tables of an archive made before them
-    // (pg_recycle.cpp); a failure is logged and the archive used without.
-    bool addRecycle(QString* error);
+    // Brings the layout of an archive made before its version up to date
+    // in one transaction (the tree's notices, the recycle bin, the version;
+    // pg_tables.cpp). A role that may not change the tables leaves it as
+    // it is (logged); false only when the connection fails.
+    bool upgradeLayout(QString* error);
     // Whether the archive is open with its contents table; else *error.
     bool contentsReady(QString* error) const;
     // The oid of the large object that holds the contents of the row.

@@ -1,6 +1,6 @@
 #include "db/postgres/pg_dialect.h"
 
-#include "db/jet_sql.h"
+#include "db/sql_dialect.h"
 #include "db/sqlite/sqlite_tokens.h"
 
 #include <map>
@@ -27,6 +27,35 @@ QString PgCounterReset(const QString& table)
     return QStringLiteral("select setval(pg_get_serial_sequence(%1,'id'),coalesce((select max(id) from %2),0)+1,false)")
         .arg(name, QLatin1Char('"') + QString(table).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
 }
+
+// like folds case as ilike, and knows no escape character unless given
+// one (PostgreSQL's like takes "\\" for one).
+class Postgres final : public SqlDialect {
+public:
+    QString Like(const QString& subject, const QString& pattern, const QString& escape, bool negated) const override
+    {
+        return subject + (negated ? QLatin1String(" not ilike ") : QLatin1String(" ilike ")) + pattern
+               + QStringLiteral(" escape ") + (escape.isEmpty() ? QStringLiteral("''") : escape);
+    }
+    QString CounterReset(const QString& table) const override { return PgCounterReset(table); }
+    QString StringAggregate(const QString& expression, const QString& separator) const override
+    {
+        return QStringLiteral("string_agg((%1)::text,%2)").arg(expression, separator);
+    }
+    // mx_format and mx_mid are made with the archive (PostgresBackend::JetFunctions).
+    QString DateFormat(const QString& expression, const QString& pattern) const override
+    {
+        QString p = pattern;
+        if (p.size() >= 2 && p.startsWith(QLatin1Char('\'')) && p.endsWith(QLatin1Char('\'')))
+            p = Quoted(ToCharPattern(p.mid(1, p.size() - 2).replace(QLatin1String("''"), QLatin1String("'"))));
+        return QStringLiteral("mx_format(%1,%2)").arg(expression, p);
+    }
+    QString TextPart(const QString& text, const QString& start, const QString& length) const override
+    {
+        return length.isEmpty() ? QStringLiteral("mx_mid(%1,%2)").arg(text, start)
+                                : QStringLiteral("mx_mid(%1,%2,%3)").arg(text, start, length);
+    }
+};
 
 // Edits of a token list: text put before a token, in place of it, or after
 // it; the rest of the statement is copied as written.
@@ -59,90 +88,6 @@ struct Edits {
         return out;
     }
 };
-
-bool IsEndOfOperand(const Tokens& t, int i, int depth)
-{
-    if (i >= t.size())
-        return true;
-    const Token& k = t.list[size_t(i)];
-    if (k.depth < depth || (k.depth == depth && (t.punct(i, ',') || t.punct(i, ')') || t.punct(i, ';'))))
-        return true;
-    if (k.depth != depth)
-        return false;
-    for (const char* w : {"and", "or", "not", "escape", "order", "group", "limit", "having", "union", "then", "else",
-                          "end", "when", "as", "from", "where", "like", "is", "in", "between", "except", "intersect"}) {
-        if (t.is(i, QLatin1String(w)))
-            return true;
-    }
-    return false;
-}
-
-const char* DdlType(const Tokens& t, int i)
-{
-    static const char* const map[][2] = {
-        {"counter", "bigserial"}, {"autoincrement", ""},  {"integer", "bigint"}, {"long", "bigint"},
-        {"memo", "text"},         {"longtext", "text"},   {"double", "double precision"},
-        {"real", "double precision"}, {"blob", "bytea"},  {"longbinary", "bytea"},
-        {"oleobject", "bytea"},   {"yesno", "boolean"},   {"datetime", "text"},
-    };
-    if (t.list[size_t(i)].kind != Token::Word)
-        return nullptr;
-    for (const auto& m : map) {
-        if (t.is(i, QLatin1String(m[0])))
-            return m[1];
-    }
-    return nullptr;
-}
-
-// The tokens of "integer primary key [autoincrement]" at i (an id that
-// numbers itself), 0 when there is none.
-int AutoIncrementAt(const Tokens& t, int i)
-{
-    if (!t.is(i, QLatin1String("integer")) || !t.is(i + 1, QLatin1String("primary")) || !t.is(i + 2, QLatin1String("key")))
-        return 0;
-    return t.is(i + 3, QLatin1String("autoincrement")) ? 4 : 3;
-}
-
-// format(x, 'pattern') with a pattern of two arguments, the second a text.
-void RewriteFormat(const Tokens& t, int i, Edits* e)
-{
-    const int open = i + 1;
-    const int close = t.afterClose(open) - 1;
-    const int depth = t.list[size_t(open)].depth + 1;
-    int comma = -1;
-    int commas = 0;
-    for (int k = open + 1; k < close; ++k) {
-        if (t.punct(k, ',') && t.list[size_t(k)].depth == depth) {
-            comma = k;
-            ++commas;
-        }
-    }
-    if (commas != 1)
-        return;  // the printf form of PostgreSQL's own format()
-    e->replace[i] = QStringLiteral("mx_format");
-    if (comma + 1 == close - 1 && t.list[size_t(comma + 1)].kind == Token::Text)
-        e->replace[comma + 1] = Quoted(ToCharPattern(t.value(comma + 1)));
-}
-
-// group_concat(x[, separator]) -> string_agg((x)::text, separator or ',').
-void RewriteGroupConcat(const Tokens& t, int i, Edits* e)
-{
-    const int open = i + 1;
-    const int close = t.afterClose(open) - 1;
-    const int depth = t.list[size_t(open)].depth + 1;
-    int comma = -1;
-    for (int k = open + 1; k < close; ++k) {
-        if (t.punct(k, ',') && t.list[size_t(k)].depth == depth)
-            comma = k;
-    }
-    e->replace[i] = QStringLiteral("string_agg");
-    e->after[open] += QStringLiteral("(");
-    if (comma < 0) {
-        e->before[close] += QStringLiteral(")::text,','");
-    } else {
-        e->before[comma] += QStringLiteral(")::text");
-    }
-}
 
 }  // namespace
 
@@ -226,133 +171,10 @@ QString ToCharPattern(const QString& pattern)
     return out;
 }
 
-namespace {
-
-bool IsAggregate(const Tokens& t, int i)
-{
-    for (const char* w : {"count", "sum", "min", "max", "avg", "string_agg", "group_concat"}) {
-        if (t.is(i, QLatin1String(w)) && t.punct(i + 1, '('))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-QString KeepJetRowOrder(const QString& sql, const std::function<bool(const QString&)>& hasId)
-{
-    const Tokens t(sql);
-    if (!t.is(0, QLatin1String("select")) || t.is(1, QLatin1String("distinct")))
-        return sql;
-    int from = -1;
-    int group = -1;
-    int groupEnd = t.size();
-    int tail = t.size();  // where an order clause goes: before limit, or at the end
-    bool aggregate = false;
-    for (int i = 1; i < t.size(); ++i) {
-        if (t.list[size_t(i)].depth != 0)
-            continue;
-        if (t.is(i, QLatin1String("order")) || t.is(i, QLatin1String("union")) || t.is(i, QLatin1String("except"))
-            || t.is(i, QLatin1String("intersect")) || t.is(i, QLatin1String("for")))
-            return sql;
-        if (from < 0 && t.is(i, QLatin1String("from")))
-            from = i;
-        else if (from < 0 && IsAggregate(t, i))
-            aggregate = true;
-        else if (t.is(i, QLatin1String("group")) && t.is(i + 1, QLatin1String("by")))
-            group = i + 2;
-        else if (group >= 0 && groupEnd == t.size() && t.is(i, QLatin1String("having")))
-            groupEnd = i;
-        if (t.is(i, QLatin1String("limit")) || t.punct(i, ';')) {
-            tail = i;
-            if (group >= 0 && groupEnd > i)
-                groupEnd = i;
-            break;
-        }
-    }
-    QString order;
-    if (group >= 0) {
-        order = t.span(group, groupEnd);
-    } else if (!aggregate && from >= 0 && t.list[size_t(from + 1)].kind == Token::Word
-               && (from + 2 >= tail || t.is(from + 2, QLatin1String("where")))
-               && hasId(t.text(from + 1).toString().toLower())) {
-        order = QStringLiteral("id");
-    }
-    if (order.isEmpty())
-        return sql;
-    const int at = tail < t.size() ? t.list[size_t(tail)].start : int(sql.size());
-    return sql.left(at).trimmed() + QStringLiteral(" order by ") + order + (tail < t.size() ? QStringLiteral(" ") + sql.mid(at) : QString());
-}
-
-QString TranslateJetForPostgres(const QString& sql)
-{
-    const Tokens t(TranslateJetForms(sql, PgCounterReset));
-    Edits e{t, {}, {}, {}};
-    const bool creating = t.is(0, QLatin1String("create")) && t.is(1, QLatin1String("table"));
-    for (int i = 0; i < t.size(); ++i) {
-        const Token& k = t.list[size_t(i)];
-        if (k.kind == Token::Name) {
-            const QStringView s = t.text(i);
-            if (s.startsWith(QLatin1Char('[')) || s.startsWith(QLatin1Char('`'))) {
-                QString name = s.mid(1, s.size() - 2).toString();
-                e.replace[i] = QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-            }
-            continue;
-        }
-        if (k.kind == Token::Word && (t.text(i) == QLatin1String("x") || t.text(i) == QLatin1String("X"))
-            && i + 1 < t.size() && t.list[size_t(i + 1)].kind == Token::Text && t.list[size_t(i + 1)].start == k.end) {
-            e.replace[i] = QString();
-            e.replace[i + 1] = QLatin1String("'\\x") + t.value(i + 1) + QLatin1String("'::bytea");
-            ++i;
-            continue;
-        }
-        if (k.kind != Token::Word || t.punct(i - 1, '.'))
-            continue;
-        if (creating) {
-            if (const int n = AutoIncrementAt(t, i)) {
-                e.replace[i] = QStringLiteral("bigserial");
-                if (n == 4)
-                    e.replace[i + 3] = QString();
-                i += n - 1;
-                continue;
-            }
-            if (const char* type = DdlType(t, i)) {
-                e.replace[i] = QString::fromLatin1(type);
-                continue;
-            }
-        }
-        // A sub-query in a from clause needs a name on PostgreSQL.
-        if (t.is(i, QLatin1String("from")) && t.punct(i + 1, '(') && t.is(i + 2, QLatin1String("select"))) {
-            const int after = t.afterClose(i + 1);
-            if (after >= t.size() || t.list[size_t(after)].kind != Token::Word || IsEndOfOperand(t, after, k.depth)
-                || t.is(after, QLatin1String("left")) || t.is(after, QLatin1String("join")))
-                e.after[after - 1] += QStringLiteral(" as mx_from%1").arg(i);
-            continue;
-        }
-        if (t.punct(i + 1, '(') && t.is(i, QLatin1String("group_concat"))) {
-            RewriteGroupConcat(t, i, &e);
-        } else if (t.punct(i + 1, '(') && t.is(i, QLatin1String("ifnull"))) {
-            e.replace[i] = QStringLiteral("coalesce");
-        } else if (t.punct(i + 1, '(') && t.is(i, QLatin1String("mid"))) {
-            e.replace[i] = QStringLiteral("mx_mid");
-        } else if (t.punct(i + 1, '(') && t.is(i, QLatin1String("format"))) {
-            RewriteFormat(t, i, &e);
-        } else if (t.is(i, QLatin1String("like"))) {
-            e.replace[i] = QStringLiteral("ilike");
-            int end = i + 2;
-            while (!IsEndOfOperand(t, end, k.depth))
-                ++end;
-            if (!t.is(end, QLatin1String("escape")))
-                e.after[end - 1] += QStringLiteral(" escape ''");
-        }
-    }
-    return e.result();
-}
-
 std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<ParamKind>& kinds, bool contentsApart,
                                        const std::function<bool(const QString&)>& hasId)
 {
-    const QString text = KeepJetRowOrder(TranslateJetForPostgres(sql), hasId);
+    const QString& text = sql;
     // The contents are written and read by their own operations
     // (pg_contents.h): no statement is cut apart for them.
     Q_UNUSED(contentsApart);
@@ -414,3 +236,13 @@ std::vector<PgStep> TranslateStatement(const QString& sql, const std::vector<Par
 }
 
 }  // namespace mx::postgres
+
+namespace mx {
+
+const SqlDialect& PostgresDialect()
+{
+    static const postgres::Postgres dialect;
+    return dialect;
+}
+
+}  // namespace mx

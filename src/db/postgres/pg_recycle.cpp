@@ -6,8 +6,6 @@
 #include "db/postgres/pg_contents.h"
 #include "db/recycle_tables.h"
 
-#include <QDebug>
-
 #include <libpq-fe.h>
 
 namespace mx::postgres {
@@ -29,34 +27,6 @@ QStringList RecycleDefinitions()
         << QStringLiteral("create trigger wj_follow_delete after delete on wj for each row"
                           " execute function mx_wj_follow_delete()");
     return statements;
-}
-
-bool PostgresBackend::addRecycle(QString* error)
-{
-    PGresult* r = run("select count(*) from pg_tables where schemaname=current_schema() and tablename in ('hsz','wjbb')",
-                      error);
-    if (!r)
-        return false;
-    const bool there = QByteArray(PQgetvalue(r, 0, 0)) == "2";
-    PQclear(r);
-    if (there)
-        return true;
-    // One workstation makes them; another one opening meanwhile waits for
-    // the write lock and then finds them there.
-    QString why;
-    bool ok = exec("BEGIN", &why) && exec(("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")").constData(), &why);
-    for (const QString& sql : RecycleDefinitions()) {
-        if (!ok)
-            break;
-        ok = exec(sql.toUtf8().constData(), &why);
-    }
-    if (ok && exec("COMMIT", &why)) {
-        qInfo().noquote() << "[Database] the recycle bin and the versions added";
-        return true;
-    }
-    qWarning().noquote() << "[Database] the recycle bin cannot be made:" << why;
-    exec("ROLLBACK", &why);
-    return true;
 }
 
 bool PostgresBackend::MoveContents(qint64 from, qint64 to, QString* error)

@@ -4,6 +4,9 @@
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_backend.h"
 #include "db/postgres/pg_contents.h"
+#include "db/schema.h"
+
+#include <QDebug>
 
 namespace mx {
 
@@ -147,6 +150,56 @@ QStringList PostgresBackend::NoticeDefinitions()
     return statements;
 }
 
+namespace {
+
+QString VersionDefinition()
+{
+    return QStringLiteral("comment on table wj is 'mx schema %1'").arg(kSchemaVersion);
+}
+
+}  // namespace
+
+bool PostgresBackend::upgradeLayout(QString* error)
+{
+    // One workstation makes them; another one opening meanwhile waits for
+    // the write lock and then finds the version there.
+    QString why;
+    bool ok = exec("BEGIN", &why) && exec(("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLock) + ")").constData(), &why);
+    const QByteArray probe = "select (select count(*) from pg_tables where schemaname=current_schema() and tablename in"
+                             " ('hsz','wjbb')), exists(select 1 from pg_trigger where tgname='wjfz_notify' and"
+                             " tgrelid=to_regclass('wjfz')), obj_description(to_regclass('wj'),'pg_class') is not distinct"
+                             " from " + VersionDefinition().section(QLatin1String(" is "), 1).toUtf8();
+    PGresult* r = ok ? run(probe.constData(), &why) : nullptr;
+    ok = r != nullptr;
+    QStringList statements;
+    if (ok && QByteArray(PQgetvalue(r, 0, 2)) != "t") {
+        if (QByteArray(PQgetvalue(r, 0, 0)) != "2")
+            statements += RecycleDefinitions();
+        if (QByteArray(PQgetvalue(r, 0, 1)) != "t")
+            statements += NoticeDefinitions().mid(2);
+        statements += VersionDefinition();
+    }
+    PQclear(r);
+    for (const QString& sql : std::as_const(statements)) {
+        if (!ok)
+            break;
+        ok = exec(sql.toUtf8().constData(), &why);
+    }
+    if (ok && exec("COMMIT", &why)) {
+        if (!statements.isEmpty())
+            qInfo().noquote() << "[Database] the layout was brought up to version" << kSchemaVersion;
+        return true;
+    }
+    QString ignored;
+    exec("ROLLBACK", &ignored);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        *error = why;
+        return false;
+    }
+    qWarning().noquote() << "[Database] the layout cannot be brought up to date, it is used as it is:" << why;
+    return true;
+}
+
 QStringList PostgresBackend::JetFunctions()
 {
     QStringList statements{QString::fromUtf8(kFormat)};
@@ -164,6 +217,7 @@ bool PostgresBackend::CreateTables(QString* error)
     statements += ContentsDefinitions();
     statements += RecycleDefinitions();
     statements += NoticeDefinitions();
+    statements += VersionDefinition();
     for (const QString& sql : statements) {
         if (!exec(sql.toUtf8().constData(), error))
             return false;

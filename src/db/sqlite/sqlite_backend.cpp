@@ -275,9 +275,8 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 
 std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use) const
 {
-    const QString text = TranslateJetSql(sql);
     // A file of the older layout has no substring index.
-    Step step{contentsApart_ ? UseLikeIndexes(text, use, nullptr, 0, pairIndex_) : text, {}};
+    Step step{contentsApart_ ? UseLikeIndexes(sql, use, nullptr, 0, pairIndex_) : sql, {}};
     for (int k = 0; k < paramCount; ++k)
         step.params.push_back(k);
     return {step};
@@ -357,7 +356,7 @@ QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
 bool SqliteBackend::fewMatches(const QString& sql)
 {
     QStringList counts;
-    UseLikeIndexes(TranslateJetSql(sql), LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_);
+    UseLikeIndexes(sql, LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_);
     for (const QString& count : counts) {
         QString ignored;
         sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
@@ -491,6 +490,15 @@ qint64 SqliteBackend::LastInsertId() const
 qint64 SqliteBackend::ChangedRows() const
 {
     return changedRows_;
+}
+
+}  // namespace mx::sqlite
+
+namespace mx::sqlite {
+
+const SqlDialect& SqliteBackend::Dialect() const
+{
+    return SqliteDialect();
 }
 
 }  // namespace mx::sqlite

@@ -1,6 +1,6 @@
 #pragma once
 // The SQLite backend of DocumentDatabase: one connection to the database
-// file, the statements translated from the Jet forms (sqlite_dialect.h),
+// file, the fragments of its dialect (sqlite_dialect.h),
 // the contents of wj kept in a table of their own (sqlite_contents.h) and
 // the substring index (sqlite_substring.h).
 
@@ -70,6 +70,7 @@ public:
                   QString* error) override;
 
     bool CreateTables(QString* error) override;
+    const SqlDialect& Dialect() const override;
     bool MoveContents(qint64 from, qint64 to, QString* error) override;
     bool DropContents(qint64 id, QString* error) override;
     // sqlite_contents.cpp
@@ -91,9 +92,8 @@ public:
     // Whether wj keeps its contents in wjnr (and its substring index wjsy).
     bool ContentsApart() const { return contentsApart_; }
 
-    // The translation a statement goes through before it is prepared: the
-    // Jet forms, then the substring index (each step with its share of the
-    // parameters).
+    // The mapping a statement goes through before it is prepared: the
+    // substring index (each step with its share of the parameters).
     struct Step {
         QString sql;
         std::vector<int> params;  // indexes into the caller's parameters
@@ -115,11 +115,12 @@ private:
     bool firstRowsSoon(const QString& sql, bool limited);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
-    // Reads the layout of the open file and brings an old one up to date.
+    // Reads the version of the open file's layout and brings an old one up
+    // to date (sqlite_tables.cpp).
     bool adoptLayout(QString* error);
-    bool adoptContentsLayout(QString* error);
-    // Adds the tables a file prepared by an older version lacks.
-    void addLaterTables();
+    // Inside the upgrade's transaction: the tables, indexes and triggers an
+    // older layout lacks; its contents out of wj's rows when they are there.
+    bool upgradeLayout(bool contentsInRows, QString* error);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once

@@ -1,6 +1,5 @@
 #include "db/sqlite/sqlite_content_index.h"
 
-#include <QDebug>
 
 namespace mx::sqlite {
 
@@ -30,35 +29,6 @@ QStringList ContentIndexDefinitions()
         QStringLiteral("create trigger if not exists nrwb_follow_delete after delete on wj begin"
                        " delete from nrwb where id=old.id; delete from nrwbdl where id=old.id; end"),
     };
-}
-
-void AddMissingContentIndex(sqlite3* db)
-{
-    static const char* const kNames =
-        "select count(*) from sqlite_master where name in ('nrwb','nrwbsy','nrwbdl','nrwbsy_follow_insert',"
-        "'nrwbsy_follow_delete','nrwbsy_follow_update','nrwbdl_follow_insert','nrwbdl_follow_contents',"
-        "'nrwbdl_follow_outside','nrwb_follow_delete')";
-    sqlite3_stmt* probe = nullptr;
-    int made = -1;
-    if (sqlite3_prepare_v2(db, kNames, -1, &probe, nullptr) == SQLITE_OK && sqlite3_step(probe) == SQLITE_ROW)
-        made = sqlite3_column_int(probe, 0);
-    sqlite3_finalize(probe);
-    if (made == 10 || made < 0)
-        return;
-    QStringList statements = ContentIndexDefinitions();
-    if (made == 0)
-        statements.append(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"));
-    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (const QString& sql : statements) {
-        if (ok)
-            ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        qInfo().noquote() << "[Database] the content index was added";
-        return;
-    }
-    qWarning().noquote() << "[Database] the content index cannot be added:" << sqlite3_errmsg(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace mx::sqlite

@@ -20,8 +20,4 @@ namespace mx::sqlite {
 
 QStringList ContentIndexDefinitions();
 
-// Adds the tables to a file made before them and queues every file; a
-// failure is logged and leaves the file as it was.
-void AddMissingContentIndex(sqlite3* db);
-
 }  // namespace mx::sqlite

@@ -1,6 +1,7 @@
 #include "db/sqlite/sqlite_dialect.h"
 
 #include "db/jet_sql.h"
+#include "db/sql_dialect.h"
 
 #include <sqlite3.h>
 
@@ -15,21 +16,45 @@ using jet::ParseDateText;
 
 namespace {
 
-// The tables are made with INTEGER PRIMARY KEY AUTOINCREMENT; forgetting the
-// table's sequence makes the next id one more than the highest id left, so 1
-// for an emptied table.
-QString SqliteCounterReset(const QString& table)
-{
-    QString name = table;
-    name.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1String("delete from sqlite_sequence where name='") + name + QLatin1Char('\'');
-}
+class Sqlite final : public SqlDialect {
+public:
+    // like folds the case of Latin letters and knows no escape character
+    // unless given one.
+    QString Like(const QString& subject, const QString& pattern, const QString& escape, bool negated) const override
+    {
+        return subject + (negated ? QLatin1String(" not like ") : QLatin1String(" like ")) + pattern
+               + (escape.isEmpty() ? QString() : QStringLiteral(" escape ") + escape);
+    }
+    // The tables are made with INTEGER PRIMARY KEY AUTOINCREMENT; forgetting
+    // the table's sequence makes the next id one more than the highest id
+    // left, so 1 for an emptied table.
+    QString CounterReset(const QString& table) const override
+    {
+        QString name = table;
+        name.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1String("delete from sqlite_sequence where name='") + name + QLatin1Char('\'');
+    }
+    QString StringAggregate(const QString& expression, const QString& separator) const override
+    {
+        return QStringLiteral("group_concat(%1,%2)").arg(expression, separator);
+    }
+    QString DateFormat(const QString& expression, const QString& pattern) const override
+    {
+        return QStringLiteral("format(%1,%2)").arg(expression, pattern);
+    }
+    QString TextPart(const QString& text, const QString& start, const QString& length) const override
+    {
+        return length.isEmpty() ? QStringLiteral("mid(%1,%2)").arg(text, start)
+                                : QStringLiteral("mid(%1,%2,%3)").arg(text, start, length);
+    }
+};
 
 }  // namespace
 
-QString TranslateJetSql(const QString& sql)
+const SqlDialect& SqliteDialect()
 {
-    return TranslateJetForms(sql, SqliteCounterReset);
+    static const Sqlite dialect;
+    return dialect;
 }
 
 // ---------------------------------------------------------------------------

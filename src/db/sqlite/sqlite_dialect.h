@@ -1,20 +1,13 @@
 #pragma once
-// Translation of the Jet statement forms the windows build into SQLite's
-// dialect. Only the text outside quoted values is rewritten:
-//   "delete * from t"                              -> "delete from t"
-//   "#2021-03-05#"                                 -> "'2021-03-05'"
-//   "ALTER TABLE wjfz ALTER COLUMN id COUNTER (1, 1)" -> reset of the counter
-// true / false, like with % and _, count, sum, min, group by and insert with
-// select are SQLite's own; format() and mid() are functions registered on
-// the connection (RegisterJetFunctions).
+// The fragments of SQLite's dialect (db/sql_dialect.h), and the functions
+// the stored Jet forms call, registered on every connection: format() and
+// mid().
 
 #include <QString>
 
 struct sqlite3;
 
 namespace mx {
-
-QString TranslateJetSql(const QString& sql);
 
 // Registers mid(text, start[, length]) counting characters, and the two
 // argument format(value, pattern) for date texts with the patterns

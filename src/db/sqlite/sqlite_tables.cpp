@@ -1,6 +1,7 @@
 // The tables of a prepared database in SQLite's types, and the bringing up
 // to date of a file made by an older version.
 
+#include "db/schema.h"
 #include "db/sqlite/sqlite_access.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "db/sqlite/sqlite_content_index.h"
@@ -106,115 +107,96 @@ bool SqliteBackend::CreateTables(QString* error)
         if (!exec(sql.toUtf8().constData(), error))
             return false;
     }
+    if (!exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion).toUtf8().constData(), error))
+        return false;
     contentsApart_ = true;
     pairIndex_ = true;
     return true;
 }
 
-void SqliteBackend::addLaterTables()
+// The layouts: a file without wj (made by CreateDatabaseFile, before its
+// tables) is used as it is; a file of this version (PRAGMA user_version)
+// too. A file without a version was made by an older program: opened for
+// reading it is read as it is (its contents in wj's column wj, or apart);
+// opened for writing it is brought up to date once, in one transaction
+// that sets the version at its end: the tables and indexes it lacks are
+// made, and contents kept in wj's rows move to wjnr (a copy of the file is
+// kept beside it first). When that fails the file is left as it was and
+// the open fails. A file of a later version is refused.
+bool SqliteBackend::adoptLayout(QString* error)
+{
+    contentsApart_ = false;
+    pairIndex_ = false;
+    const qint64 version = Number(db_, "PRAGMA user_version");
+    if (version > kSchemaVersion) {
+        *error = NewerSchemaText(version);
+        return false;
+    }
+    if (Number(db_, "select count(*) from sqlite_master where type='table' and name='wj'") != 1)
+        return true;
+    if (version == kSchemaVersion) {
+        contentsApart_ = true;
+        pairIndex_ = true;
+        return true;
+    }
+    const bool inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'") == 1;
+    const bool apart = Number(db_, "select count(*) from sqlite_master where type='table' and name='wjnr'") == 1;
+    if (sqlite3_db_readonly(db_, "main") != 0) {
+        contentsApart_ = !inRows && apart;
+        pairIndex_ = Number(db_, "select count(*) from sqlite_master where name='wjdc'") == 1;
+        return true;
+    }
+    if (inRows && !apart) {
+        QString why;
+        const QString backup = BackupName(path_);
+        QString quoted = backup;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        if (!exec(QStringLiteral("VACUUM INTO '%1'").arg(quoted).toUtf8().constData(), &why)) {
+            *error = QStringLiteral("no copy could be kept before the layout changes: %1").arg(why);
+            return false;
+        }
+        qInfo().noquote() << "[Database] the former file is kept as" << backup;
+    }
+    QString why;
+    if (!exec("BEGIN IMMEDIATE", &why) || !upgradeLayout(inRows && !apart, &why)
+        || !exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion).toUtf8().constData(), &why)
+        || !exec("COMMIT", &why)) {
+        QString ignored;
+        exec("ROLLBACK", &ignored);
+        *error = QStringLiteral("数据库结构无法升级，文件保持原样 / the archive's layout could not be brought up to date,"
+                                " it is left as it was: %1")
+                     .arg(why);
+        return false;
+    }
+    qInfo().noquote() << "[Database] the layout was brought up to version" << kSchemaVersion;
+    contentsApart_ = true;
+    pairIndex_ = true;
+    return true;
+}
+
+// Inside the upgrade's transaction: what an older layout lacks.
+bool SqliteBackend::upgradeLayout(bool contentsInRows, QString* error)
 {
     for (const LaterTable& table : kLaterTables) {
         const QByteArray count =
             QByteArray("select count(*) from sqlite_master where type='table' and name='") + table.name + '\'';
-        if (Number(db_, count.constData()) != 0)
-            continue;
-        QString why;
-        if (exec(table.definition, &why))
-            qInfo().noquote() << "[Database] table" << table.name << "added";
-        else
-            qWarning().noquote() << "[Database] table" << table.name << "cannot be added:" << why;
+        if (Number(db_, count.constData()) == 0 && !exec(table.definition, error))
+            return false;
     }
-}
-
-// The layouts: a file without wj (made by CreateDatabaseFile, before its
-// tables) and a file of an older version, whose wj held the contents in its
-// column wj, are used as they are; a writable file of the older layout is
-// brought up to date first: a copy of it is kept beside it, then the
-// contents move to wjnr and the indexes are made, in one transaction. When
-// that cannot be done the file is used in its older layout, as before.
-bool SqliteBackend::adoptLayout(QString* error)
-{
-    if (!adoptContentsLayout(error))
+    if (contentsInRows && !MoveContentsOutOfRows(db_, error))
         return false;
-    // A file whose contents are apart gets the recycle bin and the versions
-    // (db/recycle_tables.h), in one transaction.
-    if (!contentsApart_ || sqlite3_db_readonly(db_, "main") != 0
-        || Number(db_, "select count(*) from sqlite_master where name in ('hsz','wjbb')") == 2)
-        return true;
-    QString why;
-    if (!exec("BEGIN IMMEDIATE", &why) || !AddRecycle(db_, &why) || !exec("COMMIT", &why)) {
-        qWarning().noquote() << "[Database] the recycle bin cannot be made:" << why;
-        exec("ROLLBACK", &why);
-    } else {
-        qInfo().noquote() << "[Database] the recycle bin and the versions added";
+    if (!AddMissingLikeIndexes(db_, error) || !AddMissingDigests(db_, error))
+        return false;
+    const bool textsThere = Number(db_, "select count(*) from sqlite_master where name='nrwb'") == 1;
+    QStringList statements = ContentIndexDefinitions();
+    if (!textsThere)
+        statements.append(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"));
+    for (const QString& sql : statements) {
+        if (!exec(sql.toUtf8().constData(), error))
+            return false;
     }
-    return true;
-}
-
-bool SqliteBackend::adoptContentsLayout(QString* error)
-{
-    Q_UNUSED(error);
-    contentsApart_ = false;
-    pairIndex_ = false;
-    const qint64 rows = Number(db_, "select count(*) from sqlite_master where type='table' and name='wj'");
-    const qint64 inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'");
-    const qint64 apart = Number(db_, "select count(*) from sqlite_master where type='table' and name='wjnr'");
-    if (rows != 1)
-        return true;
-    const bool writable = sqlite3_db_readonly(db_, "main") == 0;
-    if (writable)
-        addLaterTables();
-    // Every layout keeps the digests of its contents; a file made before
-    // them gets the table, its rows get their digests as they are read.
-    const qint64 digests = Number(db_, "select count(*) from sqlite_master where name in ('wjzy','wjzy_follow_delete',"
-                                       "'wjzy_follow_contents')");
-    if (writable && digests != (apart == 1 ? 3 : 2)) {
-        QString why;
-        if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingDigests(db_, &why) || !exec("COMMIT", &why)) {
-            qWarning().noquote() << "[Database] the digest table cannot be made:" << why;
-            exec("ROLLBACK", &why);
-        }
-    }
-    if (inRows == 0 && apart == 1) {
-        contentsApart_ = true;
-        const QStringList names = LikeIndexNames();
-        const qint64 made = Number(db_, QStringLiteral("select count(*) from sqlite_master where name in ('%1')")
-                                            .arg(names.join(QLatin1String("','")))
-                                            .toUtf8()
-                                            .constData());
-        if (writable)
-            AddMissingContentIndex(db_);
-        if (writable && made != names.size()) {
-            QString why;
-            if (!exec("BEGIN IMMEDIATE", &why) || !AddMissingLikeIndexes(db_, &why) || !exec("COMMIT", &why)) {
-                qWarning().noquote() << "[Database] the indexes cannot be made:" << why;
-                exec("ROLLBACK", &why);
-            }
-        }
-        pairIndex_ = Number(db_, "select count(*) from sqlite_master where name='wjdc'") == 1;
-        return true;
-    }
-    if (inRows != 1 || apart != 0 || !writable)
-        return true;
-    QString why;
-    const QString backup = BackupName(path_);
-    QString quoted = backup;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (!exec(QStringLiteral("VACUUM INTO '%1'").arg(quoted).toUtf8().constData(), &why)) {
-        qWarning().noquote() << "[Database] no copy could be kept before the layout changes, it stays:" << why;
-        return true;
-    }
-    if (exec("BEGIN IMMEDIATE", &why) && MoveContentsOutOfRows(db_, &why) && AddMissingLikeIndexes(db_, &why)
-        && AddMissingDigests(db_, &why) && exec("COMMIT", &why)) {
-        contentsApart_ = true;
-        pairIndex_ = true;
-        qInfo().noquote() << "[Database] the contents moved to their own table; the former file is kept as" << backup;
-        AddMissingContentIndex(db_);
-        return true;
-    }
-    qWarning().noquote() << "[Database] the layout could not be brought up to date, it stays:" << why;
-    QString ignored;
-    exec("ROLLBACK", &ignored);
+    if (Number(db_, "select count(*) from sqlite_master where name in ('hsz','wjbb')") != 2 && !AddRecycle(db_, error))
+        return false;
     return true;
 }
 
