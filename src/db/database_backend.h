@@ -188,6 +188,18 @@ public:
     // statement outside a transaction), so it may be stored.
     virtual bool OutcomeUnknown() const { return false; }
 
+    // Whether the commits that follow are waited on until they are on the
+    // disk (the default) or are light: a light commit survives a kill of
+    // the program, but a power cut may take it back (whole, never a part of
+    // it); the commits after it are as durable as ever. A backend that
+    // cannot tell them apart keeps every commit durable.
+    virtual bool SetLightCommits(bool light, QString* error)
+    {
+        Q_UNUSED(light);
+        Q_UNUSED(error);
+        return true;
+    }
+
     // Whether what the connection writes still reaches the files others
     // read (the file's write-ahead log was not deleted or replaced under
     // it); false with *error saying what happened.

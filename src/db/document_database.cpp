@@ -535,6 +535,20 @@ bool DocumentDatabase::RollbackTrans()
     return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && failed(error));
 }
 
+DocumentDatabase::LightCommits::LightCommits(DocumentDatabase& db) : db_(db)
+{
+    // Inside a transaction the commit is the caller's, durable as ever.
+    QString ignored;
+    light_ = db_.backend_ && !db_.InTransaction() && db_.backend_->SetLightCommits(true, &ignored);
+}
+
+DocumentDatabase::LightCommits::~LightCommits()
+{
+    QString ignored;
+    if (light_ && db_.backend_)
+        db_.backend_->SetLightCommits(false, &ignored);
+}
+
 bool DocumentDatabase::InTransaction() const
 {
     return backend_ && backend_->InTransaction();

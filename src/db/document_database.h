@@ -84,6 +84,21 @@ public:
     bool CommitTrans();
     bool RollbackTrans();
     bool InTransaction() const;
+    // While it lives, the statements run outside a transaction commit
+    // lightly: a kill of the program keeps them, a power cut may take them
+    // back (whole). For a counter that may lose its last steps (the view
+    // count), never for a stored file or its row.
+    class LightCommits {
+    public:
+        explicit LightCommits(DocumentDatabase& db);
+        ~LightCommits();
+        LightCommits(const LightCommits&) = delete;
+        LightCommits& operator=(const LightCommits&) = delete;
+
+    private:
+        DocumentDatabase& db_;
+        bool light_ = false;
+    };
 
     // The id given to the row most recently inserted.
     qint64 LastInsertId() const;
