@@ -214,11 +214,14 @@ public:
     // writing. atStart runs first, inside the read transaction of that
     // moment (what it reads on this connection is what the copy holds);
     // progress(done, total) is told the pages copied. A false answer of
-    // either stops the copy. whileFlushing, when given, runs once the copy
-    // is complete and closed, while another thread flushes it to disk; a
-    // false answer fails the copy. A backend that keeps no file refuses.
+    // either stops the copy. The copy's pages are checked (SQLite's quick
+    // check) while they are copied. whileFlushing, when given, runs once the
+    // copy is complete and closed, while another thread flushes it to disk,
+    // and is told the first damage that check found (empty when none); a
+    // false answer fails the copy. Without it a damage fails the copy. A
+    // backend that keeps no file refuses.
     virtual bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                              const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                              const std::function<bool()>& atStart, const std::function<bool(const QString&)>& whileFlushing,
                               QString* error)
     {
         Q_UNUSED(path);

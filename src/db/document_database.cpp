@@ -459,7 +459,7 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
 
 bool DocumentDatabase::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
                                     const std::function<bool()>& atStart,
-                                    const std::function<bool()>& whileFlushing)
+                                    const std::function<bool(const QString&)>& whileFlushing)
 {
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));

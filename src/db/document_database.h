@@ -132,7 +132,7 @@ public:
     // connection); false with LastError() when it cannot, the file at path
     // removed again. Not inside a transaction.
     bool SnapshotInto(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress = {},
-                      const std::function<bool()>& atStart = {}, const std::function<bool()>& whileFlushing = {});
+                      const std::function<bool()>& atStart = {}, const std::function<bool(const QString&)>& whileFlushing = {});
 
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.

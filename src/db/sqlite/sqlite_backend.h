@@ -88,7 +88,7 @@ public:
     // or checkpoint (sqlite_checkpoints.cpp).
     bool SetLightCommits(bool light, QString* error) override;
     bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                      const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                      const std::function<bool()>& atStart, const std::function<bool(const QString&)>& whileFlushing,
                       QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
