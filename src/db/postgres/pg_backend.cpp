@@ -162,6 +162,8 @@ bool PostgresBackend::connect(QString* error)
     // others use it as it is meanwhile.
     if (tables && version < kSchemaVersion && !reading_ && !upgradeLayout(error))
         return false;
+    if (contentsApart_ && !addBlobFunctions(error))
+        return false;
     // The other workstations' changes of wj and of the group tree are told
     // (wj_notify, wjfz_notify).
     if (contentsApart_ && !exec("LISTEN mx_wj; LISTEN mx_wjfz", error))

@@ -206,6 +206,7 @@ QStringList PostgresBackend::JetFunctions()
     for (const char* sql : kMid)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsFunctions();
+    statements += BlobFunctions();
     return statements;
 }
 
