@@ -138,11 +138,13 @@ const char* const kRolePassword =
     "        3 口令不符 not the operator's password\n"
     "\n";
 const char* const kList =
-    "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字），\n"
-    "        --format tsv（默认，第一行为列名）或 json；合计输出到标准错误。\n"
+    "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字，\n"
+    "        --content 文件内容包含的文字，另加一列摘要），--format tsv（默认，第一行为列名）\n"
+    "        或 json；合计输出到标准错误。\n"
     "        Lists the files with the list's columns (--group: a group and its sub-groups;\n"
-    "        --filter: text the file name contains) as tsv (the default, titles first) or\n"
-    "        json; the totals go to standard error.\n"
+    "        --filter: text the file name contains; --content: text the file's contents\n"
+    "        hold, with a snippet column) as tsv (the default, titles first) or json; the\n"
+    "        totals go to standard error.\n"
     "\n";
 const char* const kActing =
     "backup、restore、import、export、list 以操作员身份登录：--operator NAME，口令取自环境变量\n"
@@ -197,7 +199,8 @@ const mx::cli::VerbShape* shapeOf(const QString& verb)
           -1}},
         {QStringLiteral("export"), {acting, {QStringLiteral("--subfolders"), QStringLiteral("--group-password")}, 3, 3}},
         {QStringLiteral("list"),
-         {{QStringLiteral("--operator"), QStringLiteral("--group"), QStringLiteral("--filter"), QStringLiteral("--format")},
+         {{QStringLiteral("--operator"), QStringLiteral("--group"), QStringLiteral("--filter"), QStringLiteral("--format"),
+           QStringLiteral("--content")},
           {QStringLiteral("--group-password")},
           1,
           1}},

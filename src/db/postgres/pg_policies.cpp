@@ -13,6 +13,9 @@ const std::vector<GuardedTable>& GuardedTables()
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
         {"hsz", TableGuard::Bin, false},       {"wjbb", TableGuard::Versions, false},
         {"mx_group_keys", TableGuard::Secret, false},
+        // The content index: every workstation indexes in the background.
+        {"nrwb", TableGuard::Shared, false},   {"nrwbsy", TableGuard::Shared, false},
+        {"nrwbdl", TableGuard::Shared, false},
     };
     return tables;
 }
