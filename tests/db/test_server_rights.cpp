@@ -341,7 +341,13 @@ private slots:
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz) values ('密件','机密/子')")), 1);
         const QString id = valueOf(super_.get(), QStringLiteral("select max(id) from wj"));
         QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wjnr(id,wj) values (%1, mx_lo_from_bytea('secret'))").arg(id)), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into nrwb(id,wb) values (%1,'机密文字')").arg(id)), 1);
+        // A file outside the group, with its text, for a delete while the group is closed.
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into wj(mc,fz) values ('公文','')")), 1);
+        const QString open = valueOf(super_.get(), QStringLiteral("select max(id) from wj"));
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("insert into nrwb(id,wb) values (%1,'公开文字')").arg(open)), 1);
         const QString row = QStringLiteral("select mc from wj where id=%1").arg(id);
+        const QString text = QStringLiteral("select wb from nrwb where id=%1").arg(id);
         const QString bytes = QStringLiteral("select mx_contents(%1)").arg(id);
         const QString named = QStringLiteral("select wj from wjnr where id=%1").arg(id);
 
@@ -351,6 +357,8 @@ private slots:
         const Conn reader = signIn(QStringLiteral("张三"));
         QCOMPARE(rowsOf(reader.get(), row), 0);
         QCOMPARE(rowsOf(reader.get(), named), 0);
+        QCOMPARE(rowsOf(reader.get(), text), 0);
+        QCOMPARE(rowsOf(reader.get(), QStringLiteral("select wb from nrwb where id=%1").arg(open)), 1);
         QCOMPARE(rowsOf(reader.get(), bytes), -1);
         QCOMPARE(rowsOf(reader.get(), QStringLiteral("select mx_contents_part(%1, (select wj from wjnr where id=%1), 0, 6)").arg(id)), -1);
         QCOMPARE(rowsOf(reader.get(), QStringLiteral("select mx_contents_size(%1)").arg(id)), -1);
@@ -365,7 +373,11 @@ private slots:
         QCOMPARE(rowsOf(reader.get(), row), 0);
         QCOMPARE(valueOf(reader.get(), QStringLiteral("select mx_open_group('机密', '组口令')")), QStringLiteral("t"));
         QCOMPARE(rowsOf(reader.get(), row), 1);
+        QCOMPARE(rowsOf(reader.get(), text), 1);
         QCOMPARE(valueOf(reader.get(), QStringLiteral("select convert_from(mx_contents(%1),'UTF8')").arg(id)), QStringLiteral("secret"));
+        // A file deleted while another group is closed takes its text with it.
+        QCOMPARE(rowsOf(signIn(QStringLiteral("李四")).get(), QStringLiteral("delete from wj where id=%1").arg(open)), 1);
+        QCOMPARE(rowsOf(super_.get(), QStringLiteral("select id from nrwb where id=%1").arg(open)), 0);
         // Opened for that session only.
         QCOMPARE(rowsOf(signIn(QStringLiteral("张三")).get(), row), 0);
 

@@ -13,8 +13,9 @@ const std::vector<GuardedTable>& GuardedTables()
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
         {"hsz", TableGuard::Bin, false},       {"wjbb", TableGuard::Versions, false},
         {"mx_group_keys", TableGuard::Secret, false},
-        // The content index: every workstation indexes in the background.
-        {"nrwb", TableGuard::Shared, false},   {"nrwbsy", TableGuard::Shared, false},
+        // The content index: every workstation indexes in the background;
+        // a closed group's texts stay as hidden as its files' bytes.
+        {"nrwb", TableGuard::Texts, false},    {"nrwbsy", TableGuard::Texts, false},
         {"nrwbdl", TableGuard::Shared, false},
     };
     return tables;
@@ -30,6 +31,8 @@ const std::vector<PolicyName>& PolicyNames()
         {"czygl", "czygl_names"},   {"rz", "rz_read"},          {"rz", "rz_write"},        {"rz", "rz_remove"},
         {"hsz", "hsz_list"},        {"hsz", "hsz_add"},         {"hsz", "hsz_change"},     {"hsz", "hsz_remove"},
         {"wjbb", "wjbb_list"},      {"wjbb", "wjbb_add"},       {"wjbb", "wjbb_change"},   {"wjbb", "wjbb_remove"},
+        {"nrwb", "nrwb_list"},      {"nrwb", "nrwb_add"},       {"nrwb", "nrwb_change"},   {"nrwb", "nrwb_remove"},
+        {"nrwbsy", "nrwbsy_list"},  {"nrwbsy", "nrwbsy_add"},   {"nrwbsy", "nrwbsy_change"}, {"nrwbsy", "nrwbsy_remove"},
     };
     return names;
 }
@@ -367,6 +370,9 @@ QStringList PolicyStatements()
              " end $f$")
              .arg(definer);
     s << QStringLiteral("alter function mx_wjnr_unlink()%1").arg(definer);
+    // A deleted file's text goes with it even where the file's group is
+    // closed to the session (its text's rows are hidden from it by then).
+    s << QStringLiteral("alter function mx_nrwb_follow_delete()%1").arg(definer);
 
     // The triggers.
     s << QStringLiteral("drop trigger if exists rz_audit on rz")
@@ -451,6 +457,15 @@ QStringList PolicyStatements()
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)").arg(n, Holds(k.add))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true) with check (%2)")
                  .arg(n, Holds(k.change))
+          << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (true)").arg(n);
+    }
+    for (const char* texts : {"nrwb", "nrwbsy"}) {
+        const QString n = QString::fromUtf8(texts);
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using ("
+                            "(select mx_none_protected()) or mx_key_open(id))")
+                 .arg(n)
+          << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (true)").arg(n)
+          << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true)").arg(n)
           << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (true)").arg(n);
     }
     s << QStringLiteral("create policy wjfz_list on wjfz for select to {clerk} using (true)")

@@ -21,6 +21,8 @@ enum class TableGuard {
     Bin,        // hsz: listed by all; filled and emptied with 删除
     Versions,   // wjbb: listed by all; kept and pruned with the rights that
                 // change contents, also pruned with 删除
+    Texts,      // the content index: written by every workstation's indexer,
+                // a text read only where its file's contents may be
     Shared,     // settings and helper tables: read and written by all
     Attempts,   // mmcw: also written by the gate (failed sign-ins)
     Secret,     // the archive role's alone (the server's checks of the group passwords)
