@@ -21,15 +21,9 @@ struct Allowed {
 };
 const Allowed kAllowed[] = {
     {"common/sql_text.h", "Sq\\(", "the quoting of the files below; goes with the last of them"},
-    {"files/file_list_store.cpp", "", "the list's condition, to become a value"},
-    {"files/quick_filter_condition.cpp", "", "the quick filter's condition, to become a value"},
-    {"files/ui/duplicate_files_window.cpp", "", "the twins' list condition, to become a value"},
-    {"search/search_condition.cpp", "", "the search's condition lines, to become a value"},
-    {"search/search_statement.cpp", "", "the protected groups left out of a search, to become a value"},
-    {"search/search_store.cpp", "", "the search's condition lines, to become a value"},
-    {"batch/ui/batch_import_window.cpp", "Sq\\(", "the imported group's list condition, to become a value"},
-    {"groups/group_store.cpp", "Sq\\(|LikeText\\(path\\)", "the group conditions of the list (GroupAndSubGroups and neighbours)"},
-    {"cli/tool_list_store.cpp", "", "the list of mx_tool, with the list's condition"},
+    {"search/search_condition.cpp", "Sq\\(", "the saved condition's text for tj, which is kept as text"},
+    {"groups/group_store.cpp", "Sq\\(|LikeText\\(path\\)",
+     "the group conditions as text, still taken by the media player and the content search's left-out groups"},
     {"admin/archive_migrate.cpp", "", "the migration, to go through the database seam"},
 };
 
