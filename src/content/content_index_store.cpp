@@ -268,7 +268,8 @@ QHash<qint64, QString> SnippetsOf(DocumentDatabase& db, const ListStatement& lis
         return snippets;
     // Only the texts of files the list's own condition gives: the operator's
     // limits and the groups left out hold for the snippets as for the rows.
-    const int h = db.OpenTable(QStringLiteral("select id, wb from nrwb where id in (") + listed.sql + QLatin1Char(')'),
+    const int h = db.OpenTable(QStringLiteral("select n.id, n.wb from nrwb n join (") + listed.sql
+                                   + QStringLiteral(") l on l.id = n.id"),
                                listed.params);
     if (!h)
         return snippets;
