@@ -22,8 +22,6 @@ struct Allowed {
 const Allowed kAllowed[] = {
     {"common/sql_text.h", "Sq\\(", "the quoting of the files below; goes with the last of them"},
     {"search/search_condition.cpp", "Sq\\(", "the saved condition's text for tj, which is kept as text"},
-    {"groups/group_store.cpp", "Sq\\(|LikeText\\(path\\)",
-     "the group conditions as text, still taken by the media player and the content search's left-out groups"},
     {"admin/archive_migrate.cpp", "", "the migration, to go through the database seam"},
 };
 

@@ -237,7 +237,7 @@ private Q_SLOTS:
 
         // A group without files says so.
         Hook::clearShown();
-        p->AddGroup(QStringLiteral("where fz like '%无此分组%'"));
+        p->AddGroup(QStringLiteral("无此分组"));
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("分组中没有文件!")});
     }
 
