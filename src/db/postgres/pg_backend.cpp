@@ -345,7 +345,9 @@ QByteArray PostgresBackend::prepared(const QByteArray& sql, int count, const Oid
         return found.value();
     if (prepared_.size() >= kPreparedLimit)
         return {};
-    const QByteArray name = "mx_s" + QByteArray::number(prepared_.size() + 1);
+    // Names are never used twice in a session: one forgotten may still be
+    // on the server.
+    const QByteArray name = "mx_s" + QByteArray::number(++preparedMade_);
     PGresult* r = PQprepare(conn_, name.constData(), sql.constData(), count, types);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         // The statement's own failure, as running it would have told.
@@ -355,6 +357,16 @@ QByteArray PostgresBackend::prepared(const QByteArray& sql, int count, const Oid
     PQclear(r);
     prepared_.insert(key, name);
     return name;
+}
+
+void PostgresBackend::forgetPrepared()
+{
+    if (prepared_.isEmpty())
+        return;
+    prepared_.clear();
+    // A failure (an aborted transaction) leaves them on the server unused.
+    QString ignored;
+    exec("DEALLOCATE ALL", &ignored);
 }
 
 PGresult* PostgresBackend::execParams(const QByteArray& sql, int count, const Oid* types, const char* const* values,
@@ -555,8 +567,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
     }
     // A table made, changed or dropped may have an id now or no more.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (ddl.match(sql).hasMatch())
+    if (ddl.match(sql).hasMatch()) {
         idColumns_.clear();
+        forgetPrepared();
+    }
     std::vector<ParamKind> kinds;
     kinds.reserve(params.size());
     for (const SqlParam& p : params)
