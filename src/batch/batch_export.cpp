@@ -51,13 +51,11 @@ bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row)
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
                     std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner)
 {
-    QString sql = QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj");
-    if (!groupPath.isEmpty())
-        sql += QStringLiteral(" where ") + GroupAndSubGroups(groupPath);
-    if (!onlyOwner.isEmpty())
-        sql += (groupPath.isEmpty() ? QStringLiteral(" where 1=1") : QString())
-               + OwnerFilter(ListViewer{onlyOwner, false, {}});
-    const int h = db.OpenStoredTable(sql + db.Dialect().InsertionOrder());
+    const ListCondition files = groupPath.isEmpty() ? ListCondition::All() : ListCondition::Group(groupPath);
+    const ListStatement where = ListWhere(db.Dialect(), files.withLimits({onlyOwner, onlyOwner.isEmpty()}), true);
+    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj") + where.sql
+                                   + db.Dialect().InsertionOrder(),
+                               where.params);
     if (!h)
         return false;
     rows->clear();

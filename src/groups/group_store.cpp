@@ -48,10 +48,8 @@ bool holdsWildcard(const QString& text)
 
 }  // namespace
 
-QString LikeText(const QString& text)
+QString LikeLiteral(const QString& text)
 {
-    if (!holdsWildcard(text))
-        return Sq(text);
     QString out;
     out.reserve(text.size() + 4);
     for (const QChar c : text) {
@@ -59,7 +57,12 @@ QString LikeText(const QString& text)
             out += QLatin1Char('\\');
         out += c;
     }
-    return Sq(out);
+    return out;
+}
+
+QString LikeText(const QString& text)
+{
+    return Sq(holdsWildcard(text) ? LikeLiteral(text) : text);
 }
 
 QString LikeEscape(const QString& text)
@@ -72,14 +75,6 @@ QString GroupAndSubGroups(const QString& path)
     const QString below = path + QLatin1Char('/');
     return QStringLiteral("(fz='") + Sq(path) + QStringLiteral("' or fz like '") + LikeText(below)
            + QStringLiteral("%'") + LikeEscape(below) + QLatin1Char(')');
-}
-
-QString GroupListCondition(const QString& path, const QStringList& leftOut)
-{
-    QString condition = QStringLiteral(" where ") + GroupAndSubGroups(path);
-    for (const QString& other : leftOut)
-        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(other);
-    return condition;
 }
 
 QString GroupAndSubGroupsLeftOut(const QString& path)

@@ -11,6 +11,10 @@ namespace mx {
 
 class DocumentDatabase;
 
+// The text as a like pattern that matches it literally with escape '\':
+// every "\", "%" and "_" preceded by "\".
+QString LikeLiteral(const QString& text);
+
 // A text inside the quotes of a like pattern that stands for itself, single
 // quotes doubled. A text holding "%" or "_" has them and the escape
 // character (a backslash) escaped, and its pattern is followed by
@@ -53,11 +57,6 @@ qint64 LargestGroupId(DocumentDatabase& db);
 // sub-groups, never those of a sibling whose name begins with the same
 // characters (档 takes neither 档案 nor 档案AB).
 QString GroupAndSubGroups(const QString& path);
-
-// The list condition of a group: " where " + GroupAndSubGroups(path). For
-// every path of leftOut, " and " + GroupAndSubGroupsLeftOut(that path)
-// follows.
-QString GroupListCondition(const QString& path, const QStringList& leftOut = {});
 
 // "fz <> '" + path + "' and fz not like '" + path + "/%'" (LikeText and
 // LikeEscape): neither the files of the group nor those of its sub-groups.

@@ -46,7 +46,7 @@ struct PlayerScreen : ViewerScreen {
     // The file of id added through the file list's "播放媒体".
     MediaPlayerWindow* addFromFileMenu(qint64 id)
     {
-        showAndSelect(QString(), {id});
+        showAndSelect(mx::ListCondition::All(), {id});
         trigger("文件", "播放媒体");
         return MediaPlayerWindow::openWindow();
     }
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(p->device()->CurrentMode(), int(MediaDevice::Paused));
 
         // A file that is no medium is refused with a message.
-        s.showAndSelect(QString(), {text});
+        s.showAndSelect(mx::ListCondition::All(), {text});
         s.trigger("文件", "播放媒体");
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("说明.txt 不支持的文件格式!")});
         QCOMPARE(p->playlist()->topLevelItemCount(), 1);

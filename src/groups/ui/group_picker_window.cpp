@@ -153,7 +153,7 @@ bool RegroupSelectedFiles(Workspace& workspace, const QString& path)
     }
     // Shown again by the list's own condition: every file would bring in the
     // files of protected groups, which the root refuses to list.
-    LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+    ReloadFileList(list);
     ShowFileCounts(workspace);
     platform::MessageBox(QStringLiteral("调整完成!"), QStringLiteral("OK"), platform::Icon::Information);
     return true;
