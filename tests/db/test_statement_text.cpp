@@ -1,3 +1,4 @@
+// Test runs: sqlite (reads the sources, no archive).
 // No statement text outside db/ holds a value pasted in: every value goes to a
 // "?" mark. The scan reads the sources under src/ (comments left out) and
 // names each file:line where a text of SQL is joined to a value: a use of

@@ -1,3 +1,4 @@
+// Test runs: sqlite (Qt 6.4's GStreamer backend now and then hangs while loading a track; a second run would only give it another chance).
 // MediaPlayerWindow over a real GStreamer pipeline, headless: adding from
 // the file list and the group tree (and the group picker), the playlist's
 // numbers, two files of one name each playing its own contents, "下一曲"
