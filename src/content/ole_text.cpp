@@ -151,6 +151,7 @@ ExtractedText RunReader(const QString& program, QStringList arguments, const QSt
     if (!process.waitForStarted(timeoutMs))
         return {TextState::Failed, {}, QStringLiteral("%1 cannot be run: %2").arg(program, process.errorString())};
     QByteArray output;
+    QByteArray errors;
     QElapsedTimer clock;
     clock.start();
     while (process.state() != QProcess::NotRunning) {
@@ -162,6 +163,8 @@ ExtractedText RunReader(const QString& program, QStringList arguments, const QSt
         }
         process.waitForReadyRead(int(qMin<qint64>(left, 1000)));
         output += process.readAllStandardOutput();
+        // Read on so a chatty reader never blocks; the first line is its reason.
+        errors += process.readAllStandardError().left(qMax<qsizetype>(0, 4096 - errors.size()));
         if (output.size() > maxBytes) {
             process.kill();
             process.waitForFinished(5000);
@@ -170,7 +173,8 @@ ExtractedText RunReader(const QString& program, QStringList arguments, const QSt
     }
     output += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QString why = QString::fromUtf8(process.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
+        errors += process.readAllStandardError();
+        QString why = QString::fromUtf8(errors.left(4096)).trimmed().section(QLatin1Char('\n'), 0, 0);
         if (why.isEmpty())
             why = QStringLiteral("exit code %1").arg(process.exitCode());
         return {TextState::Failed, {}, QStringLiteral("damaged: %1: %2").arg(program, why.left(200))};

@@ -67,6 +67,9 @@ private slots:
         QByteArray cut = mxtest::WordDocument(WordText());
         cut.truncate(1024);  // the directory sector is gone
         rows_->add(QStringLiteral("cut.doc"), cut);
+        // A Word stream without a file information block: catdoc gives up.
+        rows_->add(QStringLiteral("nofib.doc"),
+                   mxtest::CompoundFile({{QStringLiteral("WordDocument"), QByteArray(5000, 'x')}}));
         rows_->add(QStringLiteral("garbage.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'z'));
         rows_->indexAll(20000);
     }
@@ -77,6 +80,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("presentation") << QStringLiteral("slides.ppt") << QStringLiteral("unsupported type: older Office document");
         QTest::newRow("cut short") << QStringLiteral("cut.doc") << QStringLiteral("damaged: ");
+        QTest::newRow("unreadable to catdoc") << QStringLiteral("nofib.doc") << QStringLiteral("damaged: catdoc: ");
         QTest::newRow("no header") << QStringLiteral("garbage.xls") << QStringLiteral("damaged: ");
     }
     void otherCompoundFilesFailWithTheirReason()
