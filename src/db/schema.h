@@ -8,11 +8,15 @@ namespace mx {
 
 // The version of the layout this program makes and reads, kept in the
 // archive (SQLite: PRAGMA user_version; PostgreSQL: the comment of the
-// table wj, "mx schema N"). An archive without one (made before it) is
-// brought up to date once when opened for writing, in one transaction that
-// leaves it as it was when it fails; an archive of a later version is
-// refused.
-constexpr int kSchemaVersion = 1;
+// table wj, "mx schema N"). An archive without one (made before it) or of
+// an earlier one is brought up to date once when opened for writing, in one
+// transaction that leaves it as it was when it fails; an archive of a later
+// version is refused.
+//   1  the recycle bin, the versions, the content index
+//   2  SQLite: a key may keep its contents in another row of wjnr (nrj),
+//      so that keeping a version rewrites no bytes; a server's layout is
+//      that of 1 (its contents are large objects named by wjnr already)
+constexpr int kSchemaVersion = 2;
 
 // The refusal of an archive of a later version.
 QString NewerSchemaText(qint64 found);

@@ -203,6 +203,7 @@ void SqliteBackend::Close()
     path_.clear();
     contentsApart_ = false;
     pairIndex_ = false;
+    contentsKeyed_ = false;
 }
 
 DatabaseBackend::ChangeMarks SqliteBackend::Marks()

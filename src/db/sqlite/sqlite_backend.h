@@ -121,6 +121,9 @@ private:
     // Inside the upgrade's transaction: the tables, indexes and triggers an
     // older layout lacks; its contents out of wj's rows when they are there.
     bool upgradeLayout(bool contentsInRows, QString* error);
+    // The row of wjnr that holds the contents of key: the one nrj names for
+    // it, else the key's own (sqlite_contents.cpp).
+    bool storedKey(qint64 key, qint64* stored, QString* error);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
@@ -128,6 +131,7 @@ private:
     QString path_;
     bool contentsApart_ = false;
     bool pairIndex_ = false;  // the file has wjdc (files made before it lack it when read only)
+    bool contentsKeyed_ = false;  // the file has nrj (files made before it lack it when read only)
     qint64 changedRows_ = 0;
 };
 
