@@ -1,13 +1,13 @@
 // The program's backup of an archive of 1,000,000 files (3.5 GB database,
 // 300 outside copies; backup_archive.h) while nobody writes to it: the
 // backup service as the backup button runs it (the database copied at one
-// moment, its pages checked by SQLite's quick check, every outside copy
-// checked against its digest in the read that copies it, everything
-// flushed), against "cp -r" of the same Data folder followed by "sync", in
-// the same run. The baseline checks nothing: the quick check and the
-// digests are the program's extra work. quick_s and full_s time the quick
-// check and the full integrity check on the fresh copy once, to show how
-// each grows with the archive.
+// moment, its pages checked by SQLite's quick check table by table, every
+// outside copy checked against its digest in the read that copies it,
+// everything flushed), against "cp -r" of the same Data folder followed by
+// "sync", in the same run. The baseline checks nothing: the quick check and
+// the digests are the program's extra work. quick_s and full_s time one
+// quick check and one full integrity check of the whole fresh copy on one
+// thread, to show how each grows with the archive.
 
 #include "backup_archive.h"
 

@@ -32,6 +32,12 @@ public:
     {
         return platform::CopyFileWithProgress(source, target, {});
     }
+    bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override
+    {
+        return DigestWhileCopying(digest, [&](const platform::CopiedBytes& seen) {
+            return platform::CopyFileWithProgress(source, target, {}, seen);
+        });
+    }
     bool AskDuplicate(const DuplicateFile&) override { return true; }
     bool AskSameContents(const ContentTwin&) override { return true; }
     void Importing(int, const QString&, qint64) override {}
@@ -138,7 +144,9 @@ inline void RunImport(const char* name, int count, qint64 size, qint64 limitMB, 
         [&] { return CopyAll(paths, program.path(QStringLiteral("baseline")), true, round); });
     std::vector<Figure> figures = {Num("ms", ours.median() * 1000, 1), Num("base_ms", base.median() * 1000, 1),
                                    Num("files_per_s", count / ours.median(), 0), Num("peak_mb", PeakMb(), 1),
-                                   Text("base", "copy+sha256+fsync")};
+                                   Text("base", "copy+sha256+fsync"),
+                                   Text("ours_more", size > limitMB * 1024 * 1024 ? "row_commits+folder_syncs"
+                                                                                  : "row_commit")};
     if (filled > 0) {
         FillArchive(program.db, filled, true);
         const auto [big, bigBase] = Alternate(

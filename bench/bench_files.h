@@ -6,6 +6,7 @@
 #include "bench_archive.h"
 
 #include "common/ui/workspace.h"
+#include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/ui/file_contents.h"
@@ -38,7 +39,8 @@ inline qint64 StoreNewFile(DocumentDatabase& db, const QString& source, const QS
 }
 
 // The storage steps of OpenCurrentFile for the row (the row read, its bytes
-// streamed into the working copy, the view count raised); the seconds.
+// streamed into the working copy, the view count raised with its light
+// commit); the seconds.
 inline double TimeOpen(DocumentDatabase& db, qint64 id)
 {
     return TimeSeconds([&] {
@@ -47,8 +49,9 @@ inline double TimeOpen(DocumentDatabase& db, qint64 id)
             Fail("row", db.LastError());
         const QString folder = MakeWorkingFolder(QStringLiteral("Admin"), row.fields.bh);
         const QString copy = folder + SafeFileName(StoredFileName(row.fields.mc, row.fields.lx));
-        if (folder.isEmpty() || !ReadContents(db, id, copy))
+        if (folder.isEmpty() || ExtractToWorkingCopy(db, id, folder, row.fields).isEmpty())
             Fail("contents", db.LastError());
+        DocumentDatabase::LightCommits light(db);
         if (!RaiseViewCount(db, id, row.ylcs))
             Fail("count", db.LastError());
     });

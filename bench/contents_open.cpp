@@ -3,8 +3,9 @@
 // view count raised, its digest checked), for a 5 MB file and a 100 KB one,
 // against a copy of the same bytes from one file to another with their
 // SHA-256 taken in the same pass, in the same run. Neither flushes the copy:
-// a working copy is an extraction, not forced to the disk; the program's
-// one flushed write is the commit of the view count (base= says so).
+// a working copy is an extraction, not forced to the disk. The program also
+// commits the view count, lightly (written to the log, not waited on to
+// reach the disk: ours_more= says so).
 
 #include "bench_files.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
                           mx::bench::Num("open_100kb_ms", oursSmall.median() * 1000, 3),
                           mx::bench::Num("copy_100kb_ms", baseSmall.median() * 1000, 3),
                           mx::bench::Text("base", "copy+sha256"),
-                          mx::bench::Text("ours_more", "view_count_commit")});
+                          mx::bench::Text("ours_more", "view_count_light_commit")});
     db.CloseDatabase();
     return 0;
 }

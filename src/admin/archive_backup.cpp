@@ -213,8 +213,9 @@ struct SnapshotProgress {
 
 // One try at the backup: the database copied at one moment while, on a
 // second thread, the outside copies that moment's rows name are copied
-// (listed inside the copy's own read transaction); then the copy's pages
-// are checked while the copy is flushed.
+// (listed inside the copy's own read transaction), and on a third the
+// copy's pages are checked as they are written; then the rest of the check
+// runs while the copy is flushed.
 class Attempt {
 public:
     // suspects: the rows (id and digest) whose copies did not match in the
@@ -291,10 +292,10 @@ private:
             }
             copier_ = std::thread([this] { copyOutside(); });
             return true;
-        }, [this] {
-            // The copy's pages checked while it is flushed (a damage found
-            // is one of the report's problems).
-            check();
+        }, [this](const QString& pageDamage) {
+            // The rest of the copy's check while it is flushed (a damage
+            // found is one of the report's problems).
+            check(pageDamage);
             return true;
         });
         const QString why = listing.isEmpty() ? source.LastError() : listing;
@@ -315,10 +316,14 @@ private:
         return true;
     }
 
-    void check()
+    // pageDamage: what the check of the pages made while they were copied
+    // found.
+    void check(const QString& pageDamage)
     {
         observer_.Caption(kCaptionChecking);
-        const QString damage = CheckDatabaseFile(part(), password_, PageCheck::Quick);
+        const QString damage = pageDamage.isEmpty()
+                                   ? CheckDatabaseFile(part(), password_, PageCheck::Done)
+                                   : QStringLiteral("数据库文件已损坏 (%1)").arg(pageDamage.simplified());
         if (!damage.isEmpty())
             report_->problems.append(problem("备份的数据库未通过检查", "the copied database fails its check", damage));
     }

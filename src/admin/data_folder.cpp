@@ -146,24 +146,26 @@ QString CheckDatabaseFile(const QString& path, const QString& password, PageChec
         return QStringLiteral("数据库文件已损坏");
     }
     QString damage;
-    // Its pages read through a mapping of the file rather than copied out
-    // of it one by one (as far as SQLite maps).
-    int h = db.OpenTable(QStringLiteral("PRAGMA mmap_size=1099511627776"));
-    if (h)
-        db.CloseTable(h);
-    h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
-                                                  : QStringLiteral("PRAGMA quick_check"));
-    if (!h) {
-        damage = QStringLiteral("数据库文件已损坏");
-    } else {
-        db.MoveFirst(h);
-        if (db.IsEOF(h) || db.ReadText(h, 1) != QLatin1String("ok"))
+    if (pages != PageCheck::Done) {
+        // Its pages read through a mapping of the file rather than copied
+        // out of it one by one (as far as SQLite maps).
+        int h = db.OpenTable(QStringLiteral("PRAGMA mmap_size=1099511627776"));
+        if (h)
+            db.CloseTable(h);
+        h = db.OpenTable(pages == PageCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                      : QStringLiteral("PRAGMA quick_check"));
+        if (!h) {
             damage = QStringLiteral("数据库文件已损坏");
-        db.CloseTable(h);
+        } else {
+            db.MoveFirst(h);
+            if (db.IsEOF(h) || db.ReadText(h, 1) != QLatin1String("ok"))
+                damage = QStringLiteral("数据库文件已损坏");
+            db.CloseTable(h);
+        }
     }
     if (damage.isEmpty()) {
         // The prepared rows every part of the program reads.
-        h = db.OpenTable(QStringLiteral("select id from zcbj where id=1"));
+        int h = db.OpenTable(QStringLiteral("select id from zcbj where id=1"));
         bool prepared = h != 0;
         if (h) {
             db.MoveFirst(h);

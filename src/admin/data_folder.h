@@ -32,10 +32,11 @@ QString ReplacedFolder(const QString& programFolder);
 bool IsSameOrInside(const QString& path, const QString& folder);
 
 // How far the pages of a database file are checked: the full integrity
-// check (every index against its table; it grows faster than the file), or
+// check (every index against its table; it grows faster than the file),
 // SQLite's quick check (every page and record well formed; it grows with the
-// file), which a backup of a large archive uses on its fresh copy.
-enum class PageCheck { Full, Quick };
+// file), or not again (a backup's fresh copy, whose pages had the quick check
+// as they were copied).
+enum class PageCheck { Full, Quick, Done };
 
 // Why a database file cannot be used: empty when it opens with the password,
 // holds the prepared tables and passes the check of its pages.

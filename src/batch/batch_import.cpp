@@ -37,6 +37,10 @@ public:
     {
         return outer_.CopyOutside(source, target);
     }
+    bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override
+    {
+        return outer_.CopyOutsideWithDigest(source, target, digest);
+    }
     void TellDiskFull(const QString& folder) override
     {
         notice_ = Notice::DiskFull;

@@ -174,6 +174,15 @@ public:
     {
         return CopyOneFile(source, target, nullptr, &StopRequested());
     }
+    // The staged copy is digested on the way and flushed before its row is
+    // committed.
+    bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override
+    {
+        return DigestWhileCopying(digest, [&](const platform::CopiedBytes& seen) {
+            return platform::CopyFileWithProgress(
+                source, target, [](qint64, qint64) { return !StopRequested().load(); }, seen);
+        });
+    }
     bool AskDuplicate(const DuplicateFile&) override { return addDuplicates_; }
     bool AskSameContents(const ContentTwin&) override { return addDuplicates_; }
     void Importing(int index, const QString& path, qint64) override

@@ -189,6 +189,18 @@ public:
     // statement outside a transaction), so it may be stored.
     virtual bool OutcomeUnknown() const { return false; }
 
+    // Whether the commits that follow are waited on until they are on the
+    // disk (the default) or are light: a light commit survives a kill of
+    // the program, but a power cut may take it back (whole, never a part of
+    // it); the commits after it are as durable as ever. A backend that
+    // cannot tell them apart keeps every commit durable.
+    virtual bool SetLightCommits(bool light, QString* error)
+    {
+        Q_UNUSED(light);
+        Q_UNUSED(error);
+        return true;
+    }
+
     // Whether what the connection writes still reaches the files others
     // read (the file's write-ahead log was not deleted or replaced under
     // it); false with *error saying what happened.
@@ -203,11 +215,14 @@ public:
     // writing. atStart runs first, inside the read transaction of that
     // moment (what it reads on this connection is what the copy holds);
     // progress(done, total) is told the pages copied. A false answer of
-    // either stops the copy. whileFlushing, when given, runs once the copy
-    // is complete and closed, while another thread flushes it to disk; a
-    // false answer fails the copy. A backend that keeps no file refuses.
+    // either stops the copy. The copy's pages are checked (SQLite's quick
+    // check) while they are copied. whileFlushing, when given, runs once the
+    // copy is complete and closed, while another thread flushes it to disk,
+    // and is told the first damage that check found (empty when none); a
+    // false answer fails the copy. Without it a damage fails the copy. A
+    // backend that keeps no file refuses.
     virtual bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                              const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                              const std::function<bool()>& atStart, const std::function<bool(const QString&)>& whileFlushing,
                               QString* error)
     {
         Q_UNUSED(path);

@@ -459,7 +459,7 @@ bool DocumentDatabase::ExecuteSql(const QString& sql, const std::vector<SqlParam
 
 bool DocumentDatabase::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
                                     const std::function<bool()>& atStart,
-                                    const std::function<bool()>& whileFlushing)
+                                    const std::function<bool(const QString&)>& whileFlushing)
 {
     if (InTransaction())
         return fail(QStringLiteral("a transaction is open already"));
@@ -533,6 +533,20 @@ bool DocumentDatabase::RollbackTrans()
     QString error;
     changed();
     return (open() && backend_->Rollback(&error)) || (!error.isEmpty() && failed(error));
+}
+
+DocumentDatabase::LightCommits::LightCommits(DocumentDatabase& db) : db_(db)
+{
+    // Inside a transaction the commit is the caller's, durable as ever.
+    QString ignored;
+    light_ = db_.backend_ && !db_.InTransaction() && db_.backend_->SetLightCommits(true, &ignored);
+}
+
+DocumentDatabase::LightCommits::~LightCommits()
+{
+    QString ignored;
+    if (light_ && db_.backend_)
+        db_.backend_->SetLightCommits(false, &ignored);
 }
 
 bool DocumentDatabase::InTransaction() const

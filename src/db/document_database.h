@@ -84,6 +84,21 @@ public:
     bool CommitTrans();
     bool RollbackTrans();
     bool InTransaction() const;
+    // While it lives, the statements run outside a transaction commit
+    // lightly: a kill of the program keeps them, a power cut may take them
+    // back (whole). For a counter that may lose its last steps (the view
+    // count), never for a stored file or its row.
+    class LightCommits {
+    public:
+        explicit LightCommits(DocumentDatabase& db);
+        ~LightCommits();
+        LightCommits(const LightCommits&) = delete;
+        LightCommits& operator=(const LightCommits&) = delete;
+
+    private:
+        DocumentDatabase& db_;
+        bool light_ = false;
+    };
 
     // The id given to the row most recently inserted.
     qint64 LastInsertId() const;
@@ -117,7 +132,7 @@ public:
     // connection); false with LastError() when it cannot, the file at path
     // removed again. Not inside a transaction.
     bool SnapshotInto(const QString& path, const std::function<bool(qint64 done, qint64 total)>& progress = {},
-                      const std::function<bool()>& atStart = {}, const std::function<bool()>& whileFlushing = {});
+                      const std::function<bool()>& atStart = {}, const std::function<bool(const QString&)>& whileFlushing = {});
 
     // The groups (fz) of the files other workstations added, changed or
     // deleted since the last call; only a server tells them.

@@ -40,9 +40,12 @@ bool folderUsable(const QString& folder)
 }
 
 // Copies source into the staging area for the place Data/Lf/<bh>/<name>
-// (the shell copy with its progress). The staged copy's path, or "" after
-// FolderFailed or UploadCancelled.
-QString stageOutsideCopy(const QString& source, const QString& bh, const QString& name, ContentPrompts& prompts)
+// (the shell copy with its progress), taking the digest of the bytes on the
+// way into *digest. The copy and its name are on the disk before it is
+// returned: a row is committed naming it next. The staged copy's path, or
+// "" after FolderFailed or UploadCancelled.
+QString stageOutsideCopy(const QString& source, const QString& bh, const QString& name, ContentPrompts& prompts,
+                         QString* digest)
 {
     const QString staged = StagedCopyPath(bh, name);
     if (staged.isEmpty() || !platform::MakeSureDirectoryPathExists(staged)) {
@@ -51,10 +54,12 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
     }
     // A row still naming its staged copy (its move failed) changes with
     // that copy as it is.
-    if (samePath(source, staged))
+    if (samePath(source, staged)) {
+        *digest = FileDigest(staged);
         return staged;
+    }
     QFile::remove(staged);
-    if (!prompts.CopyOutside(source, staged)) {
+    if (!prompts.CopyOutsideWithDigest(source, staged, digest) || !SyncCopyFolders(staged)) {
         DropStagedCopy(staged);
         // A full disk is no cancellation: the operator is told where.
         const QString folder = QFileInfo(staged).absolutePath();
@@ -67,19 +72,20 @@ QString stageOutsideCopy(const QString& source, const QString& bh, const QString
     return staged;
 }
 
-// The digest of the outside copy a change stores: the staged copy's, or
-// the row's own when the row keeps its copy where it is. A copy of the
-// row's own outside copy must match the row's digest: damaged bytes are
-// never stored as good under a new name. New bytes (a chosen source, an
-// edited working copy) have their own digest. False after a notice.
+// The digest of the outside copy a change stores: the staged copy's (taken
+// while it was copied), or the row's own when the row keeps its copy where
+// it is. A copy of the row's own outside copy must match the row's digest:
+// damaged bytes are never stored as good under a new name. New bytes (a
+// chosen source, an edited working copy) have their own digest. False
+// after a notice.
 bool digestOutside(DocumentDatabase& db, const ShownFile& shown, bool newBytes, const QString& outside,
-                   const QString& staged, StoredContents* c, ContentPrompts& prompts)
+                   const QString& staged, const QString& stagedDigest, StoredContents* c, ContentPrompts& prompts)
 {
     const std::optional<QString> stored = !newBytes ? StoredDigest(db, shown.id) : std::nullopt;
     if (staged.isEmpty())
         c->digest = stored ? *stored : FileDigest(outside);
     else
-        c->digest = FileDigest(staged);
+        c->digest = stagedDigest;
     if (!c->digest.isEmpty() && !(stored && c->digest != *stored))
         return true;
     // A staged copy made here goes again; one the row names already stays.
@@ -100,6 +106,23 @@ bool workingCopyEdited(DocumentDatabase& db, const ShownFile& shown)
 }
 
 }  // namespace
+
+bool DigestWhileCopying(QString* digest, const std::function<bool(const platform::CopiedBytes& seen)>& copy)
+{
+    Sha256 hash;
+    if (!copy([&hash](const char* data, qint64 size) { hash.Add(QByteArrayView(data, size)); }))
+        return false;
+    *digest = hash.Hex();
+    return true;
+}
+
+bool ContentPrompts::CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest)
+{
+    if (!CopyOutside(source, target))
+        return false;
+    *digest = FileDigest(target);
+    return !digest->isEmpty();
+}
 
 QStorageInfo DiskHolding(const QString& path)
 {
@@ -159,6 +182,12 @@ QString ExtractToWorkingCopy(DocumentDatabase& db, qint64 id, const QString& fol
 {
     ReadFault why = ReadFault::Failed;
     const QString copy = folder.isEmpty() ? QString() : folder + SafeFileName(StoredFileName(fields.mc, fields.lx));
+    // An older working copy goes first: renamed over, ext4 would write the
+    // new copy's bytes out at once (its guard for files replaced by a
+    // rename), and the operator would wait for a disk write a working copy
+    // never needs.
+    if (!copy.isEmpty())
+        QFile::remove(copy);
     const bool ok = !copy.isEmpty() && ReadContents(db, id, copy, &why);
     if (fault)
         *fault = why;
@@ -197,11 +226,10 @@ std::optional<StoredContents> PlaceNewContents(const QString& source, const QStr
     }
     // Copied into the staging area: the row is committed naming the staged
     // copy, which StoreNewContents then moves to lj.
-    contents.lj = stageOutsideCopy(source, bh, StoredFileName(mc, lx), prompts);
+    // The digest of the bytes copied, stored with the row.
+    contents.lj = stageOutsideCopy(source, bh, StoredFileName(mc, lx), prompts, &contents.digest);
     if (contents.lj.isEmpty())
         return std::nullopt;
-    // The digest of the copy as it lies there, stored with the row.
-    contents.digest = FileDigest(contents.lj);
     if (contents.digest.isEmpty()) {
         DropStagedCopy(contents.lj);
         prompts.Tell(Notice::UploadCancelled);
@@ -296,12 +324,13 @@ std::optional<ChangedContents> PlaceChangedContents(DocumentDatabase& db, const 
         const bool inPlace = samePath(outside, c.lj);
         if (oldInOwnFolder && !samePath(oldOutside, c.lj))
             placed.removeAfter = oldOutside;
+        QString stagedDigest;
         if (!inPlace) {
-            c.lj = stageOutsideCopy(outside, bh, name, prompts);
+            c.lj = stageOutsideCopy(outside, bh, name, prompts, &stagedDigest);
             if (c.lj.isEmpty())
                 return std::nullopt;
         }
-        if (!digestOutside(db, shown, newBytes, outside, inPlace ? QString() : c.lj, &c, prompts))
+        if (!digestOutside(db, shown, newBytes, outside, inPlace ? QString() : c.lj, stagedDigest, &c, prompts))
             return std::nullopt;
         if (!inPlace && !PassOutsideStep(OutsideStep::Staged))
             return std::nullopt;

@@ -6,7 +6,9 @@
 // through ContentPrompts, which the windows answer with the system's texts;
 // the record panel and batch import and export share these routines.
 
+#include "files/content_digest.h"
 #include "files/file_store.h"
+#include "platform/file_copy.h"
 
 #include <QStorageInfo>
 #include <QString>
@@ -40,6 +42,10 @@ public:
     // shell copy's progress and its replace question). False when it failed
     // or was cancelled.
     virtual bool CopyOutside(const QString& source, const QString& target) = 0;
+    // The same copy with the SHA-256 of the bytes copied in *digest, taken
+    // as they pass (the source is read once). The default copies with
+    // CopyOutside and reads the copy again.
+    virtual bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest);
     // A copy into folder failed for want of space: DiskFull with where.
     virtual void TellDiskFull(const QString& folder)
     {
@@ -47,6 +53,11 @@ public:
         Tell(Notice::DiskFull);
     }
 };
+
+// Runs copy with an observer of its chunks (platform/file_copy.h) and gives
+// the SHA-256 of the bytes copied in *digest, for CopyOutsideWithDigest.
+// False when copy fails.
+bool DigestWhileCopying(QString* digest, const std::function<bool(const platform::CopiedBytes& seen)>& copy);
 
 // Whether a copy of source into folder fails for want of space there: the
 // disk holding folder has less room left than the source's size.

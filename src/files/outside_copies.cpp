@@ -4,6 +4,7 @@
 
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
+#include "platform/file_copy.h"
 #include "platform/paths.h"
 
 #include <QCryptographicHash>
@@ -97,6 +98,21 @@ void RemovePath(const QString& path)
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
+}
+
+bool SyncCopyFolders(const QString& path)
+{
+    const QString base = QFileInfo(OutsideBase()).absoluteFilePath();
+    QString folder = QFileInfo(path).absolutePath();
+    // Lf.staged/<workstation>/<bh>/ lies three folders below the base.
+    for (int level = 0; level < 4; ++level) {
+        if (!platform::SyncFolder(folder))
+            return false;
+        if (folder == base || !folder.startsWith(base + QLatin1Char('/')))
+            break;
+        folder = QFileInfo(folder).absolutePath();
+    }
+    return true;
 }
 
 bool SetAsideCopy::take(const QString& path, const QString& bh)
@@ -201,7 +217,9 @@ QString MoveStagedIntoPlace(DocumentDatabase& db, qint64 id, const QString& bh, 
     const QString place = LargeFilePath(bh, name);
     if (staged.isEmpty() || place.isEmpty())
         return stagedLj;
-    if (FileThere(staged) && (!platform::MakeSureDirectoryPathExists(place) || !MovePath(staged, place)))
+    if (FileThere(staged)
+        && (!platform::MakeSureDirectoryPathExists(place) || !MovePath(staged, place) || !SyncCopyFolders(place)
+            || !platform::SyncFolder(QFileInfo(staged).absolutePath())))
         return stagedLj;
     // The staged copy has gone only by this move, so the copy in place is
     // the one the row was committed with. The staging folder of the number

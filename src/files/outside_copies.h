@@ -44,6 +44,11 @@ QString SetAsidePath(const QString& bh, const QString& fileName);
 bool MovePath(const QString& from, const QString& to);
 // Removes a file, or a folder with everything in it.
 void RemovePath(const QString& path);
+// Flushes the entries of path's folder and of the folders above it up to
+// OutsideBase() to the disk, so that a copy just made or moved there keeps
+// its name through a power cut (its bytes are flushed by the copy). False
+// when one of them cannot be flushed.
+bool SyncCopyFolders(const QString& path);
 
 // A copy, or the folder of a number (a path ending in "/"), moved into the
 // set-aside area while a change or delete of its row is committed: put

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace mx::platform {
 
 namespace {
@@ -19,7 +22,7 @@ constexpr qint64 kChunk = 1024 * 1024;
 // the target is either the complete copy or untouched. Safe off the
 // user-interface thread.
 bool CopyFileWithProgress(const QString& source, const QString& target,
-                          const std::function<bool(qint64 done, qint64 total)>& progress)
+                          const std::function<bool(qint64 done, qint64 total)>& progress, const CopiedBytes& seen)
 {
     if (!QFileInfo(source).isFile())
         return false;
@@ -51,6 +54,8 @@ bool CopyFileWithProgress(const QString& source, const QString& target,
         }
         if (got == 0)
             break;
+        if (seen)
+            seen(buffer.constData(), got);
         done += got;
         if (progress && !progress(done, total)) {
             out.cancelWriting();
@@ -63,7 +68,18 @@ bool CopyFileWithProgress(const QString& source, const QString& target,
         return false;
     }
     out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    // commit() flushes the bytes to the disk before the copy takes its name.
     return out.commit();
+}
+
+bool SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace mx::platform

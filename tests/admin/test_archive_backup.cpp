@@ -1,8 +1,10 @@
 // The backup service without windows: the database of one moment and
 // exactly the outside copies its rows name, owner-only modes; a damaged
-// copy, an unwritable one and a stop each leave no files.dat; a target of
-// the wrong kind and an archive on a server are refused.
+// copy, an unwritable one, a damaged page and a stop each leave no
+// files.dat; a target of the wrong kind and an archive on a server are
+// refused.
 #include "admin/archive_backup.h"
+#include "admin/data_folder.h"
 #include "data_folder_fixture.h"
 #include "db/document_database.h"
 #include "program_folder.h"
@@ -156,6 +158,55 @@ private Q_SLOTS:
         if (fault == QLatin1String("damaged"))
             QVERIFY2(report.problems.join(u'\n').contains(QStringLiteral("an outside copy differs from its digest")),
                      qPrintable(report.problems.join(u'\n')));
+    }
+
+    // A database of some MB, its pages written in many blocks while the
+    // check reads them; a damaged page in a table the backup itself never
+    // reads fails the check, and the copy goes.
+    void checksThePagesAsTheyAreCopied_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("a damaged page") << true;
+    }
+    void checksThePagesAsTheyAreCopied()
+    {
+        QFETCH(bool, damaged);
+        mxtest::ProgramFolder folder;
+        fill(folder);
+        QVERIFY(folder.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<800) "
+                                           "insert into wjnr(id,wj) select 1000+i, randomblob(9000) from n")));
+        const qint64 page = folder.count(QStringLiteral("select pageno from dbstat where name='wjnr' and pagetype='leaf' "
+                                                        "order by pageno limit 1 offset 300"));
+        QVERIFY(page > 300);
+        QVERIFY(folder.count(QStringLiteral("PRAGMA page_count")) > page + 100);
+        const qint64 pageSize = folder.count(QStringLiteral("PRAGMA page_size"));
+        folder.db().CloseDatabase();
+        QVERIFY(!QFileInfo::exists(folder.dbPath() + QStringLiteral("-wal")));
+        if (damaged) {
+            QFile f(folder.dbPath());
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize));
+            QVERIFY(f.write(QByteArray(12, '\x7f')) == 12);
+        }
+        QTemporaryDir target;
+        const BackupReport report = backup(folder, target.path(), BackupTarget::MayHoldFiles);
+        QCOMPARE(report.ok(), !damaged);
+        if (damaged) {
+            QVERIFY2(report.problems.value(0).contains(QStringLiteral("the copied database fails its check")),
+                     qPrintable(report.problems.join(u'\n')));
+            QVERIFY(!QFileInfo::exists(target.path() + QStringLiteral("/files.dat")));
+            QVERIFY(!QFileInfo::exists(target.path() + QStringLiteral("/files.dat.mxpart")));
+            return;
+        }
+        const QString copy = target.path() + QStringLiteral("/files.dat");
+        QCOMPARE(CheckDatabaseFile(copy, kPassword, PageCheck::Full), QString());
+        DocumentDatabase db;
+        QCOMPARE(db.OpenForReading(copy, kPassword), 1);
+        const int h = db.OpenTable(QStringLiteral("select count(*), sum(length(wj)) from wjnr where id>1000"));
+        db.MoveFirst(h);
+        QCOMPARE(db.ReadInt(h, 1), 800);
+        QCOMPARE(db.ReadInt(h, 2), 800 * 9000);
+        db.CloseTable(h);
     }
 
     void refusals_data()

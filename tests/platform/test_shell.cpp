@@ -127,11 +127,16 @@ private Q_SLOTS:
             QVERIFY(file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
         }
         QList<qint64> done;
-        QVERIFY(CopyFileWithProgress(source, target, [&](qint64 d, qint64 total) {
-            done.append(d);
-            return total == bytes.size();
-        }));
+        QByteArray seen;  // every chunk as it was written, in order
+        QVERIFY(CopyFileWithProgress(
+            source, target,
+            [&](qint64 d, qint64 total) {
+                done.append(d);
+                return total == bytes.size();
+            },
+            [&](const char* data, qint64 size) { seen.append(data, size); }));
         QCOMPARE(readFile(target), bytes);
+        QCOMPARE(seen, bytes);
         QCOMPARE(done, (QList<qint64>{1024 * 1024, 2 * 1024 * 1024, bytes.size()}));
         QCOMPARE(QFileInfo(target).lastModified(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
         QCOMPARE(entries(path(QStringLiteral("copy"))), QStringList{QStringLiteral("big.bin")});

@@ -43,6 +43,10 @@ public:
     {
         return content_.CopyOutside(source, target);
     }
+    bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override
+    {
+        return content_.CopyOutsideWithDigest(source, target, digest);
+    }
     void TellDiskFull(const QString& folder) override { content_.TellDiskFull(folder); }
     bool AskDuplicate(const DuplicateFile& twin) override
     {

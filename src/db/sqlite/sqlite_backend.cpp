@@ -190,11 +190,13 @@ bool SqliteBackend::open(const QString& path, const QString& password, bool read
         Close();
         return false;
     }
+    watchLog();
     return true;
 }
 
 void SqliteBackend::Close()
 {
+    forgetLog();
     sqlite3_finalize(dataVersion_);
     dataVersion_ = nullptr;
     if (db_)

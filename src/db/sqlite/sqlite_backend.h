@@ -8,7 +8,10 @@
 #include "db/sqlite/sqlite_like_index.h"
 
 #include <QString>
+#include <QTimer>
 #include <sqlite3.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -81,8 +84,11 @@ public:
     // sqlite3_total_changes64 and PRAGMA data_version of the connection.
     ChangeMarks Marks() override;
     bool WritesReachTheFile(QString* error) const override;
+    // synchronous=NORMAL while light: the log is flushed by a later commit
+    // or checkpoint (sqlite_checkpoints.cpp).
+    bool SetLightCommits(bool light, QString* error) override;
     bool SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                      const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
+                      const std::function<bool()>& atStart, const std::function<bool(const QString&)>& whileFlushing,
                       QString* error) override;  // sqlite_snapshot.cpp
 
     // Makes a new file protected by the password, with no tables yet.
@@ -124,6 +130,13 @@ private:
     // The row of wjnr that holds the contents of key: the one nrj names for
     // it, else the key's own (sqlite_contents.cpp).
     bool storedKey(qint64 key, qint64* stored, QString* error);
+    // The checkpoints of the write-ahead log (sqlite_checkpoints.cpp): taken
+    // out of the commits and run when the program is idle.
+    void watchLog();
+    void forgetLog();
+    static int logCommitted(void* self, sqlite3* db, const char* name, int pages);
+    void checkpointWhenIdle();
+    void checkpointNow();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
@@ -133,6 +146,7 @@ private:
     bool pairIndex_ = false;  // the file has wjdc (files made before it lack it when read only)
     bool contentsKeyed_ = false;  // the file has nrj (files made before it lack it when read only)
     qint64 changedRows_ = 0;
+    std::unique_ptr<QTimer> idleCheckpoint_;  // made on first use, on the connection's thread
 };
 
 }  // namespace mx::sqlite

@@ -6,14 +6,20 @@
 // writer of another connection never waits for it (in WAL mode a reader
 // blocks no writer). The new file is made by this code with owner-only
 // modes before SQLite opens it, is written without a journal (it is
-// nobody's database until it is complete) and is flushed once at the end,
-// after its connection is closed, while the caller may already read it.
+// nobody's database until it is complete) in large blocks by a thread of
+// its own (db/sqlite/sqlite_copy_vfs.h), and is flushed once at the end,
+// after its connection is closed, while its pages are checked and the
+// caller may already read it.
 
 #include "db/sqlite/sqlite_backend.h"
+#include "db/sqlite/sqlite_copy_vfs.h"
 
 #include <QFile>
 
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -70,11 +76,115 @@ bool flushFile(const QByteArray& path, QString* error)
     return ok;
 }
 
+// SQLite's quick check of the complete copy, table by table (each with its
+// indexes: every page and record well formed), on a few threads with a
+// read-only connection each: the largest table (the contents) takes about
+// half of the time one check of the whole file would take. (Pages are read
+// rather than mapped: a read error is an error, never a crash.)
+class PageCheck {
+public:
+    explicit PageCheck(const QByteArray& path)
+        : uri_("file:" + path.toPercentEncoding("/") + "?immutable=1")
+    {
+    }
+    ~PageCheck() { Result(); }
+    PageCheck(const PageCheck&) = delete;
+    PageCheck& operator=(const PageCheck&) = delete;
+
+    void Start()
+    {
+        for (int i = 0; i < kCheckers; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    // The first damage found (empty: none); waits for the end of the check.
+    QString Result()
+    {
+        for (std::thread& worker : workers_) {
+            if (worker.joinable())
+                worker.join();
+        }
+        return damage_;
+    }
+
+private:
+    static constexpr int kCheckers = 4;
+
+    void work()
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(uri_.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            found(sqliteError(db, "open the copy"));
+        } else {
+            QByteArray table;
+            while (next(db, &table)) {
+                QByteArray sql = "PRAGMA quick_check(\"" + QByteArray(table).replace('"', "\"\"") + "\")";
+                if (const QString damage = answer(db, sql.constData()); !damage.isEmpty())
+                    found(damage);
+            }
+        }
+        sqlite3_close(db);
+    }
+
+    // The next table to check; the first caller lists them.
+    bool next(sqlite3* db, QByteArray* table)
+    {
+        std::lock_guard lock(mutex_);
+        if (!listed_) {
+            listed_ = true;
+            tables_.push_back("sqlite_master");
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and rootpage>0", -1, &stmt,
+                                        nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                    tables_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+            if (rc != SQLITE_DONE && damage_.isEmpty())
+                damage_ = sqliteError(db, "list the tables");
+            sqlite3_finalize(stmt);
+        }
+        if (tables_.empty() || !damage_.isEmpty())
+            return false;
+        *table = tables_.front();
+        tables_.pop_front();
+        return true;
+    }
+
+    void found(const QString& damage)
+    {
+        std::lock_guard lock(mutex_);
+        if (damage_.isEmpty())
+            damage_ = damage;
+    }
+
+    // The first line of a check's answer unless it is "ok".
+    static QString answer(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK ? sqlite3_step(stmt) : SQLITE_ERROR;
+        QString damage;
+        if (rc != SQLITE_ROW)
+            damage = sqliteError(db, "quick_check");
+        else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)); !text || qstrcmp(text, "ok") != 0)
+            damage = QString::fromUtf8(text ? text : "no answer");
+        sqlite3_finalize(stmt);
+        return damage;
+    }
+
+    const QByteArray uri_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    bool listed_ = false;
+    std::deque<QByteArray> tables_;
+    QString damage_;
+};
+
 }  // namespace
 
 bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(qint64, qint64)>& progress,
-                                 const std::function<bool()>& atStart, const std::function<bool()>& whileFlushing,
-                                 QString* error)
+                                 const std::function<bool()>& atStart,
+                                 const std::function<bool(const QString&)>& whileFlushing, QString* error)
 {
     if (!db_) {
         *error = QStringLiteral("the database is not open");
@@ -88,7 +198,7 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
     }
     ::close(fd);
     sqlite3* dest = nullptr;
-    bool ok = sqlite3_open_v2(target.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(target.constData(), &dest, SQLITE_OPEN_READWRITE, CopyVfsName()) == SQLITE_OK;
     if (!ok)
         *error = sqliteError(dest, "open the copy");
     ok = ok && run(dest, "PRAGMA journal_mode=OFF", error) && run(dest, "PRAGMA synchronous=OFF", error);
@@ -125,26 +235,39 @@ bool SqliteBackend::SnapshotInto(const QString& path, const std::function<bool(q
             ok = false;
         }
     }
+    // Everything written before the connection is closed (a failure to
+    // write is told here, never by the close).
+    if (const int rc = ok ? WriteOutCopy(dest) : SQLITE_OK; rc != SQLITE_OK) {
+        *error = QStringLiteral("write the copy: ") + QString::fromUtf8(sqlite3_errstr(rc));
+        ok = false;
+    }
     if (reading)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (dest && sqlite3_close(dest) != SQLITE_OK && ok) {
         *error = QStringLiteral("cannot close the copy");
         ok = false;
     }
-    if (ok && whileFlushing) {
-        // The flush and the caller's work on the complete copy at once.
-        QString flushError;
-        bool flushed = false;
-        std::thread flusher([&] { flushed = flushFile(target, &flushError); });
-        const bool checked = whileFlushing();
+    // The flush, the check and the caller's work on the complete copy at
+    // once.
+    QString flushError;
+    bool flushed = false;
+    std::thread flusher;
+    PageCheck check(target);
+    if (ok) {
+        flusher = std::thread([&] { flushed = flushFile(target, &flushError); });
+        check.Start();
+    }
+    const QString damage = check.Result();
+    const bool accepted = !ok || (whileFlushing ? whileFlushing(damage) : damage.isEmpty());
+    if (flusher.joinable())
         flusher.join();
-        if (!flushed)
-            *error = flushError;
-        else if (!checked)
-            *error = QStringLiteral("the copy fails its check");
-        ok = flushed && checked;
-    } else {
-        ok = ok && flushFile(target, error);
+    if (ok && !flushed) {
+        *error = flushError;
+        ok = false;
+    } else if (ok && !accepted) {
+        *error = damage.isEmpty() || whileFlushing ? QStringLiteral("the copy fails its check")
+                                                   : QStringLiteral("the copy fails its check: ") + damage;
+        ok = false;
     }
     if (!ok)
         QFile::remove(path);

@@ -93,6 +93,13 @@ bool ContentPromptsUi::CopyOutside(const QString& source, const QString& target)
     return platform::ShellCopy(source, target, parent_);
 }
 
+bool ContentPromptsUi::CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest)
+{
+    return DigestWhileCopying(digest, [&](const platform::CopiedBytes& seen) {
+        return platform::ShellCopy(source, target, parent_, seen);
+    });
+}
+
 QString& OutsidePath()
 {
     static QString path;

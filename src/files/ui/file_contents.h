@@ -26,6 +26,7 @@ public:
     void Tell(Notice notice) override;
     bool Ask(Question question) override;
     bool CopyOutside(const QString& source, const QString& target) override;
+    bool CopyOutsideWithDigest(const QString& source, const QString& target, QString* digest) override;
     void TellDiskFull(const QString& folder) override;
 
 private:

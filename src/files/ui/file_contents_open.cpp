@@ -91,6 +91,15 @@ QString outsideLaunchCopy()
     return copy;
 }
 
+// The view count raised with a light commit: the operator waits for the
+// file, not for a counter to reach the disk. A kill keeps the count; a power
+// cut may take back its last steps, never a stored file.
+bool RaiseViewCountLightly(DocumentDatabase& db, qint64 id, qint64 views)
+{
+    DocumentDatabase::LightCommits light(db);
+    return RaiseViewCount(db, id, views);
+}
+
 }  // namespace
 
 bool OpenCurrentFile(Workspace& workspace)
@@ -181,7 +190,7 @@ bool OpenCurrentFile(Workspace& workspace)
     // for a row that had none).
     shown.seen.row = stored;
     shown.seen.digest = StoredDigest(db, id);
-    if (s.ViewCountSwitch == 0 && !RaiseViewCount(db, id, stored.ylcs)) {
+    if (s.ViewCountSwitch == 0 && !RaiseViewCountLightly(db, id, stored.ylcs)) {
         wait.reset();
         MessageBox(QStringLiteral("更新访问数失败"), QStringLiteral("提示"));
         return true;

@@ -140,7 +140,7 @@ bool OpenWithAssociatedProgram(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool ShellCopy(const QString& source, const QString& target, QWidget* parent)
+bool ShellCopy(const QString& source, const QString& target, QWidget* parent, const CopiedBytes& seen)
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
@@ -182,7 +182,7 @@ bool ShellCopy(const QString& source, const QString& target, QWidget* parent)
             return false;
         dialog->setValue(total > 0 ? int(done * 1000 / total) : 1000);
         return !dialog->wasCanceled();
-    });
+    }, seen);
     return copied;
 }
 

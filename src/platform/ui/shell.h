@@ -3,6 +3,8 @@
 // copy with its own progress dialog and a file's associated icon (the copy
 // with a progress routine is in platform/file_copy.h).
 
+#include "platform/file_copy.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,8 @@ bool OpenWithAssociatedProgram(const QString& path);
 // Copies one file with a cancellable progress dialog. When the target exists
 // the operator is asked whether to replace it (through MessageBox). Returns
 // false on failure, refusal or cancel (a partly written target is removed).
-bool ShellCopy(const QString& source, const QString& target, QWidget* parent = nullptr);
+// seen gets every chunk as it is written.
+bool ShellCopy(const QString& source, const QString& target, QWidget* parent = nullptr, const CopiedBytes& seen = {});
 
 // The icon the desktop associates with the file's type (a fallback icon of
 // our own when the theme has none).
