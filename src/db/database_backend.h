@@ -109,8 +109,7 @@ public:
     // The contents kept under key from move to key to (which holds none),
     // without rewriting their bytes; from holds none after. A version of a
     // file keeps its contents so (db/recycle_tables.h), its digest in its
-    // own row. DropContents removes the contents and digest
-    // of a key.
+    // own row. DropContents removes the contents and digest of a key.
     virtual bool MoveContents(qint64 from, qint64 to, QString* error)
     {
         Q_UNUSED(from);

@@ -7,8 +7,9 @@
 // row of the bytes it keeps and the file's new bytes go into a fresh one
 // (below kFreshKeys), so keeping a version never rewrites bytes. A deleted
 // row takes its contents with it (a trigger); a key without a wjnr row
-// reads as having none. A file of the older layout keeps them in the column wj of its rows
-// when it cannot be brought up to date (read only). The typed operations of
+// reads as having none. A file of the older layout keeps them in the column
+// wj of its rows when it cannot be brought up to date (read only), one of
+// layout 1 has no nrj then. The typed operations of
 // DatabaseBackend (PutContents, StoreContents, ReadContents, ContentsSize)
 // write and read that layout with bound values (sqlite_contents.cpp).
 // Everything that knows where SQLite keeps the contents is in this module:

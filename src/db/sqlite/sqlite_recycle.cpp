@@ -56,8 +56,10 @@ bool SqliteBackend::MoveContents(qint64 from, qint64 to, QString* error)
     }
     if (!contentsKeyed_)
         return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error);
-    // The bytes stay where they are: key to takes over their row, and from
-    // is given a fresh row (none yet: it holds no contents until stored).
+    // The bytes stay where they are: key to takes over their row (the
+    // unique nr takes it from from's entry, "or replace"), and from is given
+    // a fresh row, below every row and entry there is (none yet: it holds
+    // no contents until they are stored).
     qint64 stored = 0;
     if (!storedKey(from, &stored, error))
         return false;
