@@ -236,7 +236,6 @@ private Q_SLOTS:
             mxtest::OnPostgres()
                 ? QStringList{QStringLiteral("comment on table wj is 'mx schema 1'")}
                 : QStringList{
-                      QStringLiteral("drop index nrj_nr"),
                       QStringLiteral("drop table nrj"),
                       QStringLiteral("drop trigger wjnr_follow_delete"),
                       QStringLiteral("create trigger wjnr_follow_delete after delete on wj when not exists"

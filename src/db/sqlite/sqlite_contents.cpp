@@ -145,15 +145,16 @@ QStringList ContentsDefinitions()
 
 QStringList KeyDefinitions()
 {
-    return {
-        QStringLiteral("create table if not exists nrj (id integer primary key, nr integer not null)"),
-        QStringLiteral("create unique index if not exists nrj_nr on nrj(nr)"),
-    };
+    return {QStringLiteral("create table if not exists nrj (id integer primary key, nr integer not null)")};
 }
 
 QString KeyOfStored(const char* stored)
 {
-    return QStringLiteral("ifnull((select id from nrj where nr=%1),%1)").arg(QLatin1String(stored));
+    // A fresh row -(g * 2^40 + id) says whose it is; any other is the key's own.
+    return QStringLiteral("(case when %1<%2 then (-%1)%%3 else %1 end)")
+        .arg(QLatin1String(stored))
+        .arg(kFreshKeys)
+        .arg(-kFreshKeys);
 }
 
 QStringList DigestDefinitions()

@@ -31,12 +31,15 @@ bool RunWithIds(sqlite3* db, const char* sql, std::initializer_list<qint64> ids,
 QStringList ContentsDefinitions();
 // nrj and its index (made where missing).
 QStringList KeyDefinitions();
-// The key whose contents the row stored of wjnr holds (an expression of
-// the SQL text stored, as "new.id"): the file id a trigger of wjnr follows.
-QString KeyOfStored(const char* stored);
-// The rows of wjnr a key is given when a version takes over its own are
-// below this one, apart from every row's id and every version's -id.
+// The rows of wjnr a file's key is given when a version takes over its
+// own: -(g * 2^40 + id), g counting from 1 the rows the file had so (ids
+// and version numbers stay below 2^40, g below 2^23), so that a fresh row
+// is apart from every row's id, every version's -id and every other
+// fresh row, and says whose it is.
 constexpr qint64 kFreshKeys = -(qint64(1) << 40);
+// The key whose contents the row stored of wjnr holds (an SQL expression
+// of the row's key, as "new.id"): the file id a trigger of wjnr follows.
+QString KeyOfStored(const char* stored);
 // Brings an older file's contents to nrj (layout 2): the table, and the
 // triggers of wjnr that take the key of what is stored dropped, to be made
 // again in their present form; in the caller's transaction.

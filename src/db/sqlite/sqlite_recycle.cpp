@@ -56,22 +56,15 @@ bool SqliteBackend::MoveContents(qint64 from, qint64 to, QString* error)
     }
     if (!contentsKeyed_)
         return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error);
-    // The bytes stay where they are: key to takes over their row (the
-    // unique nr takes it from from's entry, "or replace"), and from is given
-    // a fresh row, below every row and entry there is (none yet: it holds
-    // no contents until they are stored).
-    qint64 stored = 0;
-    if (!storedKey(from, &stored, error))
-        return false;
-    auto name = [this, error](qint64 key, qint64 row) {
-        return key == row ? RunWithIds(db_, "delete from nrj where id=?1", {key}, error)
-                          : RunWithIds(db_, "insert or replace into nrj(id,nr) values (?1,?2)", {key, row}, error);
-    };
-    return name(to, stored)
+    // The bytes stay where they are: key to takes over their row, and from
+    // is given a fresh row of the next generation (kFreshKeys; none yet:
+    // it holds no contents until they are stored).
+    return RunWithIds(db_, "insert or replace into nrj(id,nr) values (?2,ifnull((select nr from nrj where id=?1),?1))",
+                      {from, to}, error)
            && RunWithIds(db_,
-                         "insert or replace into nrj(id,nr) values (?1,min(?2,ifnull((select min(id) from wjnr),0),"
-                         "ifnull((select min(nr) from nrj),0))-1)",
-                         {from, kFreshKeys}, error);
+                         "insert or replace into nrj(id,nr) select ?1,"
+                         "-((ifnull((select -nr from nrj where id=?1 and nr<?2),0)/?3+1)*?3)-?1",
+                         {from, kFreshKeys, -kFreshKeys}, error);
 }
 
 bool SqliteBackend::DropContents(qint64 id, QString* error)
@@ -80,8 +73,7 @@ bool SqliteBackend::DropContents(qint64 id, QString* error)
         *error = QStringLiteral("this file keeps no contents apart");
         return false;
     }
-    qint64 stored = id;
-    return storedKey(id, &stored, error) && RunWithIds(db_, "delete from wjnr where id=?1", {stored}, error)
+    return RunWithIds(db_, "delete from wjnr where id=ifnull((select nr from nrj where id=?1),?1)", {id}, error)
            && RunWithIds(db_, "delete from nrj where id=?1", {id}, error)
            && RunWithIds(db_, "delete from wjzy where id=?1", {id}, error);
 }
