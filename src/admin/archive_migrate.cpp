@@ -1,5 +1,6 @@
 #include "admin/archive_migrate.h"
 
+#include "content/content_index_store.h"
 #include "db/document_database.h"
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_roles.h"
@@ -489,6 +490,21 @@ bool guardOnServer(DocumentDatabase& target, QString* error)
     return postgres::InstallArchiveRoles(PostgresHandle(target), error);
 }
 
+// The content index's texts, their search form and the queue, after the
+// rows they belong to.
+bool copyContentIndex(DocumentDatabase& source, DocumentDatabase& target, const std::function<void(const QString&)>& progress,
+                      MigrateReport* report)
+{
+    progress(QStringLiteral("复制 / copying 内容索引 / the content index"));
+    qint64 copied = 0;
+    QString error;
+    if (CopyContentIndex(source, target, &copied, &error))
+        return true;
+    report->outcome = MigrateReport::TargetFault;
+    report->message = text("内容索引无法复制", "the content index cannot be copied", error);
+    return false;
+}
+
 MigrateReport fail(MigrateReport::Outcome outcome, const QString& message)
 {
     MigrateReport r;
@@ -558,7 +574,8 @@ MigrateReport MigrateArchive(const QString& programFolder, const QString& server
     bool ok = true;
     for (const Table& t : plainTables())
         ok = ok && migration.copyTable(t);
-    ok = ok && migration.copyFiles() && migration.copyRecycled() && migration.check();
+    ok = ok && migration.copyFiles() && migration.copyRecycled() && copyContentIndex(source, target, progress, &report)
+         && migration.check();
     source.RollbackTrans();
     if (!ok) {
         target.RollbackTrans();

@@ -9,11 +9,14 @@
 //                                     exit 0 done, 1 failed, 2 usage, 3 refused
 //   mx_tool index <program folder> [--rebuild] [--wait]
 //                                     exit 0 done, 1 failed, 2 usage
+//   mx_tool role-password <server address> <operator>   (the password on stdin)
+//                                     exit 0 done, 1 failed, 2 usage, 3 refused
 #include "admin/archive_migrate.h"
 #include "admin/archive_verify.h"
 #include "cli/tool_options.h"
 #include "cli/tool_verbs.h"
 #include "content/index_command.h"
+#include "db/server_sign_in.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,6 +41,7 @@ const char* const kSynopsis =
     "              mx_tool list    --operator NAME [--group G] [--filter TEXT] [--format tsv|json]\n"
     "                              [--group-password] FOLDER\n"
     "              mx_tool index <程序文件夹 / program folder> [--rebuild] [--wait]\n"
+    "              mx_tool role-password <服务器地址 / server address> <操作员 / operator>\n"
     "\n";
 
 const char* const kVerify =
@@ -122,12 +126,25 @@ const char* const kIndex =
     "        program does it in the background).\n"
     "        退出码 / exit status: 0 完成 done, 1 失败 failed, 2 用法错误 usage error\n"
     "\n";
+const char* const kRolePassword =
+    "role-password 给服务器上操作员的角色设置口令（如迁移之后，角色还没有口令）：口令从标准输入读取一行，\n"
+    "        须是该操作员登录用的口令；不要把口令写在命令行上。连接服务器所用的口令取自 PGPASSWORD\n"
+    "        或 ~/.pgpass。\n"
+    "        Gives the operator's role on the server its password (as after a migration, whose\n"
+    "        roles have none): one line read from standard input, which must be the password\n"
+    "        the operator signs in with; never put it on the command line. The connection's\n"
+    "        own password comes from PGPASSWORD or ~/.pgpass.\n"
+    "        退出码 / exit status: 0 完成 done, 1 失败 failed, 2 用法错误 usage error,\n"
+    "        3 口令不符 not the operator's password\n"
+    "\n";
 const char* const kList =
-    "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字），\n"
-    "        --format tsv（默认，第一行为列名）或 json；合计输出到标准错误。\n"
+    "list    列出文件（列表的列；--group 分组及子分组，--filter 文件名包含的文字，\n"
+    "        --content 文件内容包含的文字，另加一列摘要），--format tsv（默认，第一行为列名）\n"
+    "        或 json；合计输出到标准错误。\n"
     "        Lists the files with the list's columns (--group: a group and its sub-groups;\n"
-    "        --filter: text the file name contains) as tsv (the default, titles first) or\n"
-    "        json; the totals go to standard error.\n"
+    "        --filter: text the file name contains; --content: text the file's contents\n"
+    "        hold, with a snippet column) as tsv (the default, titles first) or json; the\n"
+    "        totals go to standard error.\n"
     "\n";
 const char* const kActing =
     "backup、restore、import、export、list 以操作员身份登录：--operator NAME，口令取自环境变量\n"
@@ -153,14 +170,16 @@ void printUsage(FILE* stream, const QString& verb)
     const QMap<QString, const char*> texts = {
         {QStringLiteral("verify"), kVerify},   {QStringLiteral("migrate"), kMigrate}, {QStringLiteral("backup"), kBackup},
         {QStringLiteral("restore"), kRestore}, {QStringLiteral("import"), kImport},   {QStringLiteral("export"), kExport},
-        {QStringLiteral("list"), kList},       {QStringLiteral("index"), kIndex}};
+        {QStringLiteral("list"), kList},       {QStringLiteral("index"), kIndex},
+        {QStringLiteral("role-password"), kRolePassword}};
     if (texts.contains(verb)) {
         std::fputs(texts.value(verb), stream);
-        if (verb != QLatin1String("verify") && verb != QLatin1String("migrate") && verb != QLatin1String("index"))
+        if (verb != QLatin1String("verify") && verb != QLatin1String("migrate") && verb != QLatin1String("index")
+            && verb != QLatin1String("role-password"))
             std::fputs(kActing, stream);
         return;
     }
-    for (const char* text : {kVerify, kMigrate, kIndex, kBackup, kRestore, kImport, kExport, kList, kActing})
+    for (const char* text : {kVerify, kMigrate, kIndex, kRolePassword, kBackup, kRestore, kImport, kExport, kList, kActing})
         std::fputs(text, stream);
 }
 
@@ -169,6 +188,7 @@ const mx::cli::VerbShape* shapeOf(const QString& verb)
     static const QStringList acting = {QStringLiteral("--operator")};
     static const QMap<QString, mx::cli::VerbShape> shapes = {
         {QStringLiteral("verify"), {{}, {}, 1, 1}},
+        {QStringLiteral("role-password"), {{}, {}, 2, 2}},
         {QStringLiteral("migrate"), {{QStringLiteral("--shared-folder")}, {QStringLiteral("--password-stdin")}, 2, 2}},
         {QStringLiteral("backup"), {acting, {}, 2, 2}},
         {QStringLiteral("restore"), {acting, {}, 2, 2}},
@@ -179,7 +199,8 @@ const mx::cli::VerbShape* shapeOf(const QString& verb)
           -1}},
         {QStringLiteral("export"), {acting, {QStringLiteral("--subfolders"), QStringLiteral("--group-password")}, 3, 3}},
         {QStringLiteral("list"),
-         {{QStringLiteral("--operator"), QStringLiteral("--group"), QStringLiteral("--filter"), QStringLiteral("--format")},
+         {{QStringLiteral("--operator"), QStringLiteral("--group"), QStringLiteral("--filter"), QStringLiteral("--format"),
+           QStringLiteral("--content")},
           {QStringLiteral("--group-password")},
           1,
           1}},
@@ -244,6 +265,26 @@ int migrate(const QString& folder, const QString& address, bool passwordOnStdin,
     }
 }
 
+// mx_tool role-password: the operator's role given its password, read from
+// standard input.
+int rolePassword(const QString& address, const QString& name)
+{
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    QString message;
+    switch (mx::SetOperatorRolePassword(address, name, password, &message)) {
+    case mx::RolePasswordSet::Done:
+        print(stdout, QStringLiteral("已设置 %1 的角色口令 / the role of %1 has its password").arg(name));
+        return 0;
+    case mx::RolePasswordSet::WrongPassword:
+        print(stderr, message);
+        return 3;
+    default:
+        print(stderr, message);
+        return 1;
+    }
+}
+
 // mx_tool index: the content index brought up to date (content/index_command.h).
 int index(const QStringList& args)
 {
@@ -276,6 +317,8 @@ int main(int argc, char* argv[])
                        command.value(QStringLiteral("--shared-folder")));
     if (verb == QLatin1String("verify"))
         return verify(command.words.at(0));
+    if (verb == QLatin1String("role-password"))
+        return rolePassword(command.words.at(0), command.words.at(1));
     if (command.value(QStringLiteral("--operator")).isEmpty())
         return usageError(QStringLiteral("缺少 --operator / --operator NAME is needed"));
     if (verb == QLatin1String("backup"))

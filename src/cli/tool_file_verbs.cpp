@@ -6,10 +6,12 @@
 #include "admin/global_settings_store.h"
 #include "batch/batch_export.h"
 #include "batch/batch_import.h"
+#include "cli/tool_list_content.h"
 #include "cli/tool_list_store.h"
 #include "cli/tool_session.h"
 #include "cli/tool_verbs.h"
 #include "common/size_text.h"
+#include "db/content_match.h"
 #include "files/file_contents_paths.h"
 #include "files/file_list_store.h"
 #include "groups/group_password.h"
@@ -445,7 +447,14 @@ int RunList(const ToolCommand& command)
     viewer.operatorName = s.operatorName;
     viewer.seesEveryOwner = s.holds(kSeesEveryOwner);
     viewer.sortExpression = ReadSortExpression(s.db);
-    const QString condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed);
+    QString condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed);
+    const QString term = command.value(QStringLiteral("--content")).trimmed();
+    ContentColumn content;
+    if (!term.isEmpty()) {
+        if (!ReadContentColumn(s.db, term, s.operatorName, viewer.seesEveryOwner, groups.closed, &content))
+            return ExitFailed;
+        condition += content.condition;
+    }
     const int h = s.db.OpenStoredTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
@@ -457,6 +466,8 @@ int RunList(const ToolCommand& command)
         QStringList titles;
         for (const ListColumn& c : columns)
             titles << c.title;
+        if (!term.isEmpty())
+            titles << QString::fromUtf16(kContentFieldTitle);
         PrintLine(stdout, titles.join(QLatin1Char('\t')));
     }
     for (s.db.MoveFirst(h); !s.db.IsEOF(h); s.db.MoveNext(h)) {
@@ -472,6 +483,13 @@ int RunList(const ToolCommand& command)
             // One row a line: tabs and line breaks inside a value are blanks.
             text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
             cells << text;
+        }
+        if (!term.isEmpty()) {
+            const QString snippet = content.snippets.value(s.db.ReadInt(h, 1));
+            if (format == QLatin1String("json"))
+                object.insert(QStringLiteral("snippet"), snippet);
+            else
+                cells << QString(snippet).replace(QLatin1Char('\t'), QLatin1Char(' '));
         }
         if (format == QLatin1String("json"))
             array.append(object);

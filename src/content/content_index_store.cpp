@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace mx {
 
 namespace {
@@ -28,11 +30,24 @@ QString Number(qint64 n)
     return QString::number(n);
 }
 
+// The server's index of a text (db/postgres/pg_content_index.h); SQLite's
+// follows nrwb by its triggers.
+bool storeSearchForms(DocumentDatabase& db, qint64 id, const QString& text)
+{
+    const QStringList forms = ContentSearchForms(text);
+    for (qsizetype k = 0; k < forms.size(); ++k) {
+        if (!db.ExecuteSql(QStringLiteral("insert into nrwbsy(id, k, sy) values (?, ?, cast(? as tsvector))"),
+                           {Number(id), Number(k), forms[k]}))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HasContentIndex(DocumentDatabase& db)
 {
-    return !db.OnServer() && Count(db, QStringLiteral("select count(*) from nrwbdl where id < 0")) == 0;
+    return Count(db, QStringLiteral("select count(*) from nrwbdl where id < 0")) == 0;
 }
 
 qint64 QueuedFileCount(DocumentDatabase& db)
@@ -47,7 +62,7 @@ qint64 ArchiveFileCount(DocumentDatabase& db)
 
 qint64 QueueStaleTexts(DocumentDatabase& db, int version)
 {
-    if (!db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from nrwb where bb <> ?"),
+    if (!db.ExecuteSql(QStringLiteral("insert into nrwbdl(id) select id from nrwb where bb <> ? on conflict (id) do nothing"),
                        {Number(version)}))
         return -1;
     return db.ChangedRows();
@@ -55,7 +70,7 @@ qint64 QueueStaleTexts(DocumentDatabase& db, int version)
 
 bool QueueAllFiles(DocumentDatabase& db)
 {
-    return db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"));
+    return db.ExecuteSql(QStringLiteral("insert into nrwbdl(id) select id from wj where true on conflict (id) do nothing"));
 }
 
 std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count, qint64 after)
@@ -76,6 +91,22 @@ bool StoreExtractedText(DocumentDatabase& db, const QueuedFile& file, const Extr
     return StoreExtractedTexts(db, {{file, text}}, version);
 }
 
+namespace {
+
+// The text of a file replaced, when its row is there.
+bool storeText(DocumentDatabase& db, qint64 id, int version, int state, const QString& reason, const QString& text)
+{
+    const QString key = Number(id);
+    return db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {key})
+           && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select cast(? as bigint),"
+                                           " cast(? as bigint), cast(? as bigint), ?, ?"
+                                           " where exists (select 1 from wj where id = ?)"),
+                            {key, Number(version), Number(state), reason, text, key})
+           && (!db.OnServer() || db.ChangedRows() == 0 || storeSearchForms(db, id, text));
+}
+
+}  // namespace
+
 bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files, int version)
 {
     if (files.empty())
@@ -86,17 +117,50 @@ bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>&
     for (size_t i = 0; ok && i < files.size(); ++i) {
         const QueuedFile& file = files[i].file;
         const ExtractedText& text = files[i].text;
-        const QString id = Number(file.id);
-        ok = db.ExecuteSql(QStringLiteral("delete from nrwb where id = ?"), {id})
-             && db.ExecuteSql(QStringLiteral("insert into nrwb(id, bb, zt, yy, wb) select ?, ?, ?, ?, ?"
-                                             " where exists (select 1 from wj where id = ?)"),
-                              {id, Number(version), Number(int(text.state)), text.reason, text.text, id})
-             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"), {id, Number(file.mark)});
+        ok = storeText(db, file.id, version, int(text.state), text.reason, text.text)
+             && db.ExecuteSql(QStringLiteral("delete from nrwbdl where id = ? and n = ?"),
+                              {Number(file.id), Number(file.mark)});
     }
     if (ok && db.CommitTrans())
         return true;
     db.RollbackTrans();
     return false;
+}
+
+bool CopyContentIndex(DocumentDatabase& source, DocumentDatabase& target, qint64* copied, QString* error)
+{
+    *copied = 0;
+    if (!HasContentIndex(source))
+        return true;
+    auto sourceFailed = [&] {
+        *error = QStringLiteral("source: ") + source.LastError();
+        return false;
+    };
+    auto targetFailed = [&] {
+        *error = target.LastError();
+        return false;
+    };
+    int h = source.OpenTable(QStringLiteral("select id, bb, zt, yy, wb from nrwb order by id"));
+    if (!h)
+        return sourceFailed();
+    bool ok = true;
+    for (source.MoveFirst(h); ok && !source.IsEOF(h); source.MoveNext(h)) {
+        ok = storeText(target, source.ReadInt(h, 1), int(source.ReadInt(h, 2)), int(source.ReadInt(h, 3)),
+                       source.ReadText(h, 4), source.ReadText(h, 5));
+        *copied += ok ? 1 : 0;
+    }
+    source.CloseTable(h);
+    // The queue as it was: the new rows queued every file.
+    if (!ok || !target.ExecuteSql(QStringLiteral("delete from nrwbdl")))
+        return targetFailed();
+    h = source.OpenTable(QStringLiteral("select id, n from nrwbdl order by id"));
+    if (!h)
+        return sourceFailed();
+    for (source.MoveFirst(h); ok && !source.IsEOF(h); source.MoveNext(h))
+        ok = target.ExecuteSql(QStringLiteral("insert into nrwbdl(id, n) values (?, ?)"),
+                               {Number(source.ReadInt(h, 1)), Number(source.ReadInt(h, 2))});
+    source.CloseTable(h);
+    return ok || targetFailed();
 }
 
 bool ForgetFileText(DocumentDatabase& db, qint64 id)
@@ -157,15 +221,21 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
                                            bool seeAll, const QStringList& excludedPaths, int limit, qint64* total)
 {
     std::vector<ContentHit> hits;
-    QString where = QStringLiteral(" where ") + ContentMatchCondition(term)
-                    + QStringLiteral(" and (? = '1' or wj.scr = ?)");
+    // The conditions are in the stored forms the lists use.
+    QString where = QStringLiteral(" where ") + ContentMatchCondition(term);
     for (const QString& path : excludedPaths)
         where += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
+    if (!db.TranslateStored(where, &where)) {
+        if (total)
+            *total = -1;
+        return hits;
+    }
+    where += QStringLiteral(" and (? = '1' or wj.scr = ?)");
     const std::vector<SqlParam> limits{seeAll ? QStringLiteral("1") : QStringLiteral("0"), operatorName};
     if (total)
         *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);
     std::vector<SqlParam> params = limits;
-    params.push_back(Number(limit > 0 ? limit : -1));
+    params.push_back(Number(limit > 0 ? limit : std::numeric_limits<qint64>::max()));
     const int h = db.OpenTable(QStringLiteral("select wj.id, wj.bh, wj.mc, wj.lx, wj.fz from wj") + where
                                    + QStringLiteral(" order by wj.xh limit ?"),
                                params);
@@ -192,6 +262,13 @@ std::optional<ContentIndexCheck> CheckContentIndex(DocumentDatabase& db)
     ContentIndexCheck check;
     check.missing = Count(db, QStringLiteral("select count(*) from wj where id not in (select id from nrwb)"
                                              " and id not in (select id from nrwbdl)"));
+    // On a server the search form is stored apart from the text.
+    if (db.OnServer() && check.missing >= 0) {
+        const qint64 unsearchable = Count(db, QStringLiteral("select count(*) from nrwb where wb <> ''"
+                                                             " and id not in (select id from nrwbsy)"
+                                                             " and id not in (select id from nrwbdl)"));
+        check.missing = unsearchable < 0 ? -1 : check.missing + unsearchable;
+    }
     check.stale = Count(db, QStringLiteral("select count(*) from nrwb where bb <> ? and id not in (select id from nrwbdl)"),
                         {Number(kExtractorVersion)});
     check.orphans = Count(db, QStringLiteral("select count(*) from nrwb where id not in (select id from wj)"));
@@ -204,8 +281,11 @@ std::optional<ContentIndexCheck> CheckContentIndex(DocumentDatabase& db)
 bool MendContentIndex(DocumentDatabase& db)
 {
     return db.ExecuteSql(QStringLiteral("delete from nrwb where id not in (select id from wj)"))
-           && db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from wj"
-                                           " where id not in (select id from nrwb)"))
+           && db.ExecuteSql(QStringLiteral("insert into nrwbdl(id) select id from wj"
+                                           " where id not in (select id from nrwb) on conflict (id) do nothing"))
+           && (!db.OnServer()
+               || db.ExecuteSql(QStringLiteral("insert into nrwbdl(id) select id from nrwb where wb <> ''"
+                                               " and id not in (select id from nrwbsy) on conflict (id) do nothing")))
            && QueueStaleTexts(db) >= 0;
 }
 

@@ -51,6 +51,12 @@ struct ExtractedFile {
 bool StoreExtractedTexts(DocumentDatabase& db, const std::vector<ExtractedFile>& files,
                          int version = kExtractorVersion);
 
+// Copies the texts and the queue of the content index of source into
+// target, which holds the same rows (a migration), inside target's open
+// transaction; *copied gets the number of texts. Nothing for a source
+// without the index (target keeps every file queued). False with *error.
+bool CopyContentIndex(DocumentDatabase& source, DocumentDatabase& target, qint64* copied, QString* error);
+
 // Removes the text of a file (a row about to leave the archive); deleting
 // a row of wj does this by itself.
 bool ForgetFileText(DocumentDatabase& db, qint64 id);

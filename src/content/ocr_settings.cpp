@@ -78,8 +78,8 @@ bool StoreOcrSettings(DocumentDatabase& db, const OcrSettings& settings)
 
 qint64 QueueRecognisedTexts(DocumentDatabase& db)
 {
-    if (!db.ExecuteSql(QStringLiteral("insert or ignore into nrwbdl(id) select id from nrwb"
-                                      " where zt = 1 or yy like ? or yy like ?"),
+    if (!db.ExecuteSql(QStringLiteral("insert into nrwbdl(id) select id from nrwb"
+                                      " where (zt = 1 or yy like ? or yy like ?) on conflict (id) do nothing"),
                        {QString::fromLatin1(kOcrReasonPrefix) + QLatin1Char('%'),
                         QStringLiteral("unsupported type: image/%")}))
         return -1;

@@ -29,15 +29,17 @@ QString ContentMatchCondition(const QString& typed, bool contains)
 {
     const QString term = typed.trimmed();
     const QString phrase = sqlite::BigramMatchPhrase(term);
+    // The forms read on both backends: the server rewrites the match
+    // (db/postgres/pg_content_index.h).
     QString inner;
     if (phrase.isEmpty()) {
-        inner = QStringLiteral("select id from nrwb where instr(wb, %1) > 0").arg(Quoted(term));
+        inner = QStringLiteral("select id from nrwb where wb like %1 escape '\\'").arg(LikeOf(term));
     } else if (sqlite::BigramPhraseIsExact(term)) {
         inner = QStringLiteral("select rowid from nrwbsy where nrwbsy match %1").arg(Quoted(phrase));
     } else {
         // The index's hits, each checked against its text.
-        inner = QStringLiteral("select s.rowid from nrwbsy s join nrwb t on t.id = s.rowid where nrwbsy match %1"
-                               " and t.wb like %2 escape '\\'")
+        inner = QStringLiteral("select id from nrwb where id in (select rowid from nrwbsy where nrwbsy match %1)"
+                               " and wb like %2 escape '\\'")
                     .arg(Quoted(phrase), LikeOf(term));
     }
     return QStringLiteral("wj.id %1 (%2)").arg(contains ? QStringLiteral("in") : QStringLiteral("not in"), inner);

@@ -1,9 +1,11 @@
 #pragma once
 // The condition on wj that a file's extracted text holds a term, for the
 // list conditions (which are texts): served by the content index nrwbsy
-// (db/sqlite/sqlite_content_index.h).
+// (db/sqlite/sqlite_content_index.h, on a server
+// db/postgres/pg_content_index.h).
 
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
@@ -19,5 +21,9 @@ inline constexpr char kContentFieldColumn[] = "nrwb.wb";
 // like against the text; a term of no letter, digit or ideograph is looked
 // for as it is.
 QString ContentMatchCondition(const QString& term, bool contains = true);
+
+// The rows of a text in the server's index nrwbsy: the tsvector text of
+// each stretch (db/postgres/pg_content_index.h).
+QStringList ContentSearchForms(const QString& text);
 
 }  // namespace mx

@@ -38,8 +38,10 @@ const SqlDialect& DocumentDatabase::Dialect() const
 bool DocumentDatabase::TranslateStored(const QString& text, QString* out) const
 {
     QString refusal;
-    if (TranslateStoredText(text, Dialect(), out, &refusal))
+    if (TranslateStoredText(text, Dialect(), out, &refusal)) {
+        *out = Dialect().ContentIndexTerms(*out);
         return true;
+    }
     return fail(refusal);
 }
 

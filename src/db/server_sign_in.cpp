@@ -1,6 +1,7 @@
 #include "db/server_sign_in.h"
 
 #include "db/document_database.h"
+#include "db/password_hash.h"
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_roles.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace mx {
 
@@ -68,6 +70,27 @@ int TrySignIn(const QString& address, const QString& password)
     }
     PQfinish(conn);
     return out;
+}
+
+// Runs a call of the group guard; true when it answers true, or when the
+// archive has no such call.
+bool GroupCall(DocumentDatabase& db, const char* sql, const QList<QByteArray>& params)
+{
+    PGconn* conn = PostgresHandle(db);
+    if (!conn)
+        return true;
+    PGresult* r = PQexec(conn, "select to_regprocedure('mx_open_group(text,text)') is not null");
+    const bool guarded = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) == "t";
+    PQclear(r);
+    if (!guarded)
+        return true;
+    std::vector<const char*> values;
+    for (const QByteArray& p : params)
+        values.push_back(p.constData());
+    r = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) == "t";
+    PQclear(r);
+    return yes;
 }
 
 }  // namespace
@@ -131,6 +154,57 @@ bool SetServerPassword(DocumentDatabase& db, const QString& name, const QString&
         return true;
     QString error;
     return postgres::SetOperatorPassword(conn, name, password, &error);
+}
+
+RolePasswordSet SetOperatorRolePassword(const QString& address, const QString& name, const QString& password,
+                                        QString* message)
+{
+    const QByteArray db = address.toUtf8();
+    const char* keys[] = {"dbname", "client_encoding", "connect_timeout", nullptr};
+    const char* values[] = {db.constData(), "UTF8", "10", nullptr};
+    const Conn conn(PQconnectdbParams(keys, values, 1));
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        *message = QString::fromUtf8(PQerrorMessage(conn.get())).trimmed();
+        return RolePasswordSet::Failed;
+    }
+    if (!postgres::HasArchiveRoles(conn.get())) {
+        *message = QStringLiteral("此档案的操作员不是服务器的角色 / the archive's operators are no roles of the server");
+        return RolePasswordSet::NoRoles;
+    }
+    const QByteArray utf8 = name.toUtf8();
+    const char* params[] = {utf8.constData()};
+    PGresult* r = PQexecParams(conn.get(), "select mm from czygl where yhm = $1", 1, nullptr, params, nullptr, nullptr, 0);
+    const bool read = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const bool found = read && PQntuples(r) == 1;
+    const QString stored = found ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    if (!read)
+        *message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
+    if (!read)
+        return RolePasswordSet::Failed;
+    if (!found) {
+        *message = QStringLiteral("没有此操作员 / no operator named %1").arg(name);
+        return RolePasswordSet::NoOperator;
+    }
+    if (!PasswordMatches(password, stored)) {
+        *message = QStringLiteral("口令与操作员的口令不符 / not the operator's password");
+        return RolePasswordSet::WrongPassword;
+    }
+    if (!postgres::SetOperatorPassword(conn.get(), name, password, message))
+        return RolePasswordSet::Failed;
+    return RolePasswordSet::Done;
+}
+
+bool OpenGroupOnServer(DocumentDatabase& db, const QString& path, const QString& password)
+{
+    return GroupCall(db, "select mx_open_group($1, $2)", {path.toUtf8(), password.toUtf8()});
+}
+
+bool KeepGroupPasswordOnServer(DocumentDatabase& db, const QString& path, const QString& old,
+                               const QString& password, const QString& form)
+{
+    return GroupCall(db, "select mx_keep_group_key($1, $2, $3, $4)",
+                     {path.toUtf8(), old.toUtf8(), password.toUtf8(), form.toUtf8()});
 }
 
 }  // namespace mx

@@ -41,6 +41,11 @@ public:
     // The clause that ends a query after its first n rows.
     virtual QString FirstRows(qint64 n) const { return QStringLiteral(" limit ") + QString::number(n); }
 
+    // A translated stored text with its content index conditions
+    // ("nrwbsy match 'phrase'", db/content_match.h) in the backend's terms;
+    // SQLite runs them as they are.
+    virtual QString ContentIndexTerms(const QString& text) const { return text; }
+
     // The order in which the rows of a table were added ("order by id"):
     // a query that walks rows and has no order of its own says it.
     virtual QString InsertionOrder() const { return QStringLiteral(" order by id"); }

@@ -38,12 +38,6 @@ qint64 storeFile(mxtest::ProgramFolder& folder, const QString& name, const QByte
 class ToolIndexTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
-    }
-
     void indexesVerifiesAndMends()
     {
         mxtest::ProgramFolder folder;

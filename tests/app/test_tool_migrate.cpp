@@ -7,6 +7,7 @@
 #include "program_folder.h"
 #include "tool_run.h"
 
+#include "content/content_index_store.h"
 #include "files/content_service.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
@@ -167,6 +168,12 @@ private Q_SLOTS:
     {
         mxtest::ProgramFolder folder;
         fill(folder);
+        // One text in the content index, the other files still queued.
+        QVERIFY(folder.reopen());
+        const std::vector<QueuedFile> queued = NextQueuedFiles(folder.db(), 1);
+        QCOMPARE(int(queued.size()), 1);
+        QVERIFY(StoreExtractedText(folder.db(), queued.front(), Finished(QStringLiteral("采购合同，违约金为百分之五"))));
+        folder.db().CloseDatabase();
         const QStringList before = snapshot(folder.path());
         mxtest::ServerDatabase server;
 
@@ -199,6 +206,14 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("张三|登录")});
         QCOMPARE(serverRows(server.address(), QStringLiteral("select dx,cs,dd from mmcw")),
                  QStringList{QStringLiteral("财务部|2|1700000000")});
+        // The content index: the texts with their search form, the queue.
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select id,bb,zt,yy,wb from nrwb order by id")),
+                 sourceRows(folder, QStringLiteral("select id,bb,zt,yy,wb from nrwb order by id"), 5));
+        QCOMPARE(serverRows(server.address(), QStringLiteral("select id,n from nrwbdl order by id")),
+                 sourceRows(folder, QStringLiteral("select id,n from nrwbdl order by id"), 2));
+        QCOMPARE(serverRows(server.address(),
+                            QStringLiteral("select id from nrwbsy where sy @@ '''违约'' <-> ''约金'''::tsquery")),
+                 QStringList{QString::number(queued.front().id)});
         // A new row continues after the copied ids.
         QCOMPARE(serverRows(server.address(), QStringLiteral("select nextval(pg_get_serial_sequence('wj','id'))")),
                  QStringList{QString::number(folder.count(QStringLiteral("select max(id) from wj")) + 1)});

@@ -37,9 +37,17 @@ public:
     // 1 when the row of id is found by the term, else 0.
     qint64 found(const QString& term, qint64 id)
     {
-        return db_.scalar(QStringLiteral("select count(*) from wj where ") + mx::ContentMatchCondition(term)
-                          + QStringLiteral(" and wj.id = ") + QString::number(id))
-            .toLongLong();
+        return stored(QStringLiteral("select count(*) from wj where ") + mx::ContentMatchCondition(term)
+                      + QStringLiteral(" and wj.id = ") + QString::number(id));
+    }
+
+    // The count of a query in the stored forms (the content conditions').
+    qint64 stored(const QString& sql)
+    {
+        QString translated;
+        if (!db_.db.TranslateStored(sql, &translated))
+            qFatal("not a stored form: %s: %s", qPrintable(sql), qPrintable(db_.db.LastError()));
+        return db_.scalar(translated).toLongLong();
     }
 
     // Every queued file indexed, with the time limit per file.

@@ -46,8 +46,6 @@ private slots:
     void initTestCase()
     {
         mx::UseFastPasswordHashing(true);
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         db_ = std::make_unique<TempDatabase>(QStringLiteral("pw"), TempDatabase::Prepared);
         rows_ = std::make_unique<mxtest::IndexedRows>(*db_);
         const QString text = mxtest::FixtureText();
@@ -194,7 +192,7 @@ private slots:
         // Deleting the row takes its text along.
         db_->exec(QStringLiteral("delete from wj where id=?"), {QString::number(id)});
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from nrwb where id=") + QString::number(id)).toLongLong(), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from nrwbsy where nrwbsy match '\"第四\"'")).toLongLong(), 0);
+        QCOMPARE(rows_->stored(QStringLiteral("select count(*) from nrwbsy where nrwbsy match '\"第四\"'")), 0);
     }
 
     // The program's indexer: the queue emptied in the background, a file
@@ -262,6 +260,17 @@ private slots:
         indexAll();
         QVERIFY(mx::CheckContentIndex(db_->db)->ok());
         QCOMPARE(found(QStringLiteral("违约金"), id), 1);
+        // On a server the search form is kept apart: a text without it is
+        // missing too.
+        if (mxtest::OnPostgres()) {
+            db_->exec(QStringLiteral("delete from nrwbsy where id=?"), {QString::number(id)});
+            QCOMPARE(found(QStringLiteral("违约金"), id), 0);
+            QCOMPARE(mx::CheckContentIndex(db_->db)->missing, 1);
+            QVERIFY(mx::MendContentIndex(db_->db));
+            indexAll();
+            QVERIFY(mx::CheckContentIndex(db_->db)->ok());
+            QCOMPARE(found(QStringLiteral("违约金"), id), 1);
+        }
     }
 };
 

@@ -23,8 +23,6 @@ private slots:
 
     void panelShowsTheText()
     {
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         for (int i = 1; i <= 3; ++i)
@@ -53,8 +51,6 @@ private slots:
 
     void startedProgramIndexes()
     {
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession());
         for (int i = 1; i <= 3; ++i) {

@@ -76,8 +76,8 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         auto window = FilterWindow(folder);
         QComboBox* chooser = window->quickFilter()->fieldChooser();
-        // The fields of wj, and on an archive with the content index "文件内容".
-        const int fields = mxtest::OnPostgres() ? 27 : 28;
+        // The fields of wj, and "文件内容".
+        const int fields = 28;
         QCOMPARE(chooser->count(), fields);
         QCOMPARE(chooser->itemText(0), QStringLiteral("ID"));
         QCOMPARE(chooser->currentIndex(), 2);
@@ -178,8 +178,6 @@ private Q_SLOTS:
     }
     void contentsField()
     {
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         QFETCH(QString, name);
         QFETCH(QString, rights);
         QFETCH(QStringList, expected);

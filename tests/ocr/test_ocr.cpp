@@ -71,8 +71,6 @@ private slots:
     void initTestCase()
     {
         mx::UseFastPasswordHashing(true);
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         db_ = std::make_unique<TempDatabase>(QStringLiteral("pw"), TempDatabase::Prepared);
         rows_ = std::make_unique<mxtest::IndexedRows>(*db_);
         const QStringList lines = mxtest::NoticeLines(2, 0);

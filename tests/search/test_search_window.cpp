@@ -80,8 +80,8 @@ private Q_SLOTS:
         QCOMPARE(s.unit<QCheckBox>("选择框2")->isChecked(), leaveOutProtected);
         QVERIFY(!s.unit<QCheckBox>("选择框1")->isChecked());
         // Every field of wj, the unused custom fields too, in bh order.
-        // On an archive with the content index "文件内容" comes last.
-        const int fields = mxtest::OnPostgres() ? 27 : 28;
+        // "文件内容" comes last.
+        const int fields = 28;
         QCOMPARE(s.fields()->count(), fields);
         QCOMPARE(s.search->SearchFieldColumns().size(), fields);
         QCOMPARE(s.search->SearchFieldColumns().at(2), QStringLiteral("mc"));
@@ -366,8 +366,6 @@ private Q_SLOTS:
     // "文件内容" finds by the files' text, with the other conditions.
     void searchByContents()
     {
-        if (mxtest::OnPostgres())
-            QSKIP("the content index is on SQLite archives");
         Screen s;
         QVERIFY(s.open(SampleFiles()));
         const QPair<const char*, const char*> texts[] = {{"report.txt", "采购合同的违约金条款"}, {"txt notes", "会议纪要 penalty"}};

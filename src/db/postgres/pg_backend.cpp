@@ -1,5 +1,6 @@
 #include "db/postgres/pg_backend.h"
 
+#include "db/postgres/pg_content_index.h"
 #include "db/postgres/pg_dialect.h"
 #include "db/schema.h"
 
@@ -162,6 +163,11 @@ bool PostgresBackend::connect(QString* error)
     // others use it as it is meanwhile.
     if (tables && version < kSchemaVersion && !reading_ && !upgradeLayout(error))
         return false;
+    if (contentsApart_ && !addBlobFunctions(error))
+        return false;
+    // And before the content index.
+    if (contentsApart_ && !reading_)
+        AddMissingContentIndex(conn_);
     // The other workstations' changes of wj and of the group tree are told
     // (wj_notify, wjfz_notify).
     if (contentsApart_ && !exec("LISTEN mx_wj; LISTEN mx_wjfz", error))
@@ -517,6 +523,9 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
     const bool own = !InTransaction();
     if (own && !exec("BEGIN", error))
         return false;
+    // The rows changed are the statement's own (the first step's), not
+    // those of a sequence moved after it.
+    qint64 changed = -1;
     for (const PgStep& step : steps) {
         if (!runStep(step, params, error)) {
             QString ignored;
@@ -524,7 +533,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
                 exec("ROLLBACK", &ignored);
             return false;
         }
+        if (changed < 0)
+            changed = changedRows_;
     }
+    changedRows_ = changed;
     if (!own || exec("COMMIT", error))
         return true;
     outcomeUnknown_ = cutOff();

@@ -97,6 +97,10 @@ public:
     // The functions the dialect's fragments call (mx_format, mx_mid, the
     // contents' large objects).
     static QStringList JetFunctions();
+    // The calls through which the contents' large objects are made, read and
+    // written (mx_lo_from_bytea, mx_lo_copy, mx_contents, mx_contents_size,
+    // mx_contents_part, mx_contents_write; mx_lo_sized is the mapping's).
+    static QStringList BlobFunctions();
     // The triggers that tell the other connections of changes of wj and wjfz.
     static QStringList NoticeDefinitions();
 
@@ -133,10 +137,14 @@ private:
     bool upgradeLayout(QString* error);
     // Whether the archive is open with its contents table; else *error.
     bool contentsReady(QString* error) const;
-    // The oid of the large object that holds the contents of the row.
-    bool contentsObject(qint64 rowid, unsigned* oid, QString* error);
-    // Opens that large object (INV_READ or INV_WRITE); its descriptor, or -1.
-    int openContents(qint64 rowid, int mode, QString* error);
+    // The oid and the size of the large object that holds the contents of
+    // the row.
+    bool contentsObject(qint64 rowid, unsigned* oid, qint64* size, QString* error);
+    // BlobSize, with the contents' object in *oid.
+    qint64 blobSize(const QString& table, const QString& column, qint64 rowid, unsigned* oid, QString* error);
+    // Makes the contents calls (BlobFunctions) of an archive made before
+    // them, when the session may (pg_blob.cpp).
+    bool addBlobFunctions(QString* error);
     // Runs f in a transaction of its own unless one is open.
     template <class F>
     bool inTransaction(F f, QString* error);

@@ -59,7 +59,7 @@ bool PostgresBackend::PutContents(qint64 key, const QByteArray& bytes, QString* 
     const int lengths[] = {0, int(bytes.size())};
     const int formats[] = {0, 1};
     const Oid types[] = {20, 17};  // bigint, bytea
-    return Done(execParams("insert into wjnr(id,wj) values ($1,lo_from_bytea(0,$2))"
+    return Done(execParams("insert into wjnr(id,wj) values ($1,mx_lo_from_bytea($2))"
                            " on conflict (id) do update set wj=excluded.wj",
                            2, types, values, lengths, formats),
                 conn_, error);

@@ -6,8 +6,9 @@
 // operations of DatabaseBackend (PutContents, StoreContents, ReadContents,
 // ContentsSize; pg_contents.cpp) write and read that layout with bound
 // values: a byte set given whole becomes a large object at once
-// (lo_from_bytea), one streamed in is made of its size by mx_lo_sized and
-// then filled. A deleted row takes its contents with it (wj_follow_delete),
+// (mx_lo_from_bytea), one streamed in is made of its size by mx_lo_sized and
+// then filled (PostgresBackend::BlobFunctions: on an archive with its roles
+// only these calls reach the objects). A deleted row takes its contents with it (wj_follow_delete),
 // and a trigger unlinks a large object that no row names any more.
 
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "db/postgres/pg_dialect.h"
 
+#include "db/postgres/pg_content_index.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite/sqlite_tokens.h"
 
@@ -55,6 +56,7 @@ public:
         return length.isEmpty() ? QStringLiteral("mx_mid(%1,%2)").arg(text, start)
                                 : QStringLiteral("mx_mid(%1,%2,%3)").arg(text, start, length);
     }
+    QString ContentIndexTerms(const QString& text) const override { return RewriteContentMatch(text); }
 };
 
 // Edits of a token list: text put before a token, in place of it, or after

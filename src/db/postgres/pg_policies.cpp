@@ -11,8 +11,12 @@ const std::vector<GuardedTable>& GuardedTables()
         {"lbsz", TableGuard::Shared, true},    {"xx", TableGuard::Shared, true},
         {"zdbh", TableGuard::Shared, true},    {"zcbj", TableGuard::Shared, true},
         {"tj", TableGuard::Shared, false},     {"mmcw", TableGuard::Attempts, true},
-        // The recycle bin and the versions: granted, not yet guarded by rows.
-        {"hsz", TableGuard::Shared, false},    {"wjbb", TableGuard::Shared, false},
+        {"hsz", TableGuard::Bin, false},       {"wjbb", TableGuard::Versions, false},
+        {"mx_group_keys", TableGuard::Secret, false},
+        // The content index: every workstation indexes in the background;
+        // a closed group's texts stay as hidden as its files' bytes.
+        {"nrwb", TableGuard::Texts, false},    {"nrwbsy", TableGuard::Texts, false},
+        {"nrwbdl", TableGuard::Shared, false},
     };
     return tables;
 }
@@ -25,6 +29,10 @@ const std::vector<PolicyName>& PolicyNames()
         {"wjfz", "wjfz_list"},      {"wjfz", "wjfz_add"},       {"wjfz", "wjfz_change"},   {"wjfz", "wjfz_remove"},
         {"czygl", "czygl_read"},    {"czygl", "czygl_add"},     {"czygl", "czygl_change"}, {"czygl", "czygl_remove"},
         {"czygl", "czygl_names"},   {"rz", "rz_read"},          {"rz", "rz_write"},        {"rz", "rz_remove"},
+        {"hsz", "hsz_list"},        {"hsz", "hsz_add"},         {"hsz", "hsz_change"},     {"hsz", "hsz_remove"},
+        {"wjbb", "wjbb_list"},      {"wjbb", "wjbb_add"},       {"wjbb", "wjbb_change"},   {"wjbb", "wjbb_remove"},
+        {"nrwb", "nrwb_list"},      {"nrwb", "nrwb_add"},       {"nrwb", "nrwb_change"},   {"nrwb", "nrwb_remove"},
+        {"nrwbsy", "nrwbsy_list"},  {"nrwbsy", "nrwbsy_add"},   {"nrwbsy", "nrwbsy_change"}, {"nrwbsy", "nrwbsy_remove"},
     };
     return names;
 }
@@ -32,8 +40,10 @@ const std::vector<PolicyName>& PolicyNames()
 const std::vector<PolicyName>& TriggerNames()
 {
     static const std::vector<PolicyName> names = {
-        {"rz", "rz_audit"},      {"rz", "rz_removal_logged"}, {"wjnr", "wjnr_claim"},
-        {"wj", "wj_guard"},      {"czygl", "czygl_guard"},    {"czygl", "czygl_roles"},
+        {"rz", "rz_audit"},       {"rz", "rz_removal_logged"}, {"wj", "wj_guard"},
+        {"czygl", "czygl_guard"}, {"czygl", "czygl_roles"},    {"hsz", "hsz_remove_guard"},
+        {"wjbb", "wjbb_remove_guard"}, {"wjfz", "wjfz_keep_forms"},
+        {"wjfz", "wjfz_note_tree"},
     };
     return names;
 }
@@ -43,8 +53,19 @@ QStringList DefinerFunctions()
     return {QStringLiteral("mx_operator_id"),       QStringLiteral("mx_holds"),
             QStringLiteral("mx_operator_name"),     QStringLiteral("mx_sync_operator_role"),
             QStringLiteral("mx_czygl_roles"),       QStringLiteral("mx_set_operator_password"),
-            QStringLiteral("mx_claim_object"),      QStringLiteral("mx_rz_audit"),
-            QStringLiteral("mx_rz_removal_logged"), QStringLiteral("mx_wjnr_unlink")};
+            QStringLiteral("mx_rz_audit"),          QStringLiteral("mx_rz_removal_logged"),
+            QStringLiteral("mx_remove_guard"),      QStringLiteral("mx_restores"),
+            QStringLiteral("mx_group_paths"),
+            QStringLiteral("mx_group_opened"),      QStringLiteral("mx_closed_groups"),
+            QStringLiteral("mx_key_open"),          QStringLiteral("mx_open_group"),
+            QStringLiteral("mx_keep_group_key"),    QStringLiteral("mx_wjfz_note_tree"),
+            QStringLiteral("mx_wjfz_keep_forms"),
+            QStringLiteral("mx_wjnr_unlink"),       QStringLiteral("mx_may_store"),
+            QStringLiteral("mx_may_read"),
+            QStringLiteral("mx_lo_from_bytea"),     QStringLiteral("mx_lo_sized"),
+            QStringLiteral("mx_lo_copy"),           QStringLiteral("mx_contents"),
+            QStringLiteral("mx_contents_size"),     QStringLiteral("mx_contents_part"),
+            QStringLiteral("mx_contents_write")};
 }
 
 namespace {
@@ -56,7 +77,21 @@ const char* const kChangeRights = "'{修改,批量修改,文件分组}'";
 // Opening a file counts its views; resetting the counts is a global setting.
 const char* const kCountRights = "'{修改,批量修改,文件分组,打开文件,文件另存,浏览图片,播放媒体,全局参数}'";
 const char* const kDeleteRights = "'{删除}'";
+// Making a file's contents, changing them, reading them.
+const char* const kStoreRights = "'{增加,批量导入,修改,批量修改}'";
+const char* const kContentsChangeRights = "'{修改,批量修改}'";
+const char* const kReadRights = "'{打开文件,文件另存,浏览图片,播放媒体,批量导出}'";
+// Pruning the versions: by a change, or with the file's purge.
+const char* const kPruneRights = "'{修改,批量修改,删除}'";
 const char* const kGroupRights = "'{文件分组,设置密码}'";
+
+// The rights of a list as the alternatives of a pattern: "a|b".
+QString Alternatives(const char* rights)
+{
+    QString list = QString::fromUtf8(rights);
+    list.remove(QLatin1Char('\'')).remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    return list.replace(QLatin1Char(','), QLatin1Char('|'));
+}
 
 QString Holds(const char* rights)
 {
@@ -122,11 +157,15 @@ QStringList PolicyStatements()
              "   execute format('grant %I to %I', r, current_user);"
              "  end if;"
              "  execute format('alter role %I %s', r, case when z = '可用' then 'login' else 'nologin' end);"
-             "  q := coalesce(q, '');"
-             "  execute format(case when q ~ '(权限管理|打开文件|文件另存|浏览图片|播放媒体|批量导出)\\|'"
-             "   then 'grant %I to %I' else 'revoke %I from %I' end, current_user || '_read', r);"
+             "  q := case when z = '可用' then coalesce(q, '') else '' end;"
+             "  execute format(case when q ~ '(权限管理|%2)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_read', r);"
+             "  execute format(case when q ~ '(权限管理|%3)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_add', r);"
+             "  execute format(case when q ~ '(权限管理|%4)\\|' then 'grant %I to %I' else 'revoke %I from %I' end,"
+             "   current_user || '_store', r);"
              " end $f$")
-             .arg(definer);
+             .arg(definer, Alternatives(kReadRights), Alternatives(kAddRights), Alternatives(kStoreRights));
     s << QStringLiteral(
              "create or replace function mx_czygl_roles() returns trigger language plpgsql%1 as $f$"
              " begin"
@@ -163,34 +202,135 @@ QStringList PolicyStatements()
              "  execute format('alter role %I password %L', current_user || '_op' || op, verifier);"
              " end $f$")
              .arg(definer);
-    // Every file's large object belongs to the archive role and is read by
-    // the reading role. Its maker keeps it until the commit (the contents
-    // are streamed in meanwhile): the claim is a deferred trigger.
+    s << GroupGuardStatements(definer);
+    // Every file's large object belongs to the archive role, which alone
+    // opens it: the operators make, read and write them through these
+    // calls, which check the session operator's rights. An object made in
+    // the session's transaction may be written and named by a row of wjnr
+    // (mx_fresh); any other needs the rights that change a file.
+    // Volatile: it sees the object that the statement calling it made. It
+    // runs as the caller (the catalog is readable by all), every name
+    // qualified.
+    s << QStringLiteral("create or replace function mx_fresh(o oid) returns boolean language plpgsql volatile as $f$"
+                        " begin return exists (select from pg_catalog.pg_largeobject_metadata m where m.oid = o"
+                        " and m.xmin operator(pg_catalog.=) pg_catalog.pg_current_xact_id()::pg_catalog.xid); end $f$");
+    // The rights these need are memberships (kept by mx_sync_operator_role),
+    // so a check costs no lookup. Sessions that are no operator's (the
+    // archive role, a superuser) pass too: no other role may execute them.
     s << QStringLiteral(
-             "create or replace function mx_claim_object(o oid) returns void language plpgsql%1 as $f$"
+             "create or replace function mx_may_store() returns void language plpgsql stable%1 as $f$"
              " begin"
-             "  if exists (select from pg_largeobject_metadata m where m.oid = o"
-             "   and m.lomowner <> current_user::text::regrole and pg_has_role(current_user, m.lomowner, 'USAGE')) then"
-             "   execute format('alter large object %s owner to %I', o, current_user);"
-             "   execute format('grant select on large object %s to %I', o, current_user || '_read');"
+             "  if not pg_has_role(session_user, {a} || '_store', 'MEMBER') and mx_operator_id() is not null then"
+             "   raise exception 'permission denied to store contents' using errcode = '42501';"
              "  end if;"
              " end $f$")
              .arg(definer);
-    // A superuser's session hands its objects over itself; an operator's
-    // through the archive role (which holds the operators' roles).
     s << QStringLiteral(
-        "create or replace function mx_wjnr_claim() returns trigger language plpgsql as $f$"
-        " declare a text;"
-        " begin"
-        "  if new.wj is null then return null; end if;"
-        "  if current_setting('is_superuser') <> 'on' then perform mx_claim_object(new.wj); return null; end if;"
-        "  a := (select tableowner from pg_tables where schemaname = current_schema() and tablename = 'wjnr');"
-        "  if exists (select from pg_largeobject_metadata m where m.oid = new.wj and m.lomowner <> a::regrole) then"
-        "   execute format('alter large object %s owner to %I', new.wj, a);"
-        "   execute format('grant select on large object %s to %I', new.wj, a || '_read');"
-        "  end if;"
-        "  return null;"
-        " end $f$");
+             "create or replace function mx_may_read(k bigint) returns boolean language plpgsql stable%1 as $f$"
+             " begin"
+             "  return (pg_has_role(session_user, {a} || '_read', 'MEMBER') or mx_operator_id() is null) and mx_key_open(k);"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral("create or replace function mx_lo_from_bytea(b bytea) returns oid language plpgsql%1 as $f$"
+                        " begin"
+                        "  if not pg_has_role(session_user, {a} || '_store', 'MEMBER') then perform mx_may_store(); end if;"
+                        "  return lo_from_bytea(0, b);"
+                        " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_lo_sized(size bigint) returns oid language plpgsql%1 as $f$"
+             " declare o oid; fd integer;"
+             " begin"
+             "  perform mx_may_store();"
+             "  o := lo_create(0);"
+             "  if size > 0 then fd := lo_open(o, 131072); perform lo_truncate64(fd, size); perform lo_close(fd); end if;"
+             "  return o;"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_lo_copy(o oid) returns oid language plpgsql%1 as $f$"
+             " begin"
+             "  perform mx_may_store();"
+             "  if not exists (select from wjnr where wj = o and mx_may_read(id)) then"
+             "   raise exception 'permission denied to read the contents' using errcode = '42501';"
+             "  end if;"
+             "  return lo_from_bytea(0, lo_get(o));"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents(k bigint) returns bytea language plpgsql stable%1 as $f$"
+             " declare o oid := (select wj from wjnr where id = k);"
+             " begin"
+             "  if o is null then return null; end if;"
+             "  if not mx_may_read(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  return lo_get(o);"
+             " end $f$")
+             .arg(definer);
+    // A writer sizes the object it fills (any operator: the size tells
+    // nothing the row does not), outside the closed groups.
+    s << QStringLiteral(
+             "create or replace function mx_contents_size(k bigint) returns bigint language plpgsql%1 as $f$"
+             " declare o oid := (select wj from wjnr where id = k); fd integer; n bigint;"
+             " begin"
+             "  if o is null then return null; end if;"
+             "  if not mx_key_open(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  fd := lo_open(o, 262144); n := lo_lseek64(fd, 0, 2); perform lo_close(fd);"
+             "  return n;"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents_part(k bigint, o oid, off bigint, n integer) returns bytea"
+             " language plpgsql stable%1 as $f$"
+             " begin"
+             "  if not exists (select from wjnr where id = k and wj = o) then"
+             "   raise exception 'the contents of row % changed while they were read', k;"
+             "  end if;"
+             "  if not mx_may_read(k) then"
+             "   raise exception 'permission denied to read the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  return lo_get(o, off, n);"
+             " end $f$")
+             .arg(definer);
+    s << QStringLiteral(
+             "create or replace function mx_contents_write(k bigint, o oid, off bigint, b bytea) returns void"
+             " language plpgsql%1 as $f$"
+             " begin"
+             "  if not exists (select from wjnr where id = k and wj = o) then"
+             "   raise exception 'the contents of row % changed while they were written', k;"
+             "  end if;"
+             "  if mx_operator_id() is not null and not mx_fresh(o) and not mx_holds(%2) then"
+             "   raise exception 'permission denied to write the contents of %', k using errcode = '42501';"
+             "  end if;"
+             "  perform lo_put(o, off, b);"
+             " end $f$")
+             .arg(definer, QString::fromUtf8(kContentsChangeRights));
+    // No two rows name one object: an operator never points a file at
+    // another file's bytes (to read them through it, or unlink them).
+    s << QStringLiteral("create unique index if not exists wjnr_object on wjnr(wj)");
+    // What an earlier install made for handing objects over.
+    s << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
+      << QStringLiteral("drop function if exists mx_wjnr_claim()")
+      << QStringLiteral("drop function if exists mx_claim_object(oid)");
+    // A delete the rights do not allow fails (a policy would leave the rows
+    // in silence, and the caller would go on as if they were gone): the
+    // rights are the trigger's argument.
+    s << QStringLiteral(
+             "create or replace function mx_remove_guard() returns trigger language plpgsql%1 as $f$"
+             " begin"
+             "  if mx_operator_id() is not null and not mx_holds(tg_argv[0]::text[]) then"
+             "   raise exception 'permission denied to delete from %', tg_table_name using errcode = '42501';"
+             "  end if;"
+             "  return null;"
+             " end $f$")
+             .arg(definer);
+    // A file comes back from the bin with 删除.
+    s << QStringLiteral("create or replace function mx_restores(k bigint) returns boolean language plpgsql stable%1 as $f$"
+                        " begin return exists (select from hsz where id = k) and mx_holds(%2); end $f$")
+             .arg(definer, QString::fromUtf8(kDeleteRights));
     // Only the view count changes without the rights that change a file.
     s << QStringLiteral(
              "create or replace function mx_wj_guard() returns trigger language plpgsql as $f$"
@@ -230,6 +370,9 @@ QStringList PolicyStatements()
              " end $f$")
              .arg(definer);
     s << QStringLiteral("alter function mx_wjnr_unlink()%1").arg(definer);
+    // A deleted file's text goes with it even where the file's group is
+    // closed to the session (its text's rows are hidden from it by then).
+    s << QStringLiteral("alter function mx_nrwb_follow_delete()%1").arg(definer);
 
     // The triggers.
     s << QStringLiteral("drop trigger if exists rz_audit on rz")
@@ -237,13 +380,19 @@ QStringList PolicyStatements()
       << QStringLiteral("drop trigger if exists rz_removal_logged on rz")
       << QStringLiteral("create trigger rz_removal_logged after delete on rz referencing old table as gone"
                         " for each statement execute function mx_rz_removal_logged()")
-      << QStringLiteral("drop trigger if exists wjnr_claim on wjnr")
-      << QStringLiteral("create constraint trigger wjnr_claim after insert or update of wj on wjnr"
-                        " deferrable initially deferred for each row execute function mx_wjnr_claim()")
+
       << QStringLiteral("drop trigger if exists wj_guard on wj")
       << QStringLiteral("create trigger wj_guard before update on wj for each row execute function mx_wj_guard()")
       << QStringLiteral("drop trigger if exists czygl_guard on czygl")
       << QStringLiteral("create trigger czygl_guard before update on czygl for each row execute function mx_czygl_guard()")
+      << QStringLiteral("drop trigger if exists hsz_remove_guard on hsz")
+      << QStringLiteral("create trigger hsz_remove_guard before delete on hsz for each statement"
+                        " execute function mx_remove_guard(%1)")
+             .arg(QString::fromUtf8(kDeleteRights))
+      << QStringLiteral("drop trigger if exists wjbb_remove_guard on wjbb")
+      << QStringLiteral("create trigger wjbb_remove_guard before delete on wjbb for each statement"
+                        " execute function mx_remove_guard(%1)")
+             .arg(QString::fromUtf8(kPruneRights))
       << QStringLiteral("drop trigger if exists czygl_roles on czygl")
       << QStringLiteral("create trigger czygl_roles after insert or update or delete on czygl for each row"
                         " execute function mx_czygl_roles()");
@@ -259,6 +408,8 @@ QStringList PolicyStatements()
             break;
         case TableGuard::Log:
             s << QStringLiteral("grant select, insert, delete on %1 to {clerk}").arg(n);
+            break;
+        case TableGuard::Secret:
             break;
         default:
             s << QStringLiteral("grant select, insert, update, delete on %1 to {clerk}").arg(n);
@@ -281,13 +432,41 @@ QStringList PolicyStatements()
     for (const char* files : {"wj", "wjnr"}) {
         const QString n = QString::fromUtf8(files);
         const bool contents = n == QLatin1String("wjnr");
-        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (true)").arg(n)
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (%2)")
+                 .arg(n, contents ? QStringLiteral("(select mx_none_protected()) or mx_key_open(id)")
+                                  : OutsideClosedGroups(QStringLiteral("fz")))
           << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)")
-                 .arg(n, Holds(contents ? "'{增加,批量导入,修改,批量修改}'" : kAddRights))
+                 .arg(n, contents ? QStringLiteral("pg_has_role(session_user, {store}, 'MEMBER')")
+                                  : QStringLiteral("pg_has_role(session_user, {add}, 'MEMBER') or mx_restores(id)"))
           << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (%2)")
-                 .arg(n, Holds(contents ? "'{修改,批量修改}'" : kCountRights))
+                 .arg(n, Holds(contents ? kContentsChangeRights : kCountRights))
           << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (%2)")
                  .arg(n, Holds(contents ? "'{删除,修改,批量修改}'" : kDeleteRights));
+    }
+    // The bin and the versions: what a delete may remove is the trigger's
+    // (mx_remove_guard).
+    const struct {
+        const char* table;
+        const char* add;
+        const char* change;
+    } kept[] = {{"hsz", kDeleteRights, kChangeRights}, {"wjbb", kContentsChangeRights, kContentsChangeRights}};
+    for (const auto& k : kept) {
+        const QString n = QString::fromUtf8(k.table);
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using (%2)")
+                 .arg(n, OutsideClosedGroups(QStringLiteral("fz")))
+          << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (%2)").arg(n, Holds(k.add))
+          << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true) with check (%2)")
+                 .arg(n, Holds(k.change))
+          << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (true)").arg(n);
+    }
+    for (const char* texts : {"nrwb", "nrwbsy"}) {
+        const QString n = QString::fromUtf8(texts);
+        s << QStringLiteral("create policy %1_list on %1 for select to {clerk} using ("
+                            "(select mx_none_protected()) or mx_key_open(id))")
+                 .arg(n)
+          << QStringLiteral("create policy %1_add on %1 for insert to {clerk} with check (true)").arg(n)
+          << QStringLiteral("create policy %1_change on %1 for update to {clerk} using (true)").arg(n)
+          << QStringLiteral("create policy %1_remove on %1 for delete to {clerk} using (true)").arg(n);
     }
     s << QStringLiteral("create policy wjfz_list on wjfz for select to {clerk} using (true)")
       << QStringLiteral("create policy wjfz_add on wjfz for insert to {clerk} with check (%1)").arg(Holds(kGroupRights))

@@ -18,8 +18,14 @@ enum class TableGuard {
     Groups,     // wjfz: read by all; written with the group rights
     Operators,  // czygl: an operator's own row; all of them with 权限管理
     Log,        // rz: insert-only, read and deleted with 系统日志
+    Bin,        // hsz: listed by all; filled and emptied with 删除
+    Versions,   // wjbb: listed by all; kept and pruned with the rights that
+                // change contents, also pruned with 删除
+    Texts,      // the content index: written by every workstation's indexer,
+                // a text read only where its file's contents may be
     Shared,     // settings and helper tables: read and written by all
     Attempts,   // mmcw: also written by the gate (failed sign-ins)
+    Secret,     // the archive role's alone (the server's checks of the group passwords)
 };
 
 struct GuardedTable {
@@ -43,7 +49,16 @@ QStringList DefinerFunctions();
 
 // The statements that make the functions, policies, grants and triggers.
 // In them {A} {clerk} {read} {gate} are the roles' quoted names,
-// {a} the archive role's name as a literal, {S} the schema's quoted name.
+// {a}, {add} and {store} the archive role's, the adding and the storing
+// roles' names as literals,
+// {S} the schema's quoted name.
 QStringList PolicyStatements();
+
+// The part of them that holds back the protected groups (pg_group_guard.cpp),
+// definer being the clause that makes a function run as the archive role.
+QStringList GroupGuardStatements(const QString& definer);
+// The condition of a policy on a table with the group path in groupColumn:
+// the row lies outside the protected groups the session has not opened.
+QString OutsideClosedGroups(const QString& groupColumn);
 
 }  // namespace mx::postgres

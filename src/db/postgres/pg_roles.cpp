@@ -100,6 +100,8 @@ QString Filled(QString sql, PGconn* conn, const QString& archive, const QString&
 {
     sql.replace(QLatin1String("{clerk}"), Identifier(conn, archive + QStringLiteral("_clerk")));
     sql.replace(QLatin1String("{read}"), Identifier(conn, archive + QStringLiteral("_read")));
+    sql.replace(QLatin1String("{add}"), Literal(conn, archive + QStringLiteral("_add")));
+    sql.replace(QLatin1String("{store}"), Literal(conn, archive + QStringLiteral("_store")));
     sql.replace(QLatin1String("{gate}"), Identifier(conn, GateRole(archive)));
     sql.replace(QLatin1String("{A}"), Identifier(conn, archive));
     sql.replace(QLatin1String("{a}"), Literal(conn, archive));
@@ -121,7 +123,7 @@ bool Install(PGconn* conn, QString* error)
     const QString a = Identifier(conn, archive);
     if (!MakeRole(conn, archive, "nologin createrole", error))
         return false;
-    for (const char* suffix : {"_clerk", "_read"}) {
+    for (const char* suffix : {"_clerk", "_read", "_add", "_store"}) {
         if (!MakeRole(conn, archive + QLatin1String(suffix), "nologin", error))
             return false;
     }
@@ -143,14 +145,16 @@ bool Install(PGconn* conn, QString* error)
         if (!Exec(conn, QStringLiteral("alter table %1 owner to %2").arg(QLatin1String(t.name), a), error))
             return false;
     }
-    // The functions and every file's large object go to the archive role.
+    // The functions and every file's large object go to the archive role;
+    // no other role opens an object (grants of an earlier install go).
     const QString owners = QStringLiteral(
         "do $d$ declare f regprocedure; o oid; begin"
         " for f in select p.oid::regprocedure from pg_proc p where p.pronamespace = current_schema()::regnamespace"
         " and p.proname like 'mx\\_%' loop execute format('alter function %s owner to %I', f, %1); end loop;"
-        " for o in select distinct w.wj from wjnr w join pg_largeobject_metadata m on m.oid = w.wj loop"
+        " for o in select distinct w.wj from wjnr w join pg_largeobject_metadata m on m.oid = w.wj"
+        "  where m.lomowner <> %1::regrole or exists (select from aclexplode(m.lomacl) a where a.grantee <> m.lomowner) loop"
         "  execute format('alter large object %s owner to %I', o, %1);"
-        "  execute format('grant select on large object %s to %I', o, %1 || '_read');"
+        "  execute format('revoke all on large object %s from public, %I', o, %1 || '_read');"
         " end loop; end $d$");
     if (!Exec(conn, owners.arg(Literal(conn, archive)), error))
         return false;
@@ -221,7 +225,7 @@ QStringList ArchiveRoleFaults(PGconn* conn)
     QStringList faults;
     const QByteArray archive = Value(conn, QStringLiteral("select tableowner from pg_tables where"
                                                           " schemaname = current_schema() and tablename = 'wj'"));
-    for (const char* suffix : {"_clerk", "_read", "_gate"}) {
+    for (const char* suffix : {"_clerk", "_read", "_add", "_store", "_gate"}) {
         if (Value(conn, QStringLiteral("select count(*) from pg_roles where rolname = $1"), {archive + suffix}) != "1")
             faults << QStringLiteral("角色 %1 不存在 / role %1 is missing").arg(QString::fromUtf8(archive + suffix));
     }
@@ -278,6 +282,16 @@ QStringList ArchiveRoleFaults(PGconn* conn)
     if (foreign != "0")
         faults << QStringLiteral("%1 个文件内容不归档案角色所有 / %1 contents are not owned by the archive role")
                       .arg(QString::fromUtf8(foreign));
+    if (Value(conn, QStringLiteral("select count(*) from pg_index where indrelid = to_regclass('wjnr')"
+                                   " and indexrelid = to_regclass('wjnr_object') and indisunique"))
+        != "1")
+        faults << QStringLiteral("缺少索引 wjnr_object / the unique index wjnr_object is missing");
+    const QByteArray granted = Value(conn, QStringLiteral("select count(*) from wjnr w join pg_largeobject_metadata m"
+                                                          " on m.oid = w.wj where exists (select from aclexplode(m.lomacl) a"
+                                                          " where a.grantee <> m.lomowner)"));
+    if (granted != "0")
+        faults << QStringLiteral("%1 个文件内容可由其他角色直接打开 / %1 contents may be opened by other roles")
+                      .arg(QString::fromUtf8(granted));
     return faults;
 }
 

@@ -3,12 +3,17 @@
 // as a login role of their own; the server, not the workstation, decides
 // what each may read and change:
 //   <archive>          owns the tables, the functions and every file's large
-//                      object; no login; makes and drops the operators' roles
+//                      object (no other role opens one: the operators make,
+//                      read and write them through its functions, which
+//                      check their rights); no login; makes and drops the
+//                      operators' roles
 //   <archive>_clerk    what every operator may do, narrowed by row-level
 //                      policies that read the operator's rights in czygl
-//   <archive>_read     may read the files' large objects (the rights that
-//                      open a file's bytes); an object is written by its
-//                      maker, in the transaction that makes it
+//   <archive>_read     the enabled operators holding a right that opens a
+//                      file's bytes; _add: that adds files; _store: that
+//                      makes contents (adding or changing). Kept in step
+//                      with czygl, so the checks on the way of every stored
+//                      file cost no lookup
 //   <archive>_gate     the connection before the sign-in: the names of the
 //                      operators who may sign in, the settings the start-up
 //                      reads, the count of failed attempts; nothing else

@@ -3,6 +3,7 @@
 
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_backend.h"
+#include "db/postgres/pg_content_index.h"
 #include "db/postgres/pg_contents.h"
 #include "db/schema.h"
 
@@ -206,6 +207,7 @@ QStringList PostgresBackend::JetFunctions()
     for (const char* sql : kMid)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsFunctions();
+    statements += BlobFunctions();
     return statements;
 }
 
@@ -216,6 +218,7 @@ bool PostgresBackend::CreateTables(QString* error)
         statements.append(QString::fromUtf8(sql));
     statements += ContentsDefinitions();
     statements += RecycleDefinitions();
+    statements += ContentIndexDefinitions();
     statements += NoticeDefinitions();
     statements += VersionDefinition();
     for (const QString& sql : statements) {

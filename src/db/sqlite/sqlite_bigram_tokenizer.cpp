@@ -1,5 +1,7 @@
 #include "db/sqlite/sqlite_bigram_tokenizer.h"
 
+#include "db/bigram_cut.h"
+
 #include <QChar>
 
 #include <cstring>
@@ -11,220 +13,9 @@ namespace mx::sqlite {
 
 namespace {
 
-// Ideographs, kana, bopomofo and hangul: the scripts written without spaces,
-// where every pair of neighbours may start a word.
-bool IsCjk(char32_t c)
-{
-    if (c < 0x3005)
-        return false;
-    return c == 0x3005 || c == 0x3007 || (c >= 0x3040 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF)
-           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
-           || (c >= 0x20000 && c <= 0x3134F);
-}
-
-// What a code point is to the tokenizer.
-enum Kind { Gap, Cjk, Letter, Digit, Mark };
-
-Kind KindOf(char32_t c)
-{
-    if (c < 0x80) {
-        if (c >= '0' && c <= '9')
-            return Digit;
-        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
-            return Letter;
-        return Gap;
-    }
-    if (IsCjk(c))
-        return Cjk;
-    if (QChar::isNumber(c))
-        return Digit;
-    if (QChar::isLetter(c))
-        return Letter;
-    if (QChar::isMark(c))
-        return Mark;
-    return Gap;
-}
-
-// Decodes one code point at p (p < end); an invalid byte reads as U+FFFD.
-char32_t Decode(const unsigned char* p, const unsigned char* end, int* length)
-{
-    const unsigned char b = p[0];
-    if (b < 0x80) {
-        *length = 1;
-        return b;
-    }
-    int n = 0;
-    char32_t c = 0;
-    if ((b & 0xE0) == 0xC0) {
-        n = 2;
-        c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3;
-        c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4;
-        c = b & 0x07;
-    }
-    if (n == 0 || end - p < n) {
-        *length = 1;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < n; ++k) {
-        if ((p[k] & 0xC0) != 0x80) {
-            *length = 1;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (p[k] & 0x3F);
-    }
-    *length = n;
-    return c;
-}
-
-void AppendUtf8(std::string* out, char32_t c)
-{
-    if (c < 0x80) {
-        out->push_back(char(c));
-    } else if (c < 0x800) {
-        out->push_back(char(0xC0 | (c >> 6)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(char(0xE0 | (c >> 12)));
-        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (c >> 18)));
-        out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
-// A letter or digit as it is indexed: one case, full-width forms as ASCII.
-void AppendFolded(std::string* out, char32_t c)
-{
-    if (c < 0x80) {
-        out->push_back(char(c >= 'A' && c <= 'Z' ? c + 32 : c));
-        return;
-    }
-    if (c >= 0xFF10 && c <= 0xFF5A) {
-        AppendFolded(out, c - 0xFF10 + 0x30);
-        return;
-    }
-    AppendUtf8(out, QChar::toCaseFolded(c));
-}
-
-struct Emitted {
-    std::string text;
-    int start;
-    int end;
-    bool runEnd;  // the single character at the end of a run of two or more
-};
-
-// Cuts the text into tokens; sink(bytes, size, start, end, runEnd) returns
-// an SQLite result code, and the first failure stops the cut. A token's
-// bytes are the text's own where they can be (no copy for most).
-template <typename Sink>
-int Cut(const char* text, int size, Sink&& sink)
-{
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text);
-    const auto* const end = begin + size;
-    const unsigned char* p = begin;
-
-    // The CJK run: the last character, its bytes, and the run's length.
-    int runLength = 0;
-    int lastStart = 0;
-    int lastEnd = 0;
-    // The word: its folded bytes, where it starts, and whether it is digits.
-    std::string word;
-    std::string pair;
-    int wordStart = -1;
-    int wordEnd = 0;
-    Kind wordKind = Gap;
-
-    auto endRun = [&]() -> int {
-        int rc = SQLITE_OK;
-        if (runLength > 0)
-            rc = sink(text + lastStart, lastEnd - lastStart, lastStart, lastEnd, runLength > 1);
-        runLength = 0;
-        return rc;
-    };
-    auto endWord = [&]() -> int {
-        int rc = SQLITE_OK;
-        if (wordStart >= 0) {
-            // An ASCII word already in lower case is its own token.
-            const bool same = int(word.size()) == wordEnd - wordStart
-                              && std::memcmp(word.data(), text + wordStart, word.size()) == 0;
-            rc = sink(same ? text + wordStart : word.data(), int(word.size()), wordStart, wordEnd, false);
-        }
-        word.clear();
-        wordStart = -1;
-        return rc;
-    };
-
-    while (p < end) {
-        int length = 1;
-        const char32_t c = Decode(p, end, &length);
-        const int at = int(p - begin);
-        Kind kind = KindOf(c);
-        if (kind == Mark)
-            kind = wordStart >= 0 ? wordKind : Gap;
-        int rc = SQLITE_OK;
-        if (kind == Cjk) {
-            rc = endWord();
-            if (rc == SQLITE_OK && runLength > 0) {
-                if (lastEnd == at) {
-                    rc = sink(text + lastStart, at + length - lastStart, lastStart, at + length, false);
-                } else {
-                    // Bytes between the two are a line break the run goes over.
-                    pair.assign(text + lastStart, size_t(lastEnd - lastStart));
-                    pair.append(text + at, size_t(length));
-                    rc = sink(pair.data(), int(pair.size()), lastStart, at + length, false);
-                }
-            }
-            ++runLength;
-            lastStart = at;
-            lastEnd = at + length;
-        } else if (kind == Letter || kind == Digit) {
-            if (runLength > 0)
-                rc = endRun();
-            if (rc == SQLITE_OK && wordStart >= 0 && kind != wordKind)
-                rc = endWord();
-            if (wordStart < 0) {
-                wordStart = at;
-                wordKind = kind;
-            }
-            AppendFolded(&word, c);
-            wordEnd = at + length;
-        } else {
-            if (runLength > 0) {
-                // A line break between two CJK characters: a wrapped line.
-                const unsigned char* q = p;
-                bool lineBreak = false;
-                int skip = 0;
-                while (q < end) {
-                    const char32_t s = Decode(q, end, &skip);
-                    if (s == '\n')
-                        lineBreak = true;
-                    else if (s != ' ' && s != '\t' && s != '\r' && s != 0x3000)
-                        break;
-                    q += skip;
-                }
-                if (lineBreak && q < end && IsCjk(Decode(q, end, &skip))) {
-                    p = q;
-                    continue;
-                }
-                rc = endRun();
-            }
-            if (rc == SQLITE_OK)
-                rc = endWord();
-        }
-        if (rc != SQLITE_OK)
-            return rc;
-        p += length;
-    }
-    const int rc = endRun();
-    return rc != SQLITE_OK ? rc : endWord();
-}
+using bigram::Cut;
+using bigram::Kind;
+using bigram::KindOf;
 
 using TokenCallback = int (*)(void*, int, const char*, int, int, int);
 
@@ -247,16 +38,8 @@ int Tokenize(Fts5Tokenizer*, void* context, int flags, const char* text, int siz
             return token(context, 0, bytes, n, start, end);
         });
     }
-    // A query's last run of two or more ends in its last pair: the single
-    // character after it stands only where a run ends in the text.
-    std::vector<Emitted> tokens;
-    Cut(text, size, [&](const char* bytes, int n, int start, int end, bool runEnd) {
-        tokens.push_back({std::string(bytes, size_t(n)), start, end, runEnd});
-        return SQLITE_OK;
-    });
-    if (!tokens.empty() && tokens.back().runEnd)
-        tokens.pop_back();
-    for (const Emitted& t : tokens) {
+    const std::vector<bigram::Token> tokens = bigram::QueryTokens(text, size);
+    for (const bigram::Token& t : tokens) {
         const int rc = token(context, 0, t.text.data(), int(t.text.size()), t.start, t.end);
         if (rc != SQLITE_OK)
             return rc;
@@ -290,12 +73,12 @@ bool RegisterBigramTokenizer(sqlite3* db)
 bool BigramPhraseIsExact(QStringView term)
 {
     const std::u32string points = term.toString().toStdU32String();
-    Kind kind = Gap;
+    Kind kind = Kind::Gap;
     for (char32_t c : points) {
         Kind k = KindOf(c);
-        if (k == Mark)
+        if (k == Kind::Mark)
             k = kind;
-        if (k == Gap || (kind != Gap && k != kind))
+        if (k == Kind::Gap || (kind != Kind::Gap && k != kind))
             return false;
         kind = k;
     }
@@ -309,12 +92,12 @@ QString BigramMatchPhrase(QStringView term, bool prefix)
     const QString text = term.toString();
     const std::u32string points = text.toStdU32String();
     int last = int(points.size()) - 1;
-    while (last >= 0 && KindOf(points[size_t(last)]) == Gap)
+    while (last >= 0 && KindOf(points[size_t(last)]) == Kind::Gap)
         --last;
     if (last < 0)
         return {};
-    const bool cjk = KindOf(points[size_t(last)]) == Cjk;
-    const bool single = cjk && (last == 0 || KindOf(points[size_t(last - 1)]) != Cjk);
+    const bool cjk = KindOf(points[size_t(last)]) == Kind::Cjk;
+    const bool single = cjk && (last == 0 || KindOf(points[size_t(last - 1)]) != Kind::Cjk);
     QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     if (single || (!cjk && prefix))
         phrase += QLatin1Char('*');
@@ -324,7 +107,7 @@ QString BigramMatchPhrase(QStringView term, bool prefix)
 bool IsCjkTerm(QStringView term)
 {
     const std::u32string points = term.toString().toStdU32String();
-    return !points.empty() && std::all_of(points.begin(), points.end(), [](char32_t c) { return KindOf(c) == Cjk; });
+    return !points.empty() && std::all_of(points.begin(), points.end(), [](char32_t c) { return KindOf(c) == Kind::Cjk; });
 }
 
 }  // namespace mx::sqlite

@@ -4,6 +4,7 @@
 #include "auth/password_throttle.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "db/server_sign_in.h"
 #include "groups/group_password.h"
 #include "groups/ui/group_tree.h"
 #include "platform/ui/dialogs.h"
@@ -31,7 +32,9 @@ bool GroupPasswordGate(platform::TreeBox* tree, int node, const QString& stored)
         tree->SetSelectedImage(node, LockImage);
         return false;
     }
-    if (!GroupPasswordMatches(entered, stored)) {
+    // On a server that holds protected groups back, the server opens the
+    // group for the session too.
+    if (!GroupPasswordMatches(entered, stored) || !OpenGroupOnServer(Db(), NodePath(tree, node), entered)) {
         RecordFailedAttempt(Db(), who, PasswordClockMs());
         platform::MessageBox(QStringLiteral("密码错误! 访问被拒绝."), QStringLiteral("提示"),
                              platform::Icon::Information);

@@ -4,6 +4,8 @@
 #include "auth/password_throttle.h"
 #include "common/session.h"
 #include "common/ui/session_checks.h"
+#include "db/document_database.h"
+#include "db/server_sign_in.h"
 #include "groups/group_password.h"
 #include "groups/group_store.h"
 #include "groups/ui/group_tree.h"
@@ -85,7 +87,15 @@ void GroupPasswordWindow::确定按钮_clicked()
     const QString entered = 编辑框2->text();
     const QString form = GroupPasswordForm(entered);
     // A digest that could not be made must not be stored as "no password".
-    if ((!entered.isEmpty() && form.isEmpty()) || !StoreGroupPassword(Db(), value_, form)) {
+    // The server's check of the new password goes in the same transaction.
+    if ((!entered.isEmpty() && form.isEmpty()) || !Db().BeginTrans()) {
+        platform::MessageBox(QStringLiteral("密码修改失败! "), title);
+        return;
+    }
+    if (!KeepGroupPasswordOnServer(Db(), NodePath(tree_, node_), 编辑框1->text(), entered, form)
+        || !StoreGroupPassword(Db(), value_, form) || !Db().CommitTrans()) {
+        if (Db().InTransaction())
+            Db().RollbackTrans();
         platform::MessageBox(QStringLiteral("密码修改失败! "), title);
         return;
     }
