@@ -14,8 +14,8 @@ namespace mx {
 // version is refused.
 //   1  the recycle bin, the versions, the content index
 //   2  SQLite: a key may keep its contents in another row of wjnr (nrj),
-//      so that keeping a version rewrites no bytes; a server's layout is
-//      that of 1 (its contents are large objects named by wjnr already)
+//      so that keeping a version rewrites no bytes; on a server it adds
+//      nothing (its contents are large objects named by wjnr already)
 constexpr int kSchemaVersion = 2;
 
 // The refusal of an archive of a later version.
