@@ -199,6 +199,8 @@ void SqliteBackend::Close()
     forgetLog();
     sqlite3_finalize(dataVersion_);
     dataVersion_ = nullptr;
+    sqlite3_finalize(keyLookup_);
+    keyLookup_ = nullptr;
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;

@@ -140,6 +140,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
+    sqlite3_stmt* keyLookup_ = nullptr;    // storedKey's, prepared once
     qint64 unknownVersions_ = 0;
     QString path_;
     bool contentsApart_ = false;

@@ -34,16 +34,18 @@ bool SqliteBackend::storedKey(qint64 key, qint64* stored, QString* error)
     *stored = key;
     if (!contentsKeyed_)
         return true;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "select nr from nrj where id=?1", -1, &stmt, nullptr) == SQLITE_OK
-              && sqlite3_bind_int64(stmt, 1, key) == SQLITE_OK;
-    const int rc = ok ? sqlite3_step(stmt) : SQLITE_ERROR;
+    // Asked before every read and store: prepared once per connection.
+    if (!keyLookup_ && sqlite3_prepare_v2(db_, "select nr from nrj where id=?1", -1, &keyLookup_, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    const int rc = sqlite3_bind_int64(keyLookup_, 1, key) == SQLITE_OK ? sqlite3_step(keyLookup_) : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
-        *stored = sqlite3_column_int64(stmt, 0);
-    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        *stored = sqlite3_column_int64(keyLookup_, 0);
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
     if (!ok)
         *error = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_finalize(stmt);
+    sqlite3_reset(keyLookup_);
     return ok;
 }
 
