@@ -40,7 +40,7 @@ double Turn(Archive& a, const QString& source)
             mx::DuplicateFile twin;
             mx::FindDuplicate(a.db, mc, QStringLiteral("bin"), &twin);
             StoreNewFile(a.db, source, mc);
-            mx::LoadFileList(a.list.get(), QStringLiteral("wj"), QString(), 1);
+            mx::LoadFileList(a.list.get(), QStringLiteral("wj"), mx::ListCondition::All(), 1);
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "db/sqlite/sqlite_access.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "files/content_digest.h"
+#include "files/file_list_store.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 
@@ -310,12 +311,22 @@ inline void OpenSharedArchive(DocumentDatabase& db, int rows, int contentsDiviso
 // The baseline of the list benchmarks: every row of the statement stepped on
 // the bare connection, every cell's text copied out; the seconds taken, and
 // the non-empty cells in *cells when asked.
-inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = nullptr)
+// A statement and its text values, as a bare baseline binds them.
+struct BareStatement {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+};
+
+inline double BareWalk(sqlite3* raw, const BareStatement& statement, long long* cells = nullptr)
 {
+    const QByteArray& sql = statement.sql;
     return TimeSeconds([&] {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
             Fail("bare", QString::fromUtf8(sqlite3_errmsg(raw)));
+        for (size_t k = 0; k < statement.values.size(); ++k)
+            sqlite3_bind_text(stmt, int(k) + 1, statement.values[k].constData(), int(statement.values[k].size()),
+                              SQLITE_STATIC);
         const int columns = sqlite3_column_count(stmt);
         std::string cell;
         long long n = 0;
@@ -332,6 +343,11 @@ inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = n
     });
 }
 
+inline double BareWalk(sqlite3* raw, const QByteArray& sql, long long* cells = nullptr)
+{
+    return BareWalk(raw, BareStatement{sql, {}}, cells);
+}
+
 // The statement as the program's SQLite connection runs it (its Jet forms
 // translated, the companion conditions of the indexes added), for a bare
 // baseline that runs the same query.
@@ -346,12 +362,30 @@ inline QByteArray SqliteStatement(const DocumentDatabase& db, const QString& sql
     return steps.front().sql.toUtf8();
 }
 
+// The same for a statement with its values: the companion conditions of
+// the indexes come from the values, as on the connection.
+inline BareStatement SqliteStatement(const DocumentDatabase& db, const ListStatement& statement)
+{
+    auto* backend = dynamic_cast<sqlite::SqliteBackend*>(db.Backend());
+    if (!backend)
+        Fail("backend", QStringLiteral("not SQLite"));
+    const std::vector<sqlite::SqliteBackend::Step> steps = backend->Translate(
+        statement.sql, int(statement.params.size()), sqlite::LikeIndexUse::Lead, &statement.params);
+    if (steps.size() != 1)
+        Fail("translate", statement.sql);
+    BareStatement bare{steps.front().sql.toUtf8(), {}};
+    for (int which : steps.front().params)
+        bare.values.push_back(std::get<QString>(statement.params[size_t(which)]).toUtf8());
+    return bare;
+}
+
 // The bare count of the status bar: "select count(*),sum(dxsz) from wj" +
 // condition stepped once; the seconds.
-inline double BareCount(const DocumentDatabase& db, const QString& condition)
+inline double BareCount(const DocumentDatabase& db, const ListCondition& condition)
 {
-    const QByteArray sql = SqliteStatement(db, QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
-    return BareWalk(SqliteHandle(db), sql);
+    ListStatement count = ListWhere(db.Dialect(), condition, false);
+    count.sql = QStringLiteral("select count(*),sum(dxsz) from wj") + count.sql;
+    return BareWalk(SqliteHandle(db), SqliteStatement(db, count));
 }
 
 // A program folder at root for the contents benchmarks: its own temporary

@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
-#include "files/quick_filter_condition.h"
+#include "files/list_condition.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/quick_filter_bar.h"
@@ -25,7 +25,8 @@ using namespace mx::bench;
 
 namespace {
 
-constexpr int kRows = 1000000;
+// MX_BENCH_ROWS runs it on a smaller archive (a quick comparison).
+const int kRows = qEnvironmentVariableIntValue("MX_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("MX_BENCH_ROWS") : 1000000;
 constexpr int kRounds = 3;
 const char* const kLong[] = {"会议纪要", "陈晓明", "Plan v2", "20210305", "无此文件"};
 const char* const kShort[] = {"合同", "报告", "纪", "Qz", "v2", "7"};
@@ -66,9 +67,9 @@ int main(int argc, char** argv)
             });
             list->listModel()->finishLoading();
         });
-        const QString condition = mx::QuickFilterCondition(QStringLiteral("mc"), text, {});
-        const QByteArray sql =
-            SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()));
+        const mx::ListCondition condition = mx::ListCondition::QuickFilter(QStringLiteral("mc"), text);
+        const BareStatement sql =
+            SqliteStatement(db, mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
         const double bare = BareWalk(SqliteHandle(db), sql);
         if (!counted)
             return;

@@ -24,7 +24,8 @@ using namespace mx::bench;
 
 namespace {
 
-constexpr int kRows = 1000000;
+// MX_BENCH_ROWS runs it on a smaller archive (a quick comparison).
+const int kRows = qEnvironmentVariableIntValue("MX_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("MX_BENCH_ROWS") : 1000000;
 constexpr int kRounds = 3;
 const char* const kGroups[] = {"人事/2020/合同", "财务", "人事", "技术/Source"};
 
@@ -51,19 +52,19 @@ int main(int argc, char** argv)
         for (const char* group : kGroups) {
             if (!db.ExecuteSql(QStringLiteral("update wj set ylcs=ylcs where id=1")))
                 Fail("write", db.LastError());
-            const QString condition = mx::GroupListCondition(QString::fromUtf8(group), {});
+            const mx::ListCondition condition = mx::ListCondition::Group(QString::fromUtf8(group));
             double shown = 0;
             const double whole = TimeSeconds([&] {
                 shown = TimeSeconds([&] {
-                    s.ListCondition = condition;
+                    list->setListCondition(condition);
                     mx::LoadFileList(list, QStringLiteral("wj"), condition, 0);
                     mx::ShowFileCounts(window.workspace());
                     list->repaint();
                 });
                 list->listModel()->finishLoading();
             });
-            const QByteArray sql =
-                SqliteStatement(db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()));
+            const BareStatement sql =
+                SqliteStatement(db, mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, s.SortExpression));
             const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {
                 first.add(shown);

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
 
     mx::MainWindow window;
     mx::FileListPane* list = ShowMainWindow(window);
-    mx::LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+    mx::LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
     list->listModel()->finishLoading();
     app.processEvents();
     if (list->rowCountNow() != kRows)

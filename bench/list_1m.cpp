@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     mx::FileListPane list(workspace);
     ShowList(list, db);
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
-    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, QString(), mx::SessionListViewer()).toUtf8();
+    const QByteArray sql =
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
 
     const double before = PeakMb();
     Samples first;
@@ -41,9 +42,9 @@ int main(int argc, char** argv)
             double shown = 0;
             const double all = TimeSeconds([&] {
                 shown = TimeSeconds([&] {
-                    mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
+                    mx::LoadFileList(&list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
                     list.repaint();
-                    const std::optional<mx::FileCounts> counts = mx::ReadFileCounts(db, QString());
+                    const std::optional<mx::FileCounts> counts = mx::ReadFileCounts(db, mx::ListCondition::All());
                     count = counts ? counts->count : -1;
                 });
                 list.listModel()->finishLoading();

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     app.processEvents();
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
-    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields, QString(), mx::SessionListViewer()).toUtf8();
+    const QByteArray sql =
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql.toUtf8();
     long long cells = 0;
     mx::bench::Samples first;
     const auto [ours, bare] = mx::bench::Alternate(
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
         [&] {
             return mx::bench::TimeSeconds([&] {
                 first.add(mx::bench::TimeSeconds([&] {
-                    mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
+                    mx::LoadFileList(&list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
                     list.repaint();  // the view shown with its first page of rows
                 }));
                 list.listModel()->finishLoading();  // and every row in the list

@@ -11,7 +11,7 @@
 #include "common/ui/workspace.h"
 #include "db/postgres/pg_dialect.h"
 #include "files/file_list_store.h"
-#include "files/quick_filter_condition.h"
+#include "files/list_condition.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 
@@ -53,18 +53,32 @@ void Fill(const ServerArchive& archive)
     PQfinish(conn);
 }
 
-// The statement as the server gets it.
-QByteArray ServerForm(const QString& jet)
+// The statement as the server gets it, with its text values.
+struct ServerStatement {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+};
+ServerStatement ServerForm(const mx::ListStatement& statement)
 {
-    const std::vector<mx::postgres::PgStep> steps =
-        mx::postgres::TranslateStatement(jet, {}, true, [](const QString& table) { return table == QLatin1String("wj"); });
-    return steps.front().sql.toUtf8();
+    const std::vector<mx::postgres::ParamKind> kinds(statement.params.size(), mx::postgres::ParamKind::Text);
+    const std::vector<mx::postgres::PgStep> steps = mx::postgres::TranslateStatement(
+        statement.sql, kinds, true, [](const QString& table) { return table == QLatin1String("wj"); });
+    ServerStatement out{steps.front().sql.toUtf8(), {}};
+    for (int which : steps.front().params)
+        out.values.push_back(std::get<QString>(statement.params[size_t(which)]).toUtf8());
+    return out;
 }
 
 // Runs the query and copies out every cell's text; the rows.
-int BareQuery(PGconn* conn, const QByteArray& sql)
+int BareQuery(PGconn* conn, const ServerStatement& statement)
 {
-    PGresult* r = PgRun(conn, sql.constData());
+    std::vector<const char*> values;
+    for (const QByteArray& v : statement.values)
+        values.push_back(v.constData());
+    PGresult* r = PQexecParams(conn, statement.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        Fail("bare", QString::fromUtf8(PQresultErrorMessage(r)));
     const int rows = PQntuples(r);
     const int columns = PQnfields(r);
     std::string cell;
@@ -101,16 +115,18 @@ int main(int argc, char** argv)
     int searches = 0;
     for (int round = 0; round <= kRounds; ++round) {  // the first round warms up
         for (const char* typed : kTyped) {
-            const QString condition = mx::QuickFilterCondition(QStringLiteral("mc"), QString::fromUtf8(typed), {});
+            const mx::ListCondition condition = mx::ListCondition::QuickFilter(QStringLiteral("mc"), QString::fromUtf8(typed));
             const double o = TimeSeconds([&] {
                 mx::LoadFileList(&list, QStringLiteral("wj"), condition, 0);
                 list.repaint();
                 if (!mx::ReadFileCounts(db, condition))
                     Fail("counts", db.LastError());
             });
-            const QByteArray listSql =
-                ServerForm(mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()));
-            const QByteArray countSql = ServerForm(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+            const ServerStatement listSql =
+                ServerForm(mx::FullListStatement(db, QStringLiteral("wj"), fields, condition, mx::session().SortExpression));
+            mx::ListStatement count = mx::ListWhere(db.Dialect(), condition, false);
+            count.sql = QStringLiteral("select count(*),sum(dxsz) from wj") + count.sql;
+            const ServerStatement countSql = ServerForm(count);
             int rows = 0;
             const double b = TimeSeconds([&] {
                 rows = BareQuery(bare, listSql);

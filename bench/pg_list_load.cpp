@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     app.processEvents();
 
     const QString fields = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
-    const QString jet = mx::FullListStatement(QStringLiteral("wj"), fields, QString(), mx::SessionListViewer());
+    const QString jet =
+        mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::All(), mx::session().SortExpression).sql;
     const std::vector<mx::postgres::PgStep> steps =
         mx::postgres::TranslateStatement(jet, {}, true, [](const QString& table) { return table == QLatin1String("wj"); });
     const QByteArray sql = steps.front().sql.toUtf8();
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
         kRounds,
         [&] {
             return TimeSeconds([&] {
-                mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
+                mx::LoadFileList(&list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
                 list.repaint();
                 list.listModel()->finishLoading();
             });

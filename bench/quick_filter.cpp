@@ -13,7 +13,7 @@
 
 #include "app/main_window.h"
 #include "files/file_list_store.h"
-#include "files/quick_filter_condition.h"
+#include "files/list_condition.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/quick_filter_bar.h"
@@ -70,9 +70,9 @@ int main(int argc, char** argv)
                 });
                 list->listModel()->finishLoading();
             });
-            const QString condition = mx::QuickFilterCondition(QStringLiteral("mc"), text, {});
-            const QByteArray sql = SqliteStatement(
-                db, mx::FullListStatement(QStringLiteral("wj"), fields, condition, mx::SessionListViewer()));
+            const BareStatement sql = SqliteStatement(
+                db, mx::FullListStatement(db, QStringLiteral("wj"), fields, mx::ListCondition::QuickFilter(QStringLiteral("mc"), text),
+                                          mx::session().SortExpression));
             const double b = BareWalk(SqliteHandle(db), sql);
             if (round > 0) {  // the first round warms up
                 ours.add(o);

@@ -90,11 +90,11 @@ int main(int argc, char** argv)
 
     // The statement of the bare query: the list's own select of the condition.
     search->click();
-    const QString condition = s.ListCondition;
+    const mx::ListCondition condition = main.fileList()->listCondition();
     const QString fields_ = mx::ListFieldText(mx::ReadListColumns(db, QStringLiteral("wj")));
-    const QByteArray sql = mx::FullListStatement(QStringLiteral("wj"), fields_, condition, mx::SessionListViewer()).toUtf8();
-
-    const QByteArray bareSql = SqliteStatement(db, QString::fromUtf8(sql));
+    const BareStatement bareSql = SqliteStatement(
+        db, mx::FullListStatement(db, QStringLiteral("wj"), fields_, condition.withLimits(mx::SessionListLimits()),
+                                  s.SortExpression));
     long long cells = 0;
     Samples first;
     const auto [click, bare] = Alternate(

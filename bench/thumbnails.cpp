@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     mx::FileListPane list(workspace);
     workspace.fileList = &list;
     ShowList(list, db);
-    mx::LoadFileList(&list, QStringLiteral("wj"), QString(), 0);
+    mx::LoadFileList(&list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
     if (list.rowCountNow() != kPictures)
         Fail("rows", QStringLiteral("%1 rows listed").arg(list.rowCountNow()));
 

@@ -3,7 +3,6 @@
 #include "common/session.h"
 #include "common/ui/workspace.h"
 #include "db/document_database.h"
-#include "files/list_scope.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/record_panel.h"
@@ -57,10 +56,9 @@ bool ModalWorkOpen()
     return modal && modal != SearchWindow::openWindow();
 }
 
-bool AnyCovered(const QString& condition, const QStringList& groups)
+bool AnyAffected(const ListCondition& condition, const QStringList& groups)
 {
-    const ListGroupScope scope(condition);
-    return std::any_of(groups.begin(), groups.end(), [&scope](const QString& g) { return scope.covers(g); });
+    return std::any_of(groups.begin(), groups.end(), [&condition](const QString& g) { return condition.Affects(g); });
 }
 
 // Whether status bar part 2 shows the counts (and not yet, or no longer).
@@ -179,9 +177,9 @@ void ShowOthersChanges(Workspace& ws)
     const QStringList groups = std::exchange(pending.groups, {});
     // A full load after the last notice has read every change told.
     const ShownList& shown = list->shownList();
-    if (shown.shown && shown.loads == pending.loads && AnyCovered(shown.condition, groups))
+    if (shown.shown && shown.loads == pending.loads && AnyAffected(shown.condition, groups))
         RefreshFileList(list);
-    if (CountsShown(ws) && AnyCovered(s.ListCondition, groups))
+    if (CountsShown(ws) && AnyAffected(list->listCondition(), groups))
         ShowFileCounts(ws);
 }
 

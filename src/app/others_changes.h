@@ -17,7 +17,8 @@ struct Workspace;
 // Every group told since the last refresh counts once: the list's own
 // statement runs again (RefreshFileList: the current row, the selection and
 // the rows in view kept) when one of the groups can hold rows of its
-// condition, and the shown counts of ListCondition likewise. The refresh
+// condition (ListCondition::Affects), and the shown counts of the list
+// condition likewise. The refresh
 // waits while the record panel holds unsaved edits, while the list is
 // still reading its rows, and while a modal window other than the search
 // window is open (a question about the selected rows, a batch run over

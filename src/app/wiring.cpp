@@ -78,16 +78,6 @@ void onLeftRelease(platform::ClickLabel* label, QObject* receiver, std::function
                      });
 }
 
-// The one routine behind every choice of a list condition (a group of the
-// tree, the quick filter): the record panel is cleared and the list filled.
-void showList(Workspace& ws, const QString& condition)
-{
-    if (ws.recordPanel)
-        ws.recordPanel->ClearRecordPanel();
-    if (ws.fileList)
-        LoadFileList(ws.fileList, QStringLiteral("wj"), condition, 0);
-}
-
 void wireTreeMenu(Workspace& ws)
 {
     GroupTreePane* tree = ws.groupTree;
@@ -268,10 +258,12 @@ void wireShortcuts(MainWindow& window, Workspace& ws)
 void wirePanes(Workspace& ws)
 {
     QObject::connect(ws.fileList, &FileListPane::fileOpenRequested, ws.recordPanel, &RecordPanel::OpenFromList);
+    // Every list chosen is shown by ShowList: a group of the tree (or the
+    // root) as the list condition, the quick filter's rows on their own.
     QObject::connect(ws.groupTree, &GroupTreePane::listConditionChosen, ws.fileList,
-                     [&ws](const QString& condition) { showList(ws, condition); });
+                     [&ws](const ListCondition& condition) { ShowList(ws, condition); });
     QObject::connect(ws.quickFilter, &QuickFilterBar::listConditionChosen, ws.fileList,
-                     [&ws](const QString& condition) { showList(ws, condition); });
+                     [&ws](const ListCondition& condition) { ShowList(ws, condition, ListUse::RowsOnly); });
     // Files of the desktop dropped on a group, or on the list for the group
     // it shows; the list's rows dropped on a group.
     QObject::connect(ws.groupTree, &GroupTreePane::pathsDropped, ws.groupTree,
@@ -297,7 +289,7 @@ void wireHooks(Workspace& ws)
                 options->TitlesRenamed();
             LoadFieldTitles(ws.recordPanel);
             BuildListColumns(ws.fileList, QStringLiteral("wj"));
-            LoadFileList(ws.fileList, QStringLiteral("wj"), session().ListCondition, 0);
+            ReloadFileList(ws.fileList);
             LoadFieldTitles(ws.recordPanel);
         });
         rename.exec();

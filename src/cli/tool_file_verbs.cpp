@@ -443,19 +443,17 @@ int RunList(const ToolCommand& command)
         return ExitFailed;
     }
     const QList<ListColumn> columns = ReadListColumns(s.db, QStringLiteral("wj"));
-    ListViewer viewer;
-    viewer.operatorName = s.operatorName;
-    viewer.seesEveryOwner = s.holds(kSeesEveryOwner);
-    viewer.sortExpression = ReadSortExpression(s.db);
-    QString condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed);
+    ListCondition condition = ToolListCondition(group, command.value(QStringLiteral("--filter")), groups.closed)
+                                  .withLimits({s.operatorName, s.holds(kSeesEveryOwner)});
     const QString term = command.value(QStringLiteral("--content")).trimmed();
     ContentColumn content;
     if (!term.isEmpty()) {
-        if (!ReadContentColumn(s.db, term, s.operatorName, viewer.seesEveryOwner, groups.closed, &content))
+        if (!ReadContentColumn(s.db, term, s.operatorName, s.holds(kSeesEveryOwner), groups.closed, &content))
             return ExitFailed;
-        condition += content.condition;
+        condition = condition.holdingText(term);
     }
-    const int h = s.db.OpenStoredTable(FullListStatement(QStringLiteral("wj"), ListFieldText(columns), condition, viewer));
+    const int h = OpenListRows(
+        s.db, FullListStatement(s.db, QStringLiteral("wj"), ListFieldText(columns), condition, ReadSortExpression(s.db)));
     if (!h) {
         PrintProblem("文件列表无法读取", "the file list cannot be read", s.db.LastError());
         return ExitFailed;
@@ -499,7 +497,7 @@ int RunList(const ToolCommand& command)
     s.db.CloseTable(h);
     if (format == QLatin1String("json"))
         std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
-    const std::optional<FileCounts> counts = ReadFileCounts(s.db, condition + OwnerFilter(viewer));
+    const std::optional<FileCounts> counts = ReadFileCounts(s.db, condition, true);
     PrintLine(stderr, (counts ? FileCountsText(*counts).trimmed() : QString())
                           + QStringLiteral(" / %1 file(s)").arg(count));
     return ExitDone;

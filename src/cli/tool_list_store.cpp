@@ -1,6 +1,6 @@
 #include "cli/tool_list_store.h"
 
-#include "files/quick_filter_condition.h"
+#include "files/list_condition.h"
 #include "groups/group_store.h"
 
 namespace mx::cli {
@@ -26,19 +26,16 @@ bool ReadGroupPaths(DocumentDatabase& db, std::vector<GroupEntry>* out)
     return true;
 }
 
-QString ToolListCondition(const QString& group, const QString& filter, const QStringList& closedGroups)
+ListCondition ToolListCondition(const QString& group, const QString& filter, const QStringList& closedGroups)
 {
-    QString condition = filter.isEmpty() ? QStringLiteral(" where 1=1 ") : QuickFilterCondition(QStringLiteral("mc"), filter, {});
-    if (!group.isEmpty())
-        condition += QStringLiteral(" and not (") + GroupAndSubGroupsLeftOut(group) + QStringLiteral(") ");
-    for (const QString& path : closedGroups)
-        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path) + QLatin1Char(' ');
-    return condition;
+    const ListCondition files =
+        filter.isEmpty() ? ListCondition::All() : ListCondition::QuickFilter(QStringLiteral("mc"), filter);
+    return files.within(group).leaving(closedGroups);
 }
 
 QString FileOwner(DocumentDatabase& db, qint64 id)
 {
-    const int h = db.OpenTable(QStringLiteral("select scr from wj where id=") + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select scr from wj where id=?"), {QString::number(id)});
     if (!h)
         return {};
     db.MoveFirst(h);

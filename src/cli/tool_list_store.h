@@ -2,6 +2,7 @@
 // The statements of mx_tool list and of the group checks of its verbs.
 
 #include "db/document_database.h"
+#include "files/list_condition.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ bool ReadGroupPaths(DocumentDatabase& db, std::vector<GroupEntry>* out);
 // The condition of the files of group (and of its sub-groups; every file
 // for ""), whose file name (mc) contains filter when it is not empty,
 // without the files of the closed groups and of their sub-groups.
-QString ToolListCondition(const QString& group, const QString& filter, const QStringList& closedGroups);
+ListCondition ToolListCondition(const QString& group, const QString& filter, const QStringList& closedGroups);
 
 // "select scr from wj where id=" + id: who stored the file ("" when none).
 QString FileOwner(DocumentDatabase& db, qint64 id);

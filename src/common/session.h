@@ -29,7 +29,6 @@ struct Session {
     int DisplayMode = 0;     // ms of zcbj: 1 or 2
     QStringList QuickSearchColumns;  // zdm of every lbsz row of wj, bh order
     QStringList CustomFieldNumbers;  // bh of the custom fields as titled
-    QString ListCondition;   // condition of the file list now shown
     QString NextFileNumber;  // the file number handed out last
     int TreeLastItem = 0;    // index of the last item of the group tree
 };

@@ -1,8 +1,11 @@
 #include "files/file_list_store.h"
 
 #include "common/size_text.h"
-#include "common/sql_text.h"
+#include "db/content_match.h"
 #include "db/document_database.h"
+#include "db/jet_sql.h"
+#include "db/sql_dialect.h"
+#include "groups/group_store.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -16,22 +19,6 @@ namespace {
 
 // The text form of an empty date value; such a cell is shown empty.
 constexpr QStringView kEmptyDate = u"100年1月1日";
-
-// " where a or  b" as " where (a or  b)", so that a filter joined with
-// " and " after it holds for every row of the condition and not only for
-// its last "or" part; a comment left open in the condition then swallows
-// the ")" and the statement is rejected instead of losing the filter. A
-// condition that does not begin with "where" is left as it is.
-QString GroupedCondition(const QString& condition)
-{
-    static const QRegularExpression where(QStringLiteral("^\\s*where\\b\\s*"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = where.match(condition);
-    if (!m.hasMatch())
-        return condition;
-    const qsizetype end = m.capturedEnd();
-    return condition.left(end) + QLatin1Char('(') + condition.mid(end) + QLatin1Char(')');
-}
 
 QStringList RowTexts(DocumentDatabase& db, int h, int columnCount)
 {
@@ -47,8 +34,7 @@ QStringList RowTexts(DocumentDatabase& db, int h, int columnCount)
 QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bool* read)
 {
     QList<ListColumn> columns;
-    const int h = db.OpenTable(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm='") + Sq(table)
-                                       + QStringLiteral("'order by wz"));
+    const int h = db.OpenTable(QStringLiteral("select zdm,btm,lk from lbsz where xs=true and bm=? order by wz"), {table});
     if (read)
         *read = h != 0;
     if (!h)
@@ -74,16 +60,173 @@ QString ListFieldText(const QList<ListColumn>& columns)
     return fields;
 }
 
-QString ListConditionText(const QString& condition)
+namespace {
+
+// A column name as lbsz holds it: letters, digits and "_", a letter first.
+bool IsColumnName(const QString& name)
 {
-    return condition.isEmpty() ? QStringLiteral(" where 1=1 ") : condition;
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return shape.match(name).hasMatch();
 }
 
-QString OwnerFilter(const ListViewer& viewer)
+// The escape character of the patterns that stand for a text literally.
+const QString kEscape = QStringLiteral("'\\'");
+
+// The tests of a where clause, each one term of the "and" at its top.
+class Tests {
+public:
+    explicit Tests(const SqlDialect& dialect) : dialect_(dialect) {}
+    const SqlDialect& dialect() const { return dialect_; }
+    void add(const QString& sql, std::initializer_list<QString> values = {})
+    {
+        parts_.append(sql);
+        for (const QString& v : values)
+            params_.push_back(v);
+    }
+    // The files of the group and of its sub-groups.
+    void group(const QString& path)
+    {
+        add(QStringLiteral("(fz=? or ") + dialect_.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape) + QLatin1Char(')'),
+            {path, LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%')});
+    }
+    // Neither the files of the group nor those of its sub-groups.
+    void leaveOut(const QString& path)
+    {
+        add(QStringLiteral("fz<>? and ") + dialect_.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape, true),
+            {path, LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%')});
+    }
+    std::vector<SqlParam>& params() { return params_; }
+    ListStatement where() const
+    {
+        if (parts_.isEmpty())
+            return {QStringLiteral(" where 1=1 "), params_};
+        return {QStringLiteral(" where ") + parts_.join(QStringLiteral(" and ")), params_};
+    }
+
+private:
+    const SqlDialect& dialect_;
+    QStringList parts_;
+    std::vector<SqlParam> params_;
+};
+
+// The column of a search line as the statement compares it: dx by the size
+// in bytes dxsz, scsj and xgsj by their yyyy-mm-dd-hh:mm:ss text (which a
+// yyyy-mm-dd day compares with as a text). Empty for no column name.
+QString SearchColumn(const SqlDialect& dialect, const QString& column)
 {
-    if (viewer.seesEveryOwner)
-        return QStringLiteral(" ");
-    return QStringLiteral(" and scr='") + Sq(viewer.operatorName) + QLatin1Char('\'');
+    if (column == QLatin1String("dx"))
+        return QStringLiteral("dxsz");
+    if (column == QLatin1String("scsj") || column == QLatin1String("xgsj"))
+        return dialect.DateFormat(dialect.TextPart(column, QStringLiteral("1"), QStringLiteral("19")),
+                                  QStringLiteral("'yyyy-mm-dd-hh:mm:ss'"));
+    return IsColumnName(column) ? column : QString();
+}
+
+// The files whose extracted text holds (or lacks) the term: the content
+// index's condition (db/content_match.h) in its stored form, translated
+// for the dialect, whose server reads the phrase of the match from it. A
+// form the translation refuses finds no file.
+QString ContentTest(const SqlDialect& dialect, const QString& term, bool contains)
+{
+    QString out;
+    QString refusal;
+    if (!TranslateStoredText(ContentMatchCondition(term, contains), dialect, &out, &refusal))
+        return QStringLiteral("1=0");
+    return dialect.ContentIndexTerms(out);
+}
+
+// One line of a search, its relation before it.
+QString SearchLineTest(const SqlDialect& dialect, const SearchLine& line, std::vector<SqlParam>* params)
+{
+    using Test = SearchLine::Test;
+    if (line.test == Test::HasText || line.test == Test::LacksText)
+        return ContentTest(dialect, line.value, line.test == Test::HasText);
+    const QString column = SearchColumn(dialect, line.column);
+    if (column.isEmpty())
+        return QStringLiteral("1=0");  // no column of the list: no file
+    QString op;
+    switch (line.test) {
+    case Test::Greater: op = QStringLiteral(" > "); break;
+    case Test::Less: op = QStringLiteral(" < "); break;
+    case Test::AtLeast: op = QStringLiteral(" >= "); break;
+    case Test::AtMost: op = QStringLiteral(" <= "); break;
+    case Test::Equal: op = QStringLiteral(" = "); break;
+    case Test::NotEqual: op = QStringLiteral(" <> "); break;
+    case Test::Like:
+    case Test::NotLike:
+        // The pattern as typed: no escape character.
+        params->push_back(line.value);
+        return dialect.Like(column, QStringLiteral("?"), {}, line.test == Test::NotLike);
+    default: break;
+    }
+    params->push_back(line.value);
+    // A number typed ("1.5", "1e3") is compared as a number with any
+    // column of numbers, not taken as a value of the column's own type.
+    const bool number = !line.quoted;
+    return column + op + (number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?"));
+}
+
+}  // namespace
+
+ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& c, bool owner)
+{
+    Tests tests(dialect);
+    switch (c.scope()) {
+    case ListCondition::Scope::AllFiles:
+        break;
+    case ListCondition::Scope::GroupAndSubGroups:
+        tests.group(c.path());
+        break;
+    case ListCondition::Scope::OneGroup:
+        tests.add(QStringLiteral("fz=?"), {c.path()});
+        break;
+    case ListCondition::Scope::Files: {
+        QStringList marks;
+        for (qint64 id : c.ids()) {
+            marks.append(QStringLiteral("?"));
+            tests.params().push_back(QString::number(id));
+        }
+        tests.add(marks.isEmpty() ? QStringLiteral("1=0")
+                                  : QStringLiteral("id in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        break;
+    }
+    }
+    if (!c.within().isEmpty())
+        tests.group(c.within());
+    if (!c.textHeld().isEmpty())
+        tests.add(ContentTest(dialect, c.textHeld(), true));
+    if (c.filtered()) {
+        if (c.field() == QLatin1String(kContentFieldColumn)) {
+            if (!c.term().isEmpty())
+                tests.add(ContentTest(dialect, c.term(), true));
+        } else if (IsColumnName(c.field())) {
+            // The term as typed: its wildcards kept, no escape character.
+            tests.add(dialect.Like(c.field(), QStringLiteral("?")), {QLatin1Char('%') + c.term() + QLatin1Char('%')});
+        } else {
+            tests.add(QStringLiteral("1=0"));
+        }
+    }
+    if (c.searched()) {
+        QString lines;
+        for (const SearchLine& line : c.lines()) {
+            if (line.join == SearchLine::Join::And)
+                lines += QStringLiteral(" and ");
+            else if (line.join == SearchLine::Join::Or)
+                lines += QStringLiteral(" or ");
+            lines += SearchLineTest(dialect, line, &tests.params());
+        }
+        tests.add(QLatin1Char('(') + lines + QLatin1Char(')'));
+    }
+    for (const QString& path : c.leftOut())
+        tests.leaveOut(path);
+    for (const QString& path : c.notContaining())
+        tests.add(dialect.Like(QStringLiteral("fz"), QStringLiteral("?"), kEscape, true),
+                  {QLatin1Char('%') + LikeLiteral(path) + QLatin1Char('%')});
+    if (c.oneFilePerName())
+        tests.add(QStringLiteral("id in (select min(id) from wj group by mc)"));
+    if (owner && !c.limits().seesEveryOwner)
+        tests.add(QStringLiteral("scr=?"), {c.limits().operatorName});
+    return tests.where();
 }
 
 QString ListOrder(const QString& sortExpression)
@@ -91,15 +234,16 @@ QString ListOrder(const QString& sortExpression)
     return sortExpression.isEmpty() ? QStringLiteral("order by xh asc") : sortExpression;
 }
 
-QString FullListStatement(const QString& table, const QString& fields, const QString& condition,
-                          const ListViewer& viewer)
+ListStatement FullListStatement(DocumentDatabase& db, const QString& table, const QString& fields,
+                                const ListCondition& condition, const QString& sortExpression)
 {
-    const QString owner = OwnerFilter(viewer);
-    QString where = ListConditionText(condition);
-    if (owner != QLatin1String(" ") && !condition.isEmpty())
-        where = GroupedCondition(where);
-    return QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where + owner
-           + ListOrder(viewer.sortExpression);
+    QString order;
+    if (!db.TranslateStored(ListOrder(sortExpression), &order))
+        return {};
+    ListStatement where = ListWhere(db.Dialect(), condition, true);
+    where.sql = QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table + where.sql
+                + QLatin1Char(' ') + order;
+    return where;
 }
 
 QString ValueText(const QVariant& value)
@@ -121,9 +265,9 @@ QString ValueText(const QVariant& value)
     }
 }
 
-bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows)
+bool ReadListRows(DocumentDatabase& db, const ListStatement& statement, int columnCount, FileListRows* rows)
 {
-    const int h = OpenListRows(db, sql);
+    const int h = OpenListRows(db, statement);
     if (!h)
         return false;
     while (ReadListRowsPart(db, h, columnCount, INT_MAX, rows)) {
@@ -131,9 +275,10 @@ bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, Fil
     return true;
 }
 
-int OpenListRows(DocumentDatabase& db, const QString& sql)
+int OpenListRows(DocumentDatabase& db, const ListStatement& statement)
 {
-    return db.OpenStoredTable(sql);
+    // No statement: its order was refused (LastError() says why).
+    return statement.sql.isEmpty() ? 0 : db.OpenTable(statement.sql, statement.params);
 }
 
 bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows)
@@ -191,7 +336,8 @@ std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& ta
 std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& table, const QString& fields, qint64 id, int columnCount)
 {
     const int h = db.OpenTable(QStringLiteral("select  id,") + fields + QStringLiteral(" from ") + table
-                                       + QStringLiteral(" where id=") + QString::number(id));
+                                   + QStringLiteral(" where id=?"),
+                               {QString::number(id)});
     if (!h)
         return std::nullopt;
     ListRow row;
@@ -201,9 +347,10 @@ std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& tabl
     return row;
 }
 
-std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition)
+std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const ListCondition& condition, bool owner)
 {
-    const int h = db.OpenStoredTable(QStringLiteral("select count(*),sum(dxsz) from wj ") + condition);
+    const ListStatement where = ListWhere(db.Dialect(), condition, owner);
+    const int h = db.OpenTable(QStringLiteral("select count(*),sum(dxsz) from wj") + where.sql, where.params);
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);
@@ -214,8 +361,16 @@ std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& co
     return counts;
 }
 
-std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const QString& condition)
+std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const ListCondition& condition)
 {
+    // Kept by the statement the condition gives: its text and its values.
+    const ListStatement where = ListWhere(db.Dialect(), condition, false);
+    QString key = where.sql;
+    for (const SqlParam& p : where.params) {
+        key += QChar(0x1F);
+        if (const auto* text = std::get_if<QString>(&p))
+            key += *text;
+    }
     // A few conditions are enough: the list condition and those shown before it.
     constexpr qsizetype kKept = 32;
     static quint64 keptStamp = 0;
@@ -225,14 +380,14 @@ std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const QString
         kept.clear();
         keptStamp = stamp;
     }
-    const auto found = kept.constFind(condition);
+    const auto found = kept.constFind(key);
     if (found != kept.constEnd())
         return *found;
     const std::optional<FileCounts> counts = ReadFileCounts(db, condition);
     // The count's own query leaves the stamp as it was; anything else
     // (a notice read meanwhile) drops what was kept.
     if (counts && db.ChangeStamp() == keptStamp)
-        kept.insert(condition, *counts);
+        kept.insert(key, *counts);
     return counts;
 }
 
@@ -245,13 +400,12 @@ QString FileCountsText(const FileCounts& counts)
 
 bool StoreColumnWidth(DocumentDatabase& db, const QString& table, int width, const QString& title)
 {
-    return db.ExecuteSql(QStringLiteral("update lbsz set lk=") + QString::number(width) + QStringLiteral(" where  bm='")
-                         + Sq(table) + QStringLiteral("' and btm='") + Sq(title) + QLatin1Char('\''));
+    return db.ExecuteSql(QStringLiteral("update lbsz set lk=? where  bm=? and btm=?"), {QString::number(width), table, title});
 }
 
 QString ReadFileType(DocumentDatabase& db, qint64 id)
 {
-    const int h = db.OpenTable(QStringLiteral("select lx from wj where id=") + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select lx from wj where id=?"), {QString::number(id)});
     if (!h)
         return {};
     db.MoveFirst(h);

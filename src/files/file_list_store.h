@@ -3,7 +3,9 @@
 // the counts of the status bar and the stored column widths, each on the
 // connection passed in. No widgets.
 
+#include "db/database_backend.h"
 #include "files/file_list_rows.h"
+#include "files/list_condition.h"
 
 #include <QList>
 #include <QString>
@@ -11,10 +13,12 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace mx {
 
 class DocumentDatabase;
+class SqlDialect;
 
 // The shown columns of the table, in position order:
 // "select zdm,btm,lk from lbsz where xs=true and bm='" + table + "'order by wz".
@@ -25,24 +29,25 @@ QList<ListColumn> ReadListColumns(DocumentDatabase& db, const QString& table, bo
 // Every zdm of the columns, each followed by ",", the last "," removed.
 QString ListFieldText(const QList<ListColumn>& columns);
 
-// The condition as the list query uses it: " where 1=1 " when empty.
-QString ListConditionText(const QString& condition);
-// Who looks at the list: the values of the signed-in operator that the list
-// statement depends on.
-struct ListViewer {
-    QString operatorName;
-    bool seesEveryOwner = false;  // holds "全局参数"
-    QString sortExpression;       // SortExpression
+// A statement with its values: "?" marks in the text, bound in order.
+struct ListStatement {
+    QString sql;
+    std::vector<SqlParam> params;
 };
-// " and scr='" + operator + "'" for an operator without "全局参数", else " ".
-QString OwnerFilter(const ListViewer& viewer);
+
+// The where clause of the condition in the dialect's forms, every value
+// bound: " where " and its tests joined by " and " (" where 1=1 " for
+// every file). With owner, the operator's limit too (" and scr=?" without
+// "全局参数"); the counts of the status bar count every owner's files.
+ListStatement ListWhere(const SqlDialect& dialect, const ListCondition& condition, bool owner);
 // The sort expression, or "order by xh asc" when it is empty.
 QString ListOrder(const QString& sortExpression);
-// "select  id," + fields + " from " + table + " " + condition + owner + order;
-// with an owner filter a condition " where c" is given as " where (c)", so
-// that the filter holds for all of it (c may join its parts with "or").
-QString FullListStatement(const QString& table, const QString& fields, const QString& condition,
-                          const ListViewer& viewer);
+// "select  id," + fields + " from " + table + ListWhere(condition, owner) +
+// " " + order, the order (stored text, pxfs) translated from its stored
+// form (DocumentDatabase::TranslateStored). A sort expression that is
+// refused gives no statement (empty sql; LastError() says why).
+ListStatement FullListStatement(DocumentDatabase& db, const QString& table, const QString& fields,
+                                const ListCondition& condition, const QString& sortExpression);
 
 // The text form of a value read from the database: texts as stored,
 // numbers in their shortest decimal form.
@@ -52,14 +57,14 @@ QString ValueText(const QVariant& value);
 // data = column 1, the cells from columns 2 ... columnCount + 1, the text
 // of an empty date shown as an empty cell. False when the database gives
 // no result set (rows then stay empty).
-bool ReadListRows(DocumentDatabase& db, const QString& sql, int columnCount, FileListRows* rows);
+bool ReadListRows(DocumentDatabase& db, const ListStatement& statement, int columnCount, FileListRows* rows);
 
 // The same in parts, for a list that shows its first rows before the rest
 // are read: OpenListRows runs the statement (a handle, 0 when the database
 // gives no result set); each ReadListRowsPart appends up to maxRows rows
 // and returns false once the last row is read, the set then closed. The
 // cells are read straight into the column buffers.
-int OpenListRows(DocumentDatabase& db, const QString& sql);
+int OpenListRows(DocumentDatabase& db, const ListStatement& statement);
 bool ReadListRowsPart(DocumentDatabase& db, int handle, int columnCount, int maxRows, FileListRows* rows);
 
 // One row read for modes 1 and 2: item data and the cell texts.
@@ -74,19 +79,19 @@ std::optional<ListRow> ReadNewestListRow(DocumentDatabase& db, const QString& ta
 // The row with the given id. A missing row reads as empty texts.
 std::optional<ListRow> ReadListRowById(DocumentDatabase& db, const QString& table, const QString& fields, qint64 id, int columnCount);
 
-// "select count(*),sum(dxsz) from wj " + condition; empty when the
-// database gives no result set.
+// "select count(*),sum(dxsz) from wj" + ListWhere(condition, owner);
+// empty when the database gives no result set.
 struct FileCounts {
     qint64 count = 0;
     double total = 0;
 };
-std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const QString& condition);
+std::optional<FileCounts> ReadFileCounts(DocumentDatabase& db, const ListCondition& condition, bool owner = false);
 // ReadFileCounts of the condition, kept per condition while the archive's
 // change stamp (DocumentDatabase::ChangeStamp) stays: a keystroke that
 // leaves the list condition as it was does not count it again; a write, a
 // transaction's end, another connection's commit or a notice of another
 // workstation's change has it counted anew.
-std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const QString& condition);
+std::optional<FileCounts> ReadFileCountsKept(DocumentDatabase& db, const ListCondition& condition);
 // " 文件总数：" + count + "份  共：" + size text.
 QString FileCountsText(const FileCounts& counts);
 

@@ -11,13 +11,9 @@ namespace mx {
 
 class DocumentDatabase;
 
-// A text inside the quotes of a like pattern that stands for itself, single
-// quotes doubled. A text holding "%" or "_" has them and the escape
-// character (a backslash) escaped, and its pattern is followed by
-// LikeEscape(text); any other text keeps the plain form.
-QString LikeText(const QString& text);
-// " escape '\'" after a pattern whose text holds "%" or "_", else empty.
-QString LikeEscape(const QString& text);
+// The text as a like pattern that matches it literally with escape '\':
+// every "\", "%" and "_" preceded by "\".
+QString LikeLiteral(const QString& text);
 
 // One row of wjfz, in node order.
 struct GroupRow {
@@ -33,11 +29,11 @@ struct GroupRow {
 // False when the statement fails.
 bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows);
 
-// "select mm from wjfz where id=" + id. *stored is empty when no row has
+// "select mm from wjfz where id=?". *stored is empty when no row has
 // that id. False when the statement fails.
 bool ReadGroupPassword(DocumentDatabase& db, qint64 id, QString* stored);
 
-// "select mm,xmmc from wjfz where id=" + id. False when the statement fails
+// "select mm,xmmc from wjfz where id=?". False when the statement fails
 // or no row has that id.
 bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, QString* name);
 
@@ -48,24 +44,7 @@ qint64 ProtectedGroupCount(DocumentDatabase& db);
 // table, -1 when the statement fails.
 qint64 LargestGroupId(DocumentDatabase& db);
 
-// "(fz='" + path + "' or fz like '" + path + "/%')", the path taken
-// literally (LikeText and LikeEscape): the files of the group and of its
-// sub-groups, never those of a sibling whose name begins with the same
-// characters (档 takes neither 档案 nor 档案AB).
-QString GroupAndSubGroups(const QString& path);
 
-// The list condition of a group: " where " + GroupAndSubGroups(path). For
-// every path of leftOut, " and " + GroupAndSubGroupsLeftOut(that path)
-// follows.
-QString GroupListCondition(const QString& path, const QStringList& leftOut = {});
-
-// "fz <> '" + path + "' and fz not like '" + path + "/%'" (LikeText and
-// LikeEscape): neither the files of the group nor those of its sub-groups.
-QString GroupAndSubGroupsLeftOut(const QString& path);
-
-// The condition of the files whose group path contains the path:
-// "where fz like '%" + path + "%'" (LikeText and LikeEscape).
-QString GroupContainsCondition(const QString& path);
 
 enum class RewriteResult { Done, ClearFailed, InsertFailed };
 
@@ -74,14 +53,16 @@ enum class RewriteResult { Done, ClearFailed, InsertFailed };
 // transaction is rolled back and *error holds the database's error text.
 RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow>& rows, QString* error);
 
-// "update wjfz set mm=?,tpid=..,xztp=.. where id=" + id: 3/3 for a
+// "update wjfz set mm=?,tpid=?,xztp=? where id=?": 3/3 for a
 // protected group (non-empty stored form), 1/2 for an unprotected one.
 bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedForm);
 
 // --- the files of a group (table wj) -------------------------------------
 
-// "select count(id) from wj where " + GroupAndSubGroups(path): the files of
-// the group and of its sub-groups. -1 when the statement fails.
+// The files of the group and of its sub-groups ("fz=path or fz like
+// 'path/%'", the path taken literally), never those of a sibling whose name
+// begins with the same characters (档 takes neither 档案 nor 档案AB). -1
+// when the statement fails.
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path);
 
 // Moves the files of a renamed group in one transaction: the rows whose fz
@@ -95,7 +76,7 @@ bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString&
 // fails or no row has that id.
 bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QString* group);
 
-// "update wj set fz='" + path + "' where id=" + id, the path bound.
+// "update wj set fz=? where id=?".
 bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path);
 
 // Whether the group tree (wjfz) holds a group of that path ("人事/2020"),

@@ -13,10 +13,35 @@ namespace {
 const QString kAndPrefix = QStringLiteral(" and ");
 const QString kOrPrefix = QStringLiteral(" or  ");
 
-QString quotedFragment(const QString& column, const QString& op, const QString& before, const QString& value,
-                       const QString& after)
+QString OperatorText(SearchLine::Test test)
 {
-    return column + op + QLatin1Char('\'') + before + Sq(value) + after + QLatin1Char('\'');
+    switch (test) {
+    case SearchLine::Test::Greater: return QStringLiteral(">");
+    case SearchLine::Test::Less: return QStringLiteral("<");
+    case SearchLine::Test::AtLeast: return QStringLiteral(">=");
+    case SearchLine::Test::AtMost: return QStringLiteral("<=");
+    case SearchLine::Test::Equal: return QStringLiteral("=");
+    case SearchLine::Test::NotEqual: return QStringLiteral("<>");
+    case SearchLine::Test::Like: return QStringLiteral("like");
+    case SearchLine::Test::NotLike: return QStringLiteral("not like");
+    default: return QString();
+    }
+}
+
+// The test of a comparison operator of the window (">" ... "<>").
+SearchLine::Test ComparisonOf(const QString& op)
+{
+    if (op == u">")
+        return SearchLine::Test::Greater;
+    if (op == u"<")
+        return SearchLine::Test::Less;
+    if (op == u">=")
+        return SearchLine::Test::AtLeast;
+    if (op == u"<=")
+        return SearchLine::Test::AtMost;
+    if (op == u"<>")
+        return SearchLine::Test::NotEqual;
+    return SearchLine::Test::Equal;
 }
 
 }  // namespace
@@ -98,12 +123,30 @@ bool IsNumberText(const QString& text)
     return ok && qIsFinite(value);
 }
 
+QString StoredFragment(const SearchLine& line)
+{
+    QString prefix;
+    if (line.join == SearchLine::Join::And)
+        prefix = kAndPrefix;
+    else if (line.join == SearchLine::Join::Or)
+        prefix = kOrPrefix;
+    if (line.test == SearchLine::Test::HasText || line.test == SearchLine::Test::LacksText)
+        return prefix + ContentMatchCondition(line.value, line.test == SearchLine::Test::HasText);
+    const bool quoted = line.quoted || line.test == SearchLine::Test::Like || line.test == SearchLine::Test::NotLike;
+    const QString value = quoted ? QLatin1Char('\'') + Sq(line.value) + QLatin1Char('\'') : line.value;
+    return prefix + line.column + QLatin1Char(' ') + OperatorText(line.test) + QLatin1Char(' ') + value;
+}
+
 TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
 {
     if (!SearchOperators(term.type).contains(term.op))
         return TermProblem::UnknownOperator;
     QString shown;
-    QString fragment;
+    SearchLine tested;
+    tested.column = term.column;
+    tested.join = term.relation.isEmpty()          ? SearchLine::Join::First
+                  : RelationPrefix(term.relation) == kOrPrefix ? SearchLine::Join::Or
+                                                               : SearchLine::Join::And;
     const QString& c = term.column;
     switch (term.type) {
     case SearchFieldType::Number: {
@@ -111,7 +154,8 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
         if (!IsNumberText(v))
             return TermProblem::NotANumber;
         shown = v;
-        fragment = c + QLatin1Char(' ') + term.op + QLatin1Char(' ') + v;
+        tested.test = ComparisonOf(term.op);
+        tested.value = v;
         break;
     }
     case SearchFieldType::Date: {
@@ -121,11 +165,13 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
         shown = DateText(day, QString());
         // The day stands for its first instant; "<=" takes in the whole
         // day, as it is read: everything before the next day.
+        tested.quoted = true;
         if (term.op == u"<=") {
-            fragment = quotedFragment(c, QStringLiteral(" < "), {}, DateText(day.addDays(1), QStringLiteral("-")), {});
+            tested.test = SearchLine::Test::Less;
+            tested.value = DateText(day.addDays(1), QStringLiteral("-"));
         } else {
-            const QString op = QLatin1Char(' ') + term.op + QLatin1Char(' ');
-            fragment = quotedFragment(c, op, {}, DateText(day, QStringLiteral("-")), {});
+            tested.test = ComparisonOf(term.op);
+            tested.value = DateText(day, QStringLiteral("-"));
         }
         break;
     }
@@ -137,30 +183,32 @@ TermProblem BuildConditionLine(const SearchTerm& term, ConditionLine* line)
         if (c == QLatin1String(kContentFieldColumn)) {
             if (term.op != u"包含" && term.op != u"不包含")
                 return TermProblem::UnknownOperator;
-            fragment = ContentMatchCondition(v, term.op == u"包含");
+            tested.test = term.op == u"包含" ? SearchLine::Test::HasText : SearchLine::Test::LacksText;
+            tested.value = v;
             break;
         }
-        const QString like = QStringLiteral(" like ");
         const QString percent = QStringLiteral("%");
-        if (term.op == u"包含")
-            fragment = quotedFragment(c, like, percent, v, percent);
-        else if (term.op == u"左包含")
-            fragment = quotedFragment(c, like, percent, v, {});
-        else if (term.op == u"右包含")
-            fragment = quotedFragment(c, like, {}, v, percent);
-        else if (term.op == u"不包含")
-            fragment = quotedFragment(c, QStringLiteral(" not like "), percent, v, percent);
-        else
-            fragment = quotedFragment(c, QStringLiteral(" = "), {}, v, {});
+        tested.test = SearchLine::Test::Like;
+        if (term.op == u"包含") {
+            tested.value = percent + v + percent;
+        } else if (term.op == u"左包含") {
+            tested.value = percent + v;
+        } else if (term.op == u"右包含") {
+            tested.value = v + percent;
+        } else if (term.op == u"不包含") {
+            tested.test = SearchLine::Test::NotLike;
+            tested.value = percent + v + percent;
+        } else {
+            tested.test = SearchLine::Test::Equal;
+            tested.quoted = true;
+            tested.value = v;
+        }
         break;
     }
     }
     const QString readable = term.title + QLatin1Char(' ') + term.op + QLatin1Char(' ') + shown;
-    if (term.relation.isEmpty()) {
-        *line = {readable, fragment};
-    } else {
-        *line = {term.relation + QLatin1Char(' ') + readable, RelationPrefix(term.relation) + fragment};
-    }
+    const QString words = term.relation.isEmpty() ? QString() : term.relation + QLatin1Char(' ');
+    *line = {words + readable, StoredFragment(tested), tested};
     return TermProblem::None;
 }
 
@@ -192,6 +240,7 @@ ConditionLine AsFirstLine(const ConditionLine& line)
     }
     if (first.sql.startsWith(kAndPrefix) || first.sql.startsWith(kOrPrefix))
         first.sql.remove(0, kAndPrefix.size());
+    first.line.join = SearchLine::Join::First;
     return first;
 }
 

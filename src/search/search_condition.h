@@ -4,6 +4,8 @@
 // later condition begins with its five-character relation prefix (" and "
 // or " or  "); the first has none. No widgets.
 
+#include "files/list_condition.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -40,9 +42,16 @@ struct SearchTerm {
 };
 
 struct ConditionLine {
-    QString text;  // readable line
-    QString sql;   // fragment
+    QString text;      // readable line
+    QString sql;       // fragment, the stored form of line (StoredFragment)
+    SearchLine line;   // what the list condition tests
 };
+
+// The fragment of a line as it is stored in tj and held in SQL列表框: its
+// relation prefix, then c + " > " + v (number), c + " > '" + v + "'"
+// (quoted), c + " like '" + pattern + "'", c + " not like '...'" (single
+// quotes inside doubled), or ContentMatchCondition for the field "文件内容".
+QString StoredFragment(const SearchLine& line);
 
 enum class TermProblem { None, NotANumber, ReservedCharacter, NoDate, UnknownOperator };
 
@@ -60,7 +69,7 @@ QString TermProblemText(TermProblem problem);
 bool IsNumberText(const QString& text);
 
 // The line as a first condition: the relation word and its space taken
-// from the readable line, the prefix from the fragment.
+// from the readable line, the prefix from the fragment and the line.
 ConditionLine AsFirstLine(const ConditionLine& line);
 
 }  // namespace mx

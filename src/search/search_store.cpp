@@ -1,6 +1,5 @@
 #include "search/search_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "files/file_list_store.h"
 #include "groups/group_store.h"
@@ -22,9 +21,9 @@ bool isPlainName(const QString& column)
 }
 
 // The two texts of the first row; false when there is none.
-bool readTwoTexts(DocumentDatabase& db, const QString& sql, QString* first, QString* second)
+bool readTwoTexts(DocumentDatabase& db, const QString& sql, qint64 id, QString* first, QString* second)
 {
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenTable(sql, {QString::number(id)});
     if (!h)
         return false;
     const bool found = !db.IsEOF(h);
@@ -50,48 +49,25 @@ QList<SearchField> ReadSearchFields(DocumentDatabase& db)
     return fields;
 }
 
-bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values, const QString& condition)
+ListCondition ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups)
 {
-    values->clear();
-    if (!isPlainName(column))
-        return false;
-    const int h = db.OpenStoredTable(QStringLiteral("select ") + column + QStringLiteral(" from wj") + condition
-                                     + QStringLiteral(" group by ") + column + QStringLiteral(" order by ") + column);
-    if (!h)
-        return false;
-    for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        values->append(ValueText(db.ReadColByIndex(h, 1)));
-    db.CloseTable(h);
-    return true;
-}
-
-QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups)
-{
-    if (seesEveryOwner && closedGroups.isEmpty())
-        return {};
-    QString condition = QStringLiteral(" where 1=1");
-    if (!seesEveryOwner)
-        condition += OwnerFilter(ListViewer{operatorName, false, {}});
-    for (const QString& path : closedGroups)
-        condition += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
-    return condition;
+    return ListCondition::All().leaving(closedGroups).withLimits({operatorName, seesEveryOwner});
 }
 
 bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, const QString& typed, int limit,
-                                 QStringList* values, bool* more, const QString& condition)
+                                 QStringList* values, bool* more, const ListCondition& condition)
 {
     values->clear();
     if (more)
         *more = false;
     if (!isPlainName(column) || limit < 1)
         return false;
-    QString sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from wj")
-                  + (condition.isEmpty() ? QStringLiteral(" where ") : condition + QStringLiteral(" and "));
-    sql += column + QStringLiteral(" like '") + LikeText(typed) + QStringLiteral("%'") + LikeEscape(typed);
-    QString stored;
-    if (!db.TranslateStored(sql, &stored))
-        return false;
-    const int h = db.OpenTable(stored + db.Dialect().FirstRows(limit + 1));
+    ListStatement statement = ListWhere(db.Dialect(), condition, true);
+    statement.sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from wj") + statement.sql
+                    + QStringLiteral(" and ") + db.Dialect().Like(column, QStringLiteral("?"), QStringLiteral("'\\'"))
+                    + db.Dialect().FirstRows(limit + 1);
+    statement.params.push_back(LikeLiteral(typed) + QLatin1Char('%'));
+    const int h = db.OpenTable(statement.sql, statement.params);
     if (!h)
         return false;
     std::vector<std::pair<QByteArray, QString>> found;
@@ -121,9 +97,8 @@ QString SharedConditionUser()
 QList<StoredConditionRow> ReadUsableConditions(DocumentDatabase& db, const QString& operatorName)
 {
     QList<StoredConditionRow> rows;
-    // Result sets take no parameters: the name goes in with its quotes doubled.
-    const int h = db.OpenTable(QStringLiteral("select id,mc,syr,cjr from tj where syr='") + Sq(operatorName)
-                               + QStringLiteral("' or syr='&公共&' order by id"));
+    const int h = db.OpenTable(QStringLiteral("select id,mc,syr,cjr from tj where syr=? or syr=? order by id"),
+                               {operatorName, SharedConditionUser()});
     if (!h)
         return rows;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
@@ -134,12 +109,12 @@ QList<StoredConditionRow> ReadUsableConditions(DocumentDatabase& db, const QStri
 
 bool ReadConditionHead(DocumentDatabase& db, qint64 id, QString* syr, QString* mc)
 {
-    return readTwoTexts(db, QStringLiteral("select syr,mc from tj where id=") + QString::number(id), syr, mc);
+    return readTwoTexts(db, QStringLiteral("select syr,mc from tj where id=?"), id, syr, mc);
 }
 
 bool ReadConditionTexts(DocumentDatabase& db, qint64 id, QString* nr, QString* sq)
 {
-    return readTwoTexts(db, QStringLiteral("select nr,sq from tj where id=") + QString::number(id), nr, sq);
+    return readTwoTexts(db, QStringLiteral("select nr,sq from tj where id=?"), id, nr, sq);
 }
 
 bool InsertCondition(DocumentDatabase& db, const ConditionRecord& record)
@@ -154,8 +129,8 @@ bool UpdateCondition(DocumentDatabase& db, qint64 id, const ConditionRecord& rec
     QString mc;
     if (!ReadConditionHead(db, id, &syr, &mc))
         return false;
-    return db.ExecuteSql(QStringLiteral("update tj set syr=?,cjr=?,mc=?,nr=?,sq=? where id=") + QString::number(id),
-                         {record.syr, record.cjr, record.mc, record.nr, record.sq});
+    return db.ExecuteSql(QStringLiteral("update tj set syr=?,cjr=?,mc=?,nr=?,sq=? where id=?"),
+                         {record.syr, record.cjr, record.mc, record.nr, record.sq, QString::number(id)});
 }
 
 bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std::function<bool(int)>& mayDelete,
@@ -166,7 +141,7 @@ bool DeleteConditions(DocumentDatabase& db, const QList<qint64>& ids, const std:
     for (int i = 0; i < ids.size(); ++i) {
         if (mayDelete && !mayDelete(i))
             continue;
-        if (!db.ExecuteSql(QStringLiteral("delete from tj where id=") + QString::number(ids.at(i)))) {
+        if (!db.ExecuteSql(QStringLiteral("delete from tj where id=?"), {QString::number(ids.at(i))})) {
             db.RollbackTrans();
             return false;
         }

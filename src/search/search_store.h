@@ -3,6 +3,8 @@
 // tj). No widgets: the windows call these and show the messages
 // themselves. Every text value is bound as a parameter.
 
+#include "files/list_condition.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,28 +25,23 @@ struct SearchField {
 // wj, also the custom fields that are not in use.
 QList<SearchField> ReadSearchFields(DocumentDatabase& db);
 
-// "select " + c + " from wj" + condition + " group by " + c, each value as
-// text. False (and no values) when c is not a plain column name or the
-// statement fails.
-bool ReadDistinctValues(DocumentDatabase& db, const QString& column, QStringList* values,
-                        const QString& condition = {});
-
 // The condition of the value list, so that it shows no value of a file the
-// operator's lists cannot show: " where 1=1", then " and scr='" + operator
-// + "'" without seesEveryOwner ("全局参数") and " and " +
-// GroupAndSubGroupsLeftOut(path) for every closed group; empty when
-// nothing is left out.
-QString ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups);
+// operator's lists cannot show: every file, without the closed groups and
+// their sub-groups, and the operator's own files only without
+// seesEveryOwner ("全局参数").
+ListCondition ValueListCondition(const QString& operatorName, bool seesEveryOwner, const QStringList& closedGroups);
 
 // The distinct values of c that begin with typed (as like compares them:
 // ASCII letters in either case), read as the operator types instead of
-// every value at once: "select distinct " + c + " from wj" + condition
-// (empty, or " where ..."), " and " / " where " + c + " like '" + typed +
-// "%'", " limit " + (limit + 1); at most limit of them, in the order of
-// their characters' codes, *more set when there are others. False (and no
-// values) when c is not a plain column name or the statement fails.
+// every value at once: "select distinct " + c + " from wj" + the
+// condition's where clause (its owner limit too) + " and " + c +
+// " like ? escape '\\'" (typed taken literally, then "%") + " limit " +
+// (limit + 1); at most limit of them, in the order of their characters'
+// codes, *more set when there are others. False (and no values) when c is
+// not a plain column name or the statement fails.
 bool ReadDistinctValuesBeginning(DocumentDatabase& db, const QString& column, const QString& typed, int limit,
-                                 QStringList* values, bool* more = nullptr, const QString& condition = {});
+                                 QStringList* values, bool* more = nullptr,
+                                 const ListCondition& condition = ListCondition::All());
 
 // syr of a condition every operator may use.
 QString SharedConditionUser();  // "&公共&"

@@ -24,7 +24,7 @@ bool LikeBeginsWith(QStringView text, QStringView prefix)
     return true;
 }
 
-ValueList::ValueList(DocumentDatabase& db, const QString& column, int pageSize, const QString& condition)
+ValueList::ValueList(DocumentDatabase& db, const QString& column, int pageSize, const ListCondition& condition)
     : db_(db), column_(column), condition_(condition), pageSize_(pageSize)
 {
 }

@@ -6,6 +6,8 @@
 // memory, so that a field of few values (a department, an owner) is read
 // once however many keys follow. No widgets.
 
+#include "files/list_condition.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,8 @@ class ValueList {
 public:
     // The values of column (a text field of wj) under condition (as
     // ReadDistinctValuesBeginning takes it), up to pageSize at a time.
-    ValueList(DocumentDatabase& db, const QString& column, int pageSize, const QString& condition = {});
+    ValueList(DocumentDatabase& db, const QString& column, int pageSize,
+              const ListCondition& condition = ListCondition::All());
 
     // The values that begin with typed, in the database's order of texts.
     QStringList valuesBeginning(const QString& typed);
@@ -25,7 +28,7 @@ public:
 private:
     DocumentDatabase& db_;
     QString column_;
-    QString condition_;
+    ListCondition condition_;
     int pageSize_;
     bool complete_ = false;  // values_ holds every value beginning with typed_
     QString typed_;

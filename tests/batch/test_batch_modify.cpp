@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY(s.folder.exec(QStringLiteral("update lbsz set btm='合同号' where bm='wj' and bh=6")));
         QVERIFY(s.folder.exec(QStringLiteral("update lbsz set btm='签订日期' where bm='wj' and bh=18")));
-        s.showAndSelect(QStringLiteral(" where fz like '合同%'"), {s.a, s.c});
+        s.showAndSelect(ListCondition::QuickFilter(QStringLiteral("fz"), QStringLiteral("合同")), {s.a, s.c});
         BatchModifyWindow w(s.list, s.window.get());
         QCOMPARE(w.windowTitle(), QStringLiteral("批量修改"));
         QCOMPARE(w.selectedScope()->text(), QStringLiteral("选中记录(2)"));
@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         BatchScreen s;
         QVERIFY(s.start());
-        s.showAndSelect(QString(), {s.a});
+        s.showAndSelect(mx::ListCondition::All(), {s.a});
         BatchModifyWindow w(s.list, s.window.get());
         QVERIFY(showWindow(w));
         w.确定按钮_clicked();
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY(
             s.folder.db().ExecuteSql(QStringLiteral("update xx set nr=? where bh=%1").arg(position + 6), {options}));
-        s.showAndSelect(QString(), {s.a, s.c});
+        s.showAndSelect(mx::ListCondition::All(), {s.a, s.c});
         const qint64 logs = s.folder.count(QStringLiteral("select count(*) from rz"));
         BatchModifyWindow w(s.list, s.window.get());
         QVERIFY(showWindow(w));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         BatchScreen s;
         QVERIFY(s.start());
         // The list shows one group; one row of it is selected.
-        s.showAndSelect(QStringLiteral(" where fz like '合同书%'"), {s.c});
+        s.showAndSelect(ListCondition::QuickFilter(QStringLiteral("fz"), QStringLiteral("合同书")), {s.c});
         QCOMPARE(s.list->rowCountNow(), 1);
         BatchModifyWindow w(s.list, s.window.get());
         QVERIFY(showWindow(w));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         BatchScreen s;
         QVERIFY(s.start());
-        s.showAndSelect(QString(), select ? QList<qint64>{s.a} : QList<qint64>{});
+        s.showAndSelect(mx::ListCondition::All(), select ? QList<qint64>{s.a} : QList<qint64>{});
         BatchModifyWindow w(s.list, s.window.get());
         QVERIFY(showWindow(w));
         w.fieldBox()->setCurrentIndex(0);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         const QString when = failEveryRow ? QString() : QStringLiteral("when old.id=%1 ").arg(s.b);
         QVERIFY(s.folder.exec(QStringLiteral("create trigger no_change before update on wj ") + when
                               + QStringLiteral("begin select raise(abort,'refused'); end")));
-        s.showAndSelect(QString(), {s.a, s.b, s.c});
+        s.showAndSelect(mx::ListCondition::All(), {s.a, s.b, s.c});
         BatchModifyWindow w(s.list, s.window.get());
         QVERIFY(showWindow(w));
         w.allScope()->setChecked(all);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QFETCH(QString, opened);
         BatchScreen s;
         QVERIFY(s.start(QStringLiteral("张三"), rights, false));
-        s.showAndSelect(QString(), {s.a, s.b});
+        s.showAndSelect(mx::ListCondition::All(), {s.a, s.b});
         QString shown;
         QString caption;
         QTimer poll;

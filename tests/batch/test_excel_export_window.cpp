@@ -163,7 +163,7 @@ private Q_SLOTS:
             QVERIFY(listtest::AddFile(s.folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
                                                  QStringLiteral("f%1").arg(i), QStringLiteral("组"), i}));
         QVERIFY(s.folder.db().CommitTrans());
-        LoadFileList(s.list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(s.list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         // The list shows its first rows and reads the rest in parts.
         QVERIFY(s.list->model()->canFetchMore(QModelIndex()));
         auto w = s.exportWindow();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         auto window = mxtest::StartMainWindow(folder, QStringLiteral("张三"), QStringLiteral("pw"));
         QVERIFY(window);
         FileListPane* list = window->fileList();
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->rowCountNow(), 4);
         QString name;
         QString title;

@@ -1,3 +1,4 @@
+// Test runs: sqlite (SQLite's substring indexes).
 // The like patterns on wj served by the substring index and the group-path
 // range find exactly the rows the like itself finds, and keep doing so as
 // rows are added, changed, regrouped and deleted.
@@ -178,6 +179,51 @@ private slots:
         // The counts of the status bar too.
         const QString counts = QStringLiteral("select count(*)||'/'||total(dxsz) from wj where ") + condition;
         QCOMPARE(Ids(t.db, counts), BareIds(t.db, counts));
+    }
+
+    // A pattern given as a parameter (the list condition binds its values)
+    // is served as its value is, and finds the rows the literal finds.
+    void aBoundPatternIsServedByItsValue_data()
+    {
+        QTest::addColumn<QString>("test");     // with one "?" for the pattern
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("contains, trigrams") << "mc like ?" << "%report%" << true;
+        QTest::newRow("contains, the pair index") << "mc like ?" << "%合同%" << true;
+        QTest::newRow("two letters scan") << "mc like ?" << "%ep%" << false;
+        QTest::newRow("group prefix, escaped") << "fz like ? escape '\\'" << "Dept/A\\_b%" << true;
+        QTest::newRow("after other marks") << "fz<>? and mc like ?" << "%合同书%" << true;
+        QTest::newRow("under or scans") << "(mc like ? or fz = '人事')" << "%report%" << false;
+    }
+    void aBoundPatternIsServedByItsValue()
+    {
+        QFETCH(QString, test);
+        QFETCH(QString, pattern);
+        QFETCH(bool, served);
+        TempDatabase& t = *rows_;
+        std::vector<mx::SqlParam> params;
+        if (test.count(QLatin1Char('?')) == 2)
+            params.push_back(QStringLiteral("人事"));
+        params.push_back(pattern);
+        const QString sql = QStringLiteral("select id from wj where ") + test + QStringLiteral(" order by id");
+        QCOMPARE(mx::sqlite::UseLikeIndexes(sql, mx::sqlite::LikeIndexUse::Lead, nullptr, 0, true, &params) != sql,
+                 served);
+        QCOMPARE(mx::sqlite::UseLikeIndexes(sql), sql);  // without the values: scanned
+        // The same rows as the literal pattern.
+        QString literal = sql;
+        for (const mx::SqlParam& p : params) {
+            QString value = std::get<QString>(p);
+            literal.replace(literal.indexOf(QLatin1Char('?')), 1,
+                            QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        }
+        const QString expected = BareIds(t.db, literal);
+        const int h = t.db.OpenTable(sql, params);
+        QVERIFY(h);
+        QStringList ids;
+        for (t.db.MoveFirst(h); !t.db.IsEOF(h); t.db.MoveNext(h))
+            ids << t.db.ReadText(h, 1);
+        t.db.CloseTable(h);
+        QCOMPARE(ids.join(QLatin1Char(',')), expected);
     }
 
     // Adds, changes of names, regrouping, group renames and deletes: the

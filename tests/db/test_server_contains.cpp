@@ -1,3 +1,4 @@
+// Test runs: postgres (what only a server has: a connection that can be lost, the trigram indexes).
 // The "contains" searches on a server: served by the trigram indexes of a
 // prepared archive (the database classes its characters as UTF-8, so
 // Chinese makes trigrams), and finding exactly the rows the like scan
@@ -7,7 +8,7 @@
 #include "db/password_hash.h"
 #include "db/postgres/pg_access.h"
 #include "db_fixture.h"
-#include "files/quick_filter_condition.h"
+#include "files/file_list_store.h"
 
 #include <QTest>
 
@@ -15,11 +16,11 @@ using mx::testing::TempDatabase;
 
 namespace {
 
-// The ids the list statement (in the stored forms) finds, in order.
-QList<qint64> Ids(mx::DocumentDatabase& db, const QString& sql)
+// The ids the statement finds, in order.
+QList<qint64> Ids(mx::DocumentDatabase& db, const QString& sql, const std::vector<mx::SqlParam>& params)
 {
     QList<qint64> ids;
-    const int h = db.OpenStoredTable(sql);
+    const int h = db.OpenTable(sql, params);
     for (db.MoveFirst(h); h && !db.IsEOF(h); db.MoveNext(h))
         ids.append(db.ReadInt(h, 1));
     db.CloseTable(h);
@@ -66,12 +67,12 @@ private slots:
     void sameRowsAsTheScan()
     {
         QFETCH(QString, typed);
-        const QString sql = QStringLiteral("select id from wj") + mx::QuickFilterCondition(QStringLiteral("mc"), typed, {})
-                            + QStringLiteral(" order by id");
-        const QList<qint64> served = Ids(t_->db, sql);
+        const mx::ListStatement where = mx::ListWhere(t_->db.Dialect(), mx::ListCondition::QuickFilter(QStringLiteral("mc"), typed), false);
+        const QString sql = QStringLiteral("select id from wj") + where.sql + QStringLiteral(" order by id");
+        const QList<qint64> served = Ids(t_->db, sql, where.params);
         Set(t_->db, "set enable_bitmapscan = off");
         Set(t_->db, "set enable_indexscan = off");
-        const QList<qint64> scanned = Ids(t_->db, sql);
+        const QList<qint64> scanned = Ids(t_->db, sql, where.params);
         Set(t_->db, "reset enable_bitmapscan");
         Set(t_->db, "reset enable_indexscan");
         QCOMPARE(served, scanned);

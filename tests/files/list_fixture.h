@@ -91,7 +91,7 @@ inline std::unique_ptr<mx::MainWindow> WindowWithFiles(mxtest::ProgramFolder& fo
         AddFile(folder, {i, QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')), QStringLiteral("f%1").arg(i), QStringLiteral("组"), i});
     auto window = MakeMainWindow();
     mx::BuildListColumns(window->fileList(), QStringLiteral("wj"));
-    mx::LoadFileList(window->fileList(), QStringLiteral("wj"), QString(), 0);
+    mx::LoadFileList(window->fileList(), QStringLiteral("wj"), mx::ListCondition::All(), 0);
     return window;
 }
 

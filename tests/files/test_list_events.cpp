@@ -30,7 +30,7 @@ std::unique_ptr<MainWindow> NumberedWindow(mxtest::ProgramFolder& folder)
     folder.exec(QStringLiteral("update lbsz set xs=true,wz=0 where zdm='id' and bm='wj'"));
     auto window = listtest::MakeMainWindow();
     BuildListColumns(window->fileList(), QStringLiteral("wj"));
-    LoadFileList(window->fileList(), QStringLiteral("wj"), QString(), 0);
+    LoadFileList(window->fileList(), QStringLiteral("wj"), mx::ListCondition::All(), 0);
     return window;
 }
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         for (int r = 0; r < list->rowCountNow(); ++r)
             QCOMPARE(list->cellText(r, idColumn), QString::number(list->rowId(r)));
         // Nothing is stored: the next load shows the stored order again.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, ColumnOf(list, QStringLiteral("文件名称"))).first(), QStringLiteral("7"));
     }
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         list->setCurrentRow(5);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QSignalSpy spy(list, &FileListPane::fileOpenRequested);

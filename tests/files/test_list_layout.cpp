@@ -297,7 +297,7 @@ private Q_SLOTS:
         // (乙 sorts before 甲 by its character code.)
         QCOMPARE(ColumnTexts(list, ColumnOf(list, QStringLiteral("文件编号"))),
                  QStringList({"0000000003", "0000000001", "0000000002", "0000000004"}));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, ColumnOf(list, QStringLiteral("文件大小"))),
                  QStringList({"1.46KB", "900BYTE", "1.95KB", "100BYTE"}));
 
@@ -378,7 +378,7 @@ private Q_SLOTS:
         Button(&mover, "向上超级按钮")->click();
         QCOMPARE(ColumnTexts(list, name), QStringList({"f2", "f1", "f3", "f4"}));
         QCOMPARE(list->rowId(1), 1);
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, name), QStringList({"f2", "f1", "f3", "f4"}));
         QVERIFY(platform::DialogHook::shownTexts().isEmpty());
     }
@@ -409,7 +409,7 @@ private Q_SLOTS:
         list->setCurrentRow(1);
         QVERIFY(Button(&mover, "向下超级按钮")->isEnabled());
         // A full load ends without a current row: the buttons wait again.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->currentRow(), -1);
         QVERIFY(!Button(&mover, "向下超级按钮")->isEnabled());
         QVERIFY(!Button(&mover, "向上超级按钮")->isEnabled());

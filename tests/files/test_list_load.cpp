@@ -35,11 +35,11 @@ private Q_SLOTS:
         QCOMPARE(list->columnWidth(1), 220);
         QCOMPARE(list->columnWidth(0), 120);
         AddFile(folder, {1, QStringLiteral("0000000001"), QStringLiteral("报告"), QStringLiteral("人事"), 10});
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         // A load keeps the widths (and a width changed by the operator).
         QCOMPARE(list->columnWidth(1), 220);
         list->horizontalHeader()->resizeSection(2, 95);
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->columnWidth(1), 220);
         QCOMPARE(list->columnWidth(2), 95);
         const auto alignment = [&](int c) {
@@ -57,40 +57,63 @@ private Q_SLOTS:
         QCOMPARE(list->columnTitle(0), QStringLiteral("文件名称"));
         QCOMPARE(list->columnTitle(1), QStringLiteral("ID"));
         QCOMPARE(listtest::ColumnOf(list, QStringLiteral("文件分组")), -1);
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->cellText(0, 0), QStringLiteral("报告"));
         QCOMPARE(list->cellText(0, 1), QStringLiteral("1"));
     }
 
+    // The statement of a condition: its values bound, the owner's limit
+    // one more test of the "and" (never pasted into the text).
     void statementShapes_data()
     {
-        QTest::addColumn<QString>("condition");
+        using Line = SearchLine;
+        QTest::addColumn<ListCondition>("condition");
         QTest::addColumn<QString>("sortExpression");
         QTest::addColumn<bool>("global");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty condition, global") << QString() << QString() << true
-                                                 << "select  id,bh,mc from wj  where 1=1  order by xh asc";
-        QTest::newRow("empty condition, owner") << QString() << QString() << false
-                                                << "select  id,bh,mc from wj  where 1=1  and scr='O''Neil'order by xh asc";
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("every file, global") << ListCondition::All() << QString() << true
+                                            << "select  id,bh,mc from wj where 1=1  order by xh asc" << QStringList();
+        QTest::newRow("every file, owner") << ListCondition::All() << QString() << false
+                                           << "select  id,bh,mc from wj where scr=? order by xh asc"
+                                           << QStringList{"O'Neil"};
         QTest::newRow("group, owner, sorted")
-            << " where fz like '人事%'" << " order by mc asc" << false
-            << "select  id,bh,mc from wj  where (fz like '人事%') and scr='O''Neil' order by mc asc";
-        QTest::newRow("or parts, owner") << "where mc='a' or  mc='b'" << QString() << false
-                                         << "select  id,bh,mc from wj where (mc='a' or  mc='b') and scr='O''Neil'order by xh asc";
-        QTest::newRow("group, global, sorted") << " where fz like '人事%'" << " order by mc asc" << true
-                                               << "select  id,bh,mc from wj  where fz like '人事%'  order by mc asc";
+            << ListCondition::Group(QStringLiteral("人事")) << " order by mc asc" << false
+            << "select  id,bh,mc from wj where (fz=? or fz like ? escape '\\') and scr=?  order by mc asc"
+            << QStringList{"人事", "人事/%", "O'Neil"};
+        QTest::newRow("or lines, owner")
+            << ListCondition::Search({Line{Line::Join::First, "mc", Line::Test::Equal, "a", true},
+                                      Line{Line::Join::Or, "mc", Line::Test::Equal, "b", true}})
+            << QString() << false << "select  id,bh,mc from wj where (mc = ? or mc = ?) and scr=? order by xh asc"
+            << QStringList{"a", "b", "O'Neil"};
+        QTest::newRow("quick filter, wildcards kept, a group left out")
+            << ListCondition::QuickFilter("mc", "5%_'", {"机_密"}) << QString() << true
+            << "select  id,bh,mc from wj where mc like ? and fz<>? and fz not like ? escape '\\' order by xh asc"
+            << QStringList{"%5%_'%", "机_密", "机\\_密/%"};
     }
     void statementShapes()
     {
-        QFETCH(QString, condition);
+        QFETCH(ListCondition, condition);
         QFETCH(QString, sortExpression);
         QFETCH(bool, global);
         QFETCH(QString, expected);
+        QFETCH(QStringList, values);
         mxtest::ProgramFolder folder;
         QVERIFY(folder.openSession(QStringLiteral("O'Neil"), global ? QStringLiteral("全局参数|") : QStringLiteral("搜索文件|"),
                                    false));
-        session().SortExpression = sortExpression;
-        QCOMPARE(FullListStatement(QStringLiteral("wj"), QStringLiteral("bh,mc"), condition, SessionListViewer()), expected);
+        const ListStatement statement = FullListStatement(folder.db(), QStringLiteral("wj"), QStringLiteral("bh,mc"),
+                                                          condition.withLimits(SessionListLimits()), sortExpression);
+        // The text in SQLite's forms (the server's like is "ilike").
+        if (!mxtest::OnPostgres())
+            QCOMPARE(statement.sql, expected);
+        QStringList bound;
+        for (const SqlParam& p : statement.params)
+            bound << std::get<QString>(p);
+        QCOMPARE(bound, values);
+        // The database takes it as it is.
+        const int h = folder.db().OpenTable(statement.sql, statement.params);
+        QVERIFY2(h != 0, qPrintable(folder.db().LastError()));
+        folder.db().CloseTable(h);
     }
 
     void ownerFilterShowsOwnRowsButCountsAll()
@@ -104,26 +127,32 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        session().ListCondition = QStringLiteral(" where fz like '人事%'");
-        LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+        list->setListCondition(ListCondition::Group(QStringLiteral("人事")));
+        LoadFileList(list, QStringLiteral("wj"), list->listCondition(), 0);
         ShowFileCounts(window->workspace());
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("丙")}));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：3份  共：600BYTE"));
 
         // The filter holds for the whole condition: for every "or" part, and
-        // a comment in the condition cannot cut it off.
+        // a value cannot cut it off.
+        using Line = SearchLine;
         const QString other = QStringLiteral("李四");
-        for (const QString& condition : {QStringLiteral(" where scr='李四' or  mc='甲'"),
-                                         QStringLiteral(" where scr='李四' --"), QStringLiteral(" where scr='李四' /*")}) {
-            LoadFileList(list, QStringLiteral("wj"), condition, 0);
-            QVERIFY2(!ColumnTexts(list, 5).contains(other), qPrintable(condition));
+        for (const QString& value : {QStringLiteral("李四"), QStringLiteral("李四' --"), QStringLiteral("李四' /*")}) {
+            LoadFileList(list, QStringLiteral("wj"),
+                         ListCondition::Search({Line{Line::Join::First, "scr", Line::Test::Equal, value, true},
+                                                Line{Line::Join::Or, "mc", Line::Test::Equal, "甲", true}}),
+                         0);
+            QVERIFY2(!ColumnTexts(list, 5).contains(other), qPrintable(value));
         }
-        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where mc='甲' or  mc='丁'"), 0);
+        LoadFileList(list, QStringLiteral("wj"),
+                     ListCondition::Search({Line{Line::Join::First, "mc", Line::Test::Equal, "甲", true},
+                                            Line{Line::Join::Or, "mc", Line::Test::Equal, "丁", true}}),
+                     0);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("丁")}));
 
         // With "全局参数" every row of the condition is shown.
         session().OperatorRights = QStringLiteral("全局参数|");
-        LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+        ReloadFileList(list);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     }
 
@@ -137,15 +166,15 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, 1), QStringList({"c", "a", "b"}));
         QCOMPARE(list->rowId(0), 2);
         QCOMPARE(list->model()->index(0, 3).data(FileListModel::IdRole).toLongLong(), 2);
         session().SortExpression = QStringLiteral(" order by dxsz asc");
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, 1), QStringList({"b", "a", "c"}));
         session().SortExpression = QStringLiteral(" order by mc asc");
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, 1), QStringList({"a", "b", "c"}));
         // The numbers show in their shortest form.
         QCOMPARE(ColumnTexts(list, listtest::ColumnOf(list, QStringLiteral("阅览次数"))), QStringList({"0", "0", "0"}));
@@ -160,8 +189,8 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        session().ListCondition = QStringLiteral(" where fz like '") + Sq(QStringLiteral("O'Brien")) + QStringLiteral("%'");
-        LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+        list->setListCondition(ListCondition::QuickFilter(QStringLiteral("fz"), QStringLiteral("O'Brien")));
+        ReloadFileList(list);
         ShowFileCounts(window->workspace());
         QCOMPARE(ColumnTexts(list, 1), QStringList{QStringLiteral("it's")});
         QCOMPARE(list->cellText(0, 4), QStringLiteral("O'Brien/合同"));
@@ -176,11 +205,11 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->cellText(0, 1), QString());
         QCOMPARE(list->cellText(0, 0), QStringLiteral("0000000001"));
         list->setCurrentRow(0);
-        LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 2);
         QCOMPARE(list->cellText(0, 1), QStringLiteral("100年1月1日"));
     }
 
@@ -193,13 +222,13 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where mc='二'"), 0);
+        LoadFileList(list, QStringLiteral("wj"), ListCondition::QuickFilter(QStringLiteral("mc"), QStringLiteral("二")), 0);
         QCOMPARE(list->rowCountNow(), 1);
         QCOMPARE(list->currentRow(), -1);
 
         // Mode 1 ignores the condition: the row with the highest id goes on top.
         AddFile(folder, {3, QStringLiteral("0000000003"), QStringLiteral("三"), QStringLiteral("乙"), 2048});
-        LoadFileList(list, QStringLiteral("wj"), QString(), 1);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 1);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("三"), QStringLiteral("二")}));
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(list->rowId(0), 3);
@@ -208,21 +237,21 @@ private Q_SLOTS:
         // Mode 2 rereads the current row only.
         QVERIFY(folder.exec(QStringLiteral("update wj set mc='三改' where id=3")));
         QVERIFY(folder.exec(QStringLiteral("update wj set mc='二改' where id=2")));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 2);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("三改"), QStringLiteral("二")}));
         list->setCurrentRow(1);
-        LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 2);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("三改"), QStringLiteral("二改")}));
         QCOMPARE(list->rowId(1), 2);
 
         // Without a current row mode 2 changes nothing.
         list->selectionModel()->clearCurrentIndex();
         QVERIFY(folder.exec(QStringLiteral("update wj set mc='x' where id=2")));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 2);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("三改"), QStringLiteral("二改")}));
 
         // A full load replaces every row again.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(ColumnTexts(list, 1), QStringList({QStringLiteral("一"), QStringLiteral("x"), QStringLiteral("三改")}));
     }
 
@@ -242,7 +271,7 @@ private Q_SLOTS:
         FileListModel* model = list->listModel();
         BuildListColumns(list, QStringLiteral("wj"));
 
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QVERIFY(model->loading());
         QVERIFY(model->rowCount() < 2500);
         QCOMPARE(list->rowId(0), 2500);  // xh order: the highest id first
@@ -250,27 +279,29 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 2500);
         QCOMPARE(list->rowId(2499), 1);
 
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         list->SelectAllRows();
         QVERIFY(!model->loading());
         QCOMPARE(list->selectedRowList().size(), 2500);
 
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         list->HeaderClicked(1);  // 文件名称, ascending
         QCOMPARE(model->rowCount(), 2500);
         QCOMPARE(list->cellText(0, 1), QStringLiteral("f1"));
         QCOMPARE(list->cellText(2499, 1), QStringLiteral("f999"));
 
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         AddFile(folder, {0, QStringLiteral("0000002501"), QStringLiteral("新"), QStringLiteral("甲"), 5});
-        LoadFileList(list, QStringLiteral("wj"), QString(), 1);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 1);
         QCOMPARE(model->rowCount(), 2501);
         QCOMPARE(list->cellText(0, 1), QStringLiteral("新"));
         QCOMPARE(list->rowId(2500), 1);
 
         // A list replaced while loading closes the rest unread.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
-        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where mc='f7'"), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
+        LoadFileList(list, QStringLiteral("wj"),
+                     ListCondition::Search({SearchLine{SearchLine::Join::First, "mc", SearchLine::Test::Equal, "f7", true}}),
+                     0);
         QCOMPARE(list->rowCountNow(), 1);
     }
 
@@ -285,24 +316,29 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        session().ListCondition = QString();
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 1);
         const QString before = window->StatusPart(2);
         QCOMPARE(before, QStringLiteral(" 文件总数：1份  共：5BYTE"));
-        session().ListCondition = QStringLiteral(" where mc like 'oops");
-        LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+        // A field that is no column of wj.
+        list->setListCondition(ListCondition::QuickFilter(QStringLiteral("oops"), QStringLiteral("x")));
+        ReloadFileList(list);
         ShowFileCounts(window->workspace());
         QCOMPARE(list->rowCountNow(), 0);
         QVERIFY(list->readFailure().startsWith(QStringLiteral("文件列表读取失败：")));
         QVERIFY(mx::platform::DialogHook::shownTexts().last().startsWith(QStringLiteral("读取文件列表失败：")));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：读取失败"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->rowCountNow(), 1);
         QVERIFY(list->readFailure().isEmpty());
-        // A condition cannot add a second statement.
-        LoadFileList(list, QStringLiteral("wj"), QStringLiteral(" where 1=1; delete from wj; --"), 0);
+        // A field or a term cannot add a second statement.
+        LoadFileList(list, QStringLiteral("wj"),
+                     ListCondition::QuickFilter(QStringLiteral("1=1; delete from wj; --"), QStringLiteral("x")), 0);
+        QCOMPARE(list->rowCountNow(), 0);
+        LoadFileList(list, QStringLiteral("wj"),
+                     ListCondition::QuickFilter(QStringLiteral("mc"), QStringLiteral("'; delete from wj; --")), 0);
+        QCOMPARE(list->rowCountNow(), 0);
         QCOMPARE(folder.count(QStringLiteral("select count(*) from wj")), 1);
     }
 
@@ -315,7 +351,7 @@ private Q_SLOTS:
         auto window = listtest::MakeMainWindow();
         FileListPane* list = window->fileList();
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->columnCountNow(), 0);
         QCOMPARE(list->rowCountNow(), 0);
     }
@@ -343,7 +379,6 @@ private Q_SLOTS:
             QVERIFY(AddFile(folder, {n, QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')), QStringLiteral("f%1").arg(n), QString(), size}));
         }
         auto window = listtest::MakeMainWindow();
-        session().ListCondition = QString();
         ShowFileCounts(window->workspace());
         QCOMPARE(window->StatusPart(2), expected);
     }
@@ -369,12 +404,12 @@ private Q_SLOTS:
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         BuildListColumns(list, QStringLiteral("wj"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QVERIFY(!list->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
         QVERIFY(!list->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
         // Each row shows the icon of its type, whether or not the type is a shown column.
         QVERIFY(folder.exec(QStringLiteral("update wj set lx='pdf' where id=2")));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         auto iconOf = [list](int row) { return list->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(); };
         QCOMPARE(iconOf(0), platform::TypeIcon(QStringLiteral("txt")).pixmap(16, 16).toImage());
         QCOMPARE(iconOf(1), platform::TypeIcon(QStringLiteral("pdf")).pixmap(16, 16).toImage());
@@ -388,7 +423,7 @@ private Q_SLOTS:
         const QImage shot = list->viewport()->grab().toImage();
         QVERIFY(!shot.isNull());
         // After a full load the list is shown again.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QVERIFY(list->isVisible());
     }
 };

@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         // The operator's own full load shows the stored order again, and a
         // refresh after it keeps that.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         RefreshFileList(list);
         QCOMPARE(listtest::ColumnTexts(list, name).first(), QStringLiteral("f35"));  // xh 0
     }

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(listtest::AddFile(folder, {2, QStringLiteral("0000000001"), QStringLiteral("甲"), QStringLiteral("人事"), 1536}));
         QVERIFY(db.ExecuteSql(QStringLiteral("update wj set b13='100年1月1日'")));
         FileListRows rows(4);
-        QVERIFY(ReadListRows(db, QStringLiteral("select id,mc,xh,dx,b13 from wj"), 4, &rows));
+        QVERIFY(ReadListRows(db, ListStatement{QStringLiteral("select id,mc,xh,dx,b13 from wj"), {}}, 4, &rows));
         QCOMPARE(rows.rowCount(), 1);
         QCOMPARE(rows.text(0, 0).toString(), QStringLiteral("甲"));
         QCOMPARE(rows.text(0, 1).toString(), QStringLiteral("2"));
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(rows.text(0, 3).toString(), QString());
         // A statement the database refuses gives no rows at all.
         FileListRows none(1);
-        QVERIFY(!ReadListRows(db, QStringLiteral("select id,mc from wj where"), 1, &none));
+        QVERIFY(!ReadListRows(db, ListStatement{QStringLiteral("select id,mc from wj where"), {}}, 1, &none));
         QCOMPARE(none.rowCount(), 0);
     }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(listtest::AddFile(folder, {2, QStringLiteral("0000000001"), QStringLiteral("甲"), QStringLiteral("人事"), 1536}));
         QVERIFY(db.ExecuteSql(QStringLiteral("update wj set mc=null, bh=12, xh=null, b3=2.5")));
         FileListRows rows(4);
-        QVERIFY(ReadListRows(db, QStringLiteral("select id,mc,bh,xh,b3 from wj"), 4, &rows));
+        QVERIFY(ReadListRows(db, ListStatement{QStringLiteral("select id,mc,bh,xh,b3 from wj"), {}}, 4, &rows));
         QCOMPARE(rows.rowCount(), 1);
         const QStringList expected = {QString(), QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("2.5")};
         for (int c = 0; c < 4; ++c)
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!ReadNewestListRow(db, QStringLiteral("wj"), QStringLiteral("bh,mc"), 2));
         QVERIFY(!ReadDetailValues(db, {QStringLiteral("bh"), QStringLiteral("mc")}, 99));
         QCOMPARE(ReadSequenceNumber(db, 99), qint64(0));
-        const std::optional<FileCounts> counts = ReadFileCounts(db, QString());
+        const std::optional<FileCounts> counts = ReadFileCounts(db, ListCondition::All());
         QVERIFY(counts);
         QCOMPARE(counts->count, qint64(0));
         QCOMPARE(FileCountsText(*counts), QStringLiteral(" 文件总数：0份  共：0BYTE"));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(newest->texts, (QStringList{QStringLiteral("0000000002"), QStringLiteral("乙")}));
         QCOMPARE(ReadDetailValues(db, {QStringLiteral("mc"), QStringLiteral("dxsz")}, newest->id),
                  std::optional<QStringList>(QStringList{QStringLiteral("乙"), QStringLiteral("20")}));
-        const std::optional<FileCounts> group = ReadFileCounts(db, QStringLiteral("where fz like '人事%'"));
+        const std::optional<FileCounts> group = ReadFileCounts(db, ListCondition::Group(QStringLiteral("人事")));
         QVERIFY(group);
         QCOMPARE(FileCountsText(*group), QStringLiteral(" 文件总数：1份  共：10BYTE"));
     }

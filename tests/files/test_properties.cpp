@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(grid->item(titles.indexOf(QStringLiteral("文件名称")), 1)->text(), QStringLiteral("f2"));
         QCOMPARE(grid->item(titles.indexOf(QStringLiteral("ID")), 1)->text(), QStringLiteral("2"));
         // A full load leaves no current row: no file's values, in either form.
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(list->currentRow(), -1);
         QCOMPARE(Column(grid, 0), titles);
         QCOMPARE(Column(grid, 1), QStringList(titles.size(), QString()));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         list->setCurrentRow(0);
         QCOMPARE(OpenFromMenu(window.get()), props);
         QCOMPARE(grid->item(name, 1)->text(), QStringLiteral("f1"));
-        LoadFileList(list, QStringLiteral("wj"), QString(), 0);
+        LoadFileList(list, QStringLiteral("wj"), mx::ListCondition::All(), 0);
         QCOMPARE(Column(grid, 1), QStringList(list->columnCountNow(), QString()));
         props->close();
     }

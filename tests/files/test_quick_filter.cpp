@@ -2,9 +2,10 @@
 // placeholder states, the runs at each change or each key, and the
 // exclusion of protected groups.
 #include "content/content_indexer.h"
-#include "files/quick_filter_condition.h"
+#include "db/sql_dialect.h"
 #include "files/ui/quick_filter_bar.h"
 #include "groups/ui/group_tree_pane.h"
+#include "list_condition_print.h"
 #include "list_fixture.h"
 #include "platform/ini_file.h"
 #include "platform/ui/dialogs.h"
@@ -59,15 +60,18 @@ private Q_SLOTS:
     void initTestCase() { mxtest::InstallHooks(); }
     void init() { platform::DialogHook::clearShown(); }
 
-    void conditionShape()
+    // The filter's value: the term as typed (its wildcards kept), the
+    // protected groups left out with their sub-groups.
+    void conditionValue()
     {
-        QCOMPARE(QuickFilterCondition(QStringLiteral("mc"), QStringLiteral("it's"), {}),
-                 QStringLiteral(" where mc like '%it''s%'"));
-        QCOMPARE(QuickFilterCondition(QStringLiteral("bz"), QString(), {QStringLiteral("机密"), QStringLiteral("O'K/子")}),
-                 QStringLiteral(" where bz like '%%' and fz <> '机密' and fz not like '机密/%' "
-                                " and fz <> 'O''K/子' and fz not like 'O''K/子/%' "));
-        QCOMPARE(QuickFilterCondition(QStringLiteral("mc"), QStringLiteral("a"), {QStringLiteral("5%_组")}),
-                 QStringLiteral(" where mc like '%a%' and fz <> '5%_组' and fz not like '5\\%\\_组/%' escape '\\' "));
+        const ListCondition c = ListCondition::QuickFilter(QStringLiteral("mc"), QStringLiteral("it's"), {QStringLiteral("机密")});
+        QCOMPARE(c.field(), QStringLiteral("mc"));
+        QCOMPARE(c.term(), QStringLiteral("it's"));
+        QCOMPARE(c.leftOut(), QStringList{QStringLiteral("机密")});
+        const ListStatement where = ListWhere(SqliteDialect(), c, false);
+        QCOMPARE(where.sql, QStringLiteral(" where mc like ? and fz<>? and fz not like ? escape '\\'"));
+        QCOMPARE(where.params.size(), size_t(3));
+        QCOMPARE(std::get<QString>(where.params[0]), QStringLiteral("%it's%"));
     }
 
     void fieldChooserFilledAtStart()
@@ -123,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QString());
         QCOMPARE(bar->textColour(), QColor(Qt::black));
         QCOMPARE(runs.count(), 1);
-        QCOMPARE(runs.first().first().toString(), QStringLiteral(" where mc like '%%'"));
+        QCOMPARE(runs.first().first().value<ListCondition>().term(), QString());
         QCOMPARE(window->fileList()->rowCountNow(), 5);
         // A second click changes nothing.
         LeftPress(box);
@@ -153,7 +157,7 @@ private Q_SLOTS:
         QSignalSpy runs(bar, &QuickFilterBar::filterRun);
         QTest::keyClicks(box, QStringLiteral("ab"));
         QCOMPARE(runs.count(), 2);
-        QCOMPARE(runs.at(1).first().toString(), QStringLiteral(" where mc like '%ab%'"));
+        QCOMPARE(runs.at(1).first().value<ListCondition>().term(), QStringLiteral("ab"));
         QCOMPARE(Names(window.get()), QStringList({QStringLiteral("abc报告"), QStringLiteral("xabcx"), QStringLiteral("abd"),
                                                    QStringLiteral("it's abc")}));
         // A quote is sought as it is.
@@ -211,16 +215,15 @@ private Q_SLOTS:
         QCOMPARE(runs.count(), 0);
         QTest::keyClicks(box, QStringLiteral("abc"));
         QTest::keyClick(box, Qt::Key_Return);
-        QStringList conditions;
+        QStringList terms;
         for (const QList<QVariant>& run : runs)
-            conditions.append(run.first().toString());
-        QCOMPARE(conditions, QStringList({QStringLiteral(" where mc like '%%'"), QStringLiteral(" where mc like '%a%'"),
-                                          QStringLiteral(" where mc like '%ab%'"), QStringLiteral(" where mc like '%abc%'")}));
+            terms.append(run.first().value<ListCondition>().term());
+        QCOMPARE(terms, QStringList({QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}));
         QCOMPARE(Names(window.get()), QStringList({QStringLiteral("abc报告"), QStringLiteral("xabcx"), QStringLiteral("it's abc")}));
         // A text with a quote, then Enter.
         box->setText(QStringLiteral("it's"));
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(runs.last().first().toString(), QStringLiteral(" where mc like '%it''s%'"));
+        QCOMPARE(runs.last().first().value<ListCondition>().term(), QStringLiteral("it's"));
         QCOMPARE(Names(window.get()), QStringList{QStringLiteral("it's abc")});
     }
 
@@ -255,13 +258,13 @@ private Q_SLOTS:
         QCOMPARE(tree->Count(), 5);
         // Opened with its password in this run: still left out.
         tree->SetSelectedImage(2, 2);
-        session().ListCondition = QStringLiteral(" where fz like '人事%'");
+        window->fileList()->setListCondition(ListCondition::Group(QStringLiteral("人事")));
         QuickFilterBar* bar = window->quickFilter();
         LeftPress(bar->textBox());
         bar->textBox()->setText(QStringLiteral("ab"));
         QCOMPARE(Names(window.get()), expected);
-        // ListCondition stays, and the counts follow it.
-        QCOMPARE(session().ListCondition, QStringLiteral(" where fz like '人事%'"));
+        // The list condition stays, and the counts follow it.
+        QCOMPARE(window->fileList()->listCondition(), ListCondition::Group(QStringLiteral("人事")));
         QCOMPARE(window->StatusPart(2), QStringLiteral(" 文件总数：3份  共：30BYTE"));
     }
 
@@ -297,7 +300,7 @@ private Q_SLOTS:
             QCOMPARE(bar->textColour(), QColor(Qt::black));
             if (enterMode)
                 QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(runs.last().first().toString(), QStringLiteral(" where mc like '%ab%'"));
+            QCOMPARE(runs.last().first().value<ListCondition>().term(), QStringLiteral("ab"));
             QCOMPARE(modal.name, QString());
         } else {
             QCOMPARE(box->text(), QStringLiteral("输入内容查询"));

@@ -121,7 +121,7 @@ public:
         return folder.scalar(QStringLiteral("select max(id) from wj")).toLongLong();
     }
 
-    void loadList() { mx::LoadFileList(list(), QStringLiteral("wj"), QString(), 0); }
+    void loadList() { mx::LoadFileList(list(), QStringLiteral("wj"), mx::ListCondition::All(), 0); }
     int rowOf(qint64 id) const
     {
         for (int r = 0; r < list()->rowCountNow(); ++r)

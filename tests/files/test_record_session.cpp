@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QtTest>
+#include "list_condition_print.h"
 
 using namespace mx;
 using mx::platform::DialogHook;
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
         // Files come in through 增加 in the group 人事/合同.
         office.clickGroup(2);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事/合同' or fz like '人事/合同/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事/合同")));
         office.addAndStore(office.source(QStringLiteral("O'Brien 合同.doc"), small), QStringLiteral("甲方"));
         QCOMPARE(DialogHook::shownTexts().last(), QStringLiteral("O'Brien 合同.doc 保存成功!"));
         office.addAndStore(office.source(QStringLiteral("扫描件.pdf"), large));
@@ -195,7 +196,7 @@ private Q_SLOTS:
         office.clickGroup(3);
         QCOMPARE(DialogHook::shown().first().kind, QStringLiteral("input"));
         QCOMPARE(DialogHook::shown().first().text, QStringLiteral("访问: 档案 需要密码:"));
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='档案' or fz like '档案/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("档案")));
         QCOMPARE(office.list()->rowCountNow(), 0);
         office.clickGroup(1);
         QCOMPARE(office.list()->rowCountNow(), 2);
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(!office.panel()->HasUnsavedEdits());
         QVERIFY(office.box("名称编辑框")->isReadOnly());
         // The selection went on: the other group is listed, the panel cleared.
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事")));
         QCOMPARE(office.box("编号编辑框")->text(), QString());
         if (adding) {
             QCOMPARE(office.folder.count(QStringLiteral("select count(*) from wj where mc='新'")), save ? 1 : 0);

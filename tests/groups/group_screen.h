@@ -57,9 +57,9 @@ struct GroupScreen {
     }
 
     // Shows the files of the condition and selects the rows whose id is listed.
-    void showAndSelect(const QString& condition, const QList<qint64>& ids)
+    void showAndSelect(const mx::ListCondition& condition, const QList<qint64>& ids)
     {
-        mx::session().ListCondition = condition;
+        list->setListCondition(condition);
         mx::LoadFileList(list, QStringLiteral("wj"), condition, 0);
         list->clearSelection();
         QItemSelectionModel* sel = list->selectionModel();

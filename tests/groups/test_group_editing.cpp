@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "list_condition_print.h"
 
 using namespace mx;
 using grouptest::GroupScreen;
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(s.tree->IsExpanded(parent));
         QCOMPARE(session().TreeLastItem, 8);
         // The new group's own list is shown: empty.
-        QCOMPARE(session().ListCondition, GroupListCondition(expectedPath));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(expectedPath));
         QCOMPARE(s.list->rowCountNow(), 0);
         QCOMPARE(s.tableMismatch(), QString());
         passwords.insert(name, QString());

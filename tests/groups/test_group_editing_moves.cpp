@@ -5,6 +5,7 @@
 
 #include "groups/ui/group_tree.h"
 #include "platform/ui/dialogs.h"
+#include "list_condition_print.h"
 
 using namespace mx;
 using grouptest::GroupScreen;
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(s.tree->SelectedImage(1), OpenGroupImage);
         QVERIFY(s.tree->IsExpanded(1));
         QCOMPARE(s.tree->Selected(), 4);
-        QCOMPARE(session().ListCondition, GroupListCondition(QStringLiteral("A")));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("A")));
         QCOMPARE(s.tableMismatch(), QString());
         // Its password still opens it after a fresh load.
         s.tree->LoadGroupTree(QStringLiteral("wjfz"));

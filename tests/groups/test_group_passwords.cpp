@@ -18,7 +18,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+#include "list_condition_print.h"
 
 using namespace mx;
 using Hook = mx::platform::DialogHook;
@@ -221,12 +223,14 @@ private Q_SLOTS:
         QCOMPARE(tree.SelectedImage(kContracts), LockImage);
         Hook::clearShown();
         Hook::queueInput(QStringLiteral("新'密码"));
+        QSignalSpy chosen(&tree, &GroupTreePane::listConditionChosen);
         tree.SelectionSteps(kContracts, platform::TreeBox::SelectionCause::Mouse);
         QCOMPARE(inputsShown(), 1);
         QCOMPARE(tree.SelectedImage(kContracts), OpenGroupImage);
         // Its sub-group 2020 is still closed: its files stay out.
-        QCOMPARE(session().ListCondition,
-                 QStringLiteral(" where (fz='合同' or fz like '合同/%') and fz <> '合同/2020' and fz not like '合同/2020/%'"));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().value<ListCondition>(),
+                 ListCondition::Group(QStringLiteral("合同"), {QStringLiteral("合同/2020")}));
     }
 
     void removingThePasswordReopensTheNode()
@@ -254,10 +258,12 @@ private Q_SLOTS:
         QCOMPARE(tree.SelectedImage(kArchive), OpenGroupImage);
         // An ordinary folder again; the root lists everything again.
         Hook::clearShown();
+        QSignalSpy chosen(&tree, &GroupTreePane::listConditionChosen);
         tree.SelectionSteps(kArchive, platform::TreeBox::SelectionCause::Mouse);
         tree.SelectionSteps(0, platform::TreeBox::SelectionCause::Mouse);
         QVERIFY(Hook::shown().isEmpty());
-        QCOMPARE(session().ListCondition, QString());
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.last().first().value<ListCondition>(), ListCondition::All());
     }
 
     void wrongOldPassword_data()

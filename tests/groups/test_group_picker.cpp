@@ -253,7 +253,10 @@ private Q_SLOTS:
         QVERIFY(s.folder.exec(QStringLiteral("update wj set xh=id")));
         s.tree->SetSelected(1);  // whatever the main tree shows
         // A search result spanning groups, two rows of it selected.
-        const QString condition = QStringLiteral(" where fz like '%2020%' or fz like '人事%'");
+        using Line = SearchLine;
+        const ListCondition condition = ListCondition::Search(
+            {Line{Line::Join::First, QStringLiteral("fz"), Line::Test::Like, QStringLiteral("%2020%")},
+             Line{Line::Join::Or, QStringLiteral("fz"), Line::Test::Like, QStringLiteral("人事%")}});
         s.showAndSelect(condition, {a, c});
         QCOMPARE(s.list->rowCountNow(), 3);
         QCOMPARE(s.list->selectedRowList().size(), 2);
@@ -283,7 +286,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("修改文件：调整分组丙'.doc，原分组:人事/O'Brien 到 新分组:合同书"),
                               QStringLiteral("修改文件：调整分组甲.doc，原分组:合同/2020 到 新分组:合同书")}));
         // The list is shown again by its condition: the moved rows left it.
-        QCOMPARE(session().ListCondition, condition);
+        QVERIFY(s.list->listCondition() == condition);
         QCOMPARE(s.list->rowCountNow(), 1);
         QCOMPARE(s.list->rowId(0), b);
         QVERIFY(!picker.isVisible());
@@ -297,7 +300,7 @@ private Q_SLOTS:
         GroupScreen s;
         QVERIFY(s.open());
         const qint64 a = s.addFile(QStringLiteral("甲.doc"), QStringLiteral("合同"));
-        s.showAndSelect(QString(), {a});
+        s.showAndSelect(mx::ListCondition::All(), {a});
         const QMap<QString, QString> files = s.groupsOfFiles();
         GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
@@ -327,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(s.folder.exec(QStringLiteral("create trigger no_move before update on wj when old.id=%1 "
                                              "begin select raise(abort,'refused'); end")
                                   .arg(b)));
-        s.showAndSelect(QString(), {a, b, c});
+        s.showAndSelect(mx::ListCondition::All(), {a, b, c});
         const qint64 logs = lastLogId(s);
         GroupPickerWindow picker(s.window->workspace(), s.window.get());
         picker.SetPickerMode(kRegroup);
@@ -352,7 +355,7 @@ private Q_SLOTS:
         GroupScreen s;
         QVERIFY(s.open());
         const qint64 a = s.addFile(QStringLiteral("甲.mp3"), QStringLiteral("合同"));
-        s.showAndSelect(QString(), {a});
+        s.showAndSelect(mx::ListCondition::All(), {a});
         QStringList searches;
         s.window->workspace().hooks.mediaPlayerOpen = [] { return true; };
         s.window->workspace().hooks.mediaSearch = [&](const QString& condition) { searches << condition; };
@@ -363,7 +366,7 @@ private Q_SLOTS:
         doubleClick(picker, 4);
         QCOMPARE(Hook::shownTexts(),
                  QStringList{QStringLiteral("系统自动搜索 合同书 里的媒体文件, 根据文件数量可能花费一些时间, 是否继续 ?")});
-        QCOMPARE(searches, QStringList{QStringLiteral("where fz like '%合同书%'")});
+        QCOMPARE(searches, QStringList{QStringLiteral("合同书")});
         QCOMPARE(s.groupsOfFiles().value(QStringLiteral("甲.mp3")), QStringLiteral("合同"));
         QVERIFY(picker.isVisible());
         QCOMPARE(picker.PickerMode(), kRegroup);
@@ -392,7 +395,7 @@ private Q_SLOTS:
         GroupScreen s;
         QVERIFY(s.open(QStringLiteral("张三"), rights, false));
         const qint64 a = s.addFile(QStringLiteral("甲.doc"), QStringLiteral("合同"));
-        s.showAndSelect(QString(), currentRow ? QList<qint64>{a} : QList<qint64>{});
+        s.showAndSelect(mx::ListCondition::All(), currentRow ? QList<qint64>{a} : QList<qint64>{});
         QString shown;
         QString mode;
         // Whatever opens modally is noted and closed.

@@ -17,13 +17,15 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QtTest>
+#include "list_condition_print.h"
 
 using namespace mx;
 using Hook = mx::platform::DialogHook;
 
 namespace {
 
-const QString kUnchanged = QStringLiteral("<unchanged>");
+// No list chosen since: a condition none of the steps gives.
+const ListCondition kUnchanged = ListCondition::Files({-1});
 
 // A main window on the sample groups, signed in as the operator.
 struct Screen {
@@ -48,7 +50,7 @@ struct Screen {
         window->ApplyDisplayMode();
         tree = window->groupTree();
         tree->LoadGroupTree(QStringLiteral("wjfz"));
-        session().ListCondition = kUnchanged;
+        mxtest::SetShownCondition(kUnchanged);
         return true;
     }
 
@@ -62,7 +64,7 @@ struct Screen {
     }
     qint64 listed()
     {
-        return folder.count(QStringLiteral("select count(id) from wj") + session().ListCondition);
+        return mxtest::CountOf(folder.db(), mxtest::ShownCondition());
     }
 };
 
@@ -103,14 +105,14 @@ private Q_SLOTS:
         QVERIFY(s.open());
         QTest::mousePress(s.tree->viewport(), Qt::LeftButton, {}, s.tree->NodeRect(1).center());
         QCOMPARE(s.tree->Selected(), 1);
-        session().ListCondition = kUnchanged;
+        mxtest::SetShownCondition(kUnchanged);
         const QPoint over = s.tree->NodeRect(4).center();
         QMouseEvent move(QEvent::MouseMove, over, s.tree->viewport()->mapToGlobal(over), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(s.tree->viewport(), &move);
         QTest::mouseRelease(s.tree->viewport(), Qt::LeftButton, {}, over);
         QCOMPARE(s.tree->Selected(), 1);
-        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(mxtest::ShownCondition(), kUnchanged);
         QVERIFY(Hook::shown().isEmpty());
     }
 
@@ -119,27 +121,27 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.open());
         s.click(1);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同' or fz like '合同/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同")));
         QCOMPARE(s.listed(), 3);  // not 合同书 nor its sub-group
-        session().ListCondition = kUnchanged;
+        mxtest::SetShownCondition(kUnchanged);
         s.key(Qt::Key_Down);  // 合同 is collapsed: on to 合同书
         QCOMPARE(s.tree->Selected(), 4);
-        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(mxtest::ShownCondition(), kUnchanged);
         s.key(Qt::Key_Down);  // onto the closed group 人事: nothing is asked
         QCOMPARE(s.tree->Selected(), 5);
-        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(mxtest::ShownCondition(), kUnchanged);
         QCOMPARE(inputsShown(), 0);
         s.key(Qt::Key_Up);
         QCOMPARE(s.tree->Selected(), 4);
-        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(mxtest::ShownCondition(), kUnchanged);
         // Clicking the node the keys moved to refills the list.
         s.click(4);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同书")));
         QCOMPARE(s.listed(), 2);
         s.key(Qt::Key_Up);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同书")));
         s.click(1);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同' or fz like '合同/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同")));
         QVERIFY(Hook::shown().isEmpty());
     }
 
@@ -196,7 +198,7 @@ private Q_SLOTS:
         s.click(5);  // 人事, opened at once for the administrator
         s.tree->Expand(5);
         s.click(6);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事/O''Brien' or fz like '人事/O''Brien/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事/O'Brien")));
         QCOMPARE(s.listed(), 1);
     }
 
@@ -208,14 +210,14 @@ private Q_SLOTS:
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("遇到加密分组，全部显示已禁止，请选择未加密分组!")});
         QCOMPARE(Hook::shown().first().title, QStringLiteral("提示"));
         QCOMPARE(Hook::shown().first().icon, platform::Icon::Information);
-        QCOMPARE(session().ListCondition, kUnchanged);
+        QCOMPARE(mxtest::ShownCondition(), kUnchanged);
         // Without protected groups the root lists everything.
         QVERIFY(s.folder.exec(QStringLiteral("update wjfz set mm=''")));
         Hook::clearShown();
         s.click(1);
         s.click(0);
         QVERIFY(Hook::shown().isEmpty());
-        QCOMPARE(session().ListCondition, QString());
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::All());
         QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
     }
 
@@ -225,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(s.open());
         s.click(0);
         QVERIFY(Hook::shown().isEmpty());
-        QCOMPARE(session().ListCondition, QString());
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::All());
         QCOMPARE(s.listed(), 8);
         QCOMPARE(s.tree->Text(0), QStringLiteral("文件服务器"));
     }
@@ -260,7 +262,8 @@ private Q_SLOTS:
         s.click(1);
         QStringList names;
         DocumentDatabase& db = s.folder.db();
-        const int h = db.OpenTable(QStringLiteral("select fz from wj") + session().ListCondition + QStringLiteral(" order by id"));
+        const ListStatement where = ListWhere(db.Dialect(), mxtest::ShownCondition(), false);
+        const int h = db.OpenTable(QStringLiteral("select fz from wj") + where.sql + QStringLiteral(" order by id"), where.params);
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
             names << db.ReadText(h, 1);
         db.CloseTable(h);
@@ -274,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(s.open());
         s.click(5);
         QCOMPARE(inputsShown(), 0);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事")));
         QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
         QCOMPARE(s.tree->Image(5), LockImage);
     }
@@ -284,7 +287,7 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.open(QStringLiteral("张三"), QStringLiteral("增加|"), false));
         s.click(1);
-        const QString before = session().ListCondition;
+        const ListCondition before = mxtest::ShownCondition();
         // Cancelled: the list stays, the node stays closed.
         Hook::queueInputCancel();
         s.click(5);
@@ -292,25 +295,25 @@ private Q_SLOTS:
         const platform::ShownBox ask = Hook::shown().first();
         QCOMPARE(ask.text, QStringLiteral("访问: 人事 需要密码:"));
         QCOMPARE(ask.title, QStringLiteral("请输入访问密码"));
-        QCOMPARE(session().ListCondition, before);
+        QCOMPARE(mxtest::ShownCondition(), before);
         QCOMPARE(s.tree->SelectedImage(5), LockImage);
         // The next click asks again; a wrong password is refused.
         Hook::queueInput(QStringLiteral("RENSHI"));
         s.click(5);
         QCOMPARE(inputsShown(), 2);
         QVERIFY(Hook::shownTexts().contains(QStringLiteral("密码错误! 访问被拒绝.")));
-        QCOMPARE(session().ListCondition, before);
+        QCOMPARE(mxtest::ShownCondition(), before);
         // A double click asks again too; the right one opens it.
         Hook::queueInput(QStringLiteral("renshi"));
         s.doubleClick(5);
         QCOMPARE(inputsShown(), 3);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事")));
         QCOMPARE(s.tree->SelectedImage(5), OpenGroupImage);
         // Opened: no more questions in this tree.
         s.click(1);
         s.click(5);
         QCOMPARE(inputsShown(), 3);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='人事' or fz like '人事/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("人事")));
     }
 
     void closedNodeWithoutPasswordIsOrdinary()
@@ -320,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(s.folder.exec(QStringLiteral("update wjfz set mm='' where id=8")));
         s.click(7);
         QCOMPARE(inputsShown(), 0);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='档案' or fz like '档案/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("档案")));
     }
 
     void closedGroupRefusesToExpand()
@@ -397,7 +400,7 @@ private Q_SLOTS:
         QTest::mousePress(s.tree->viewport(), Qt::RightButton, {}, at);
         // The selection steps ran before the menu (a selection that is neither key nor mouse).
         QCOMPARE(s.tree->Selected(), 4);
-        QCOMPARE(session().ListCondition, QStringLiteral(" where (fz='合同书' or fz like '合同书/%')"));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同书")));
         QTest::mouseRelease(s.tree->viewport(), Qt::RightButton, {}, at);
         poll->stop();
         delete poll;

@@ -1,4 +1,5 @@
 // Loading and rewriting wjfz, and the path texts of the groups.
+#include "viewers/viewer_store.h"
 #include "group_fixture.h"
 
 #include "common/session.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QtTest>
+#include "list_condition_print.h"
 
 using namespace mx;
 using grouptest::GroupTable;
@@ -253,10 +255,10 @@ private Q_SLOTS:
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj")), 3);
         QCOMPARE(folder.scalar(QStringLiteral("select xmmc from wjfz where id=8")), QStringLiteral("x'); delete from wj; --"));
         QCOMPARE(NodePath(&tree, 7), QStringLiteral("人事/O'Brien/x'); delete from wj; --"));
-        const QString condition = GroupListCondition(NodePath(&tree, 6));
-        QCOMPARE(condition, QStringLiteral(" where (fz='人事/O''Brien' or fz like '人事/O''Brien/%')"));
-        QCOMPARE(folder.count(QStringLiteral("select count(id) from wj") + condition), 2);
-        QCOMPARE(folder.count(QStringLiteral("select count(id) from wj") + GroupListCondition(NodePath(&tree, 7))), 1);
+        const ListCondition condition = ListCondition::Group(NodePath(&tree, 6));
+        QCOMPARE(condition, ListCondition::Group(QStringLiteral("人事/O'Brien")));
+        QCOMPARE(mxtest::CountOf(folder.db(), condition), 2);
+        QCOMPARE(mxtest::CountOf(folder.db(), ListCondition::Group(NodePath(&tree, 7))), 1);
         QCOMPARE(folder.count(QStringLiteral("select count(id) from wj")), 3);
         // Its password came across the rewrites too.
         QString stored;
@@ -308,7 +310,7 @@ private Q_SLOTS:
                                              QStringLiteral("合同书"), QStringLiteral("合同书/附件"), QStringLiteral("人事"),
                                              QStringLiteral("档案"), QStringLiteral("合同/2020x")}));
         const auto count = [&](const QString& path) {
-            return folder.count(QStringLiteral("select count(id) from wj") + GroupListCondition(path));
+            return mxtest::CountOf(folder.db(), ListCondition::Group(path));
         };
         QCOMPARE(count(QStringLiteral("合同")), 4);  // not 合同书 nor its sub-group
         QCOMPARE(count(QStringLiteral("合同/2020")), 2);
@@ -347,9 +349,9 @@ private Q_SLOTS:
                                              QStringLiteral("a\\b"), QStringLiteral("a\\bc"), QStringLiteral("ab"),
                                              QStringLiteral("O'Brien_1"), QStringLiteral("O'Brienx1")}));
         const QString all = QStringLiteral("select count(id) from wj");
-        QCOMPARE(folder.countStored(all + GroupListCondition(path)), qint64(within));
+        QCOMPARE(mxtest::CountOf(folder.db(), ListCondition::Group(path)), qint64(within));
         QCOMPARE(GroupFileCount(Db(), path), qint64(within));
-        QCOMPARE(folder.countStored(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
+        QCOMPARE(CountFiles(Db(), path), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }
 };

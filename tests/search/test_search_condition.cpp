@@ -1,8 +1,10 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The conditions of the search without a window: every type and operator
 // as readable line and fragment, the refused values, the prefix rule, the
 // condition of a search, and the stored form of saved sets with its check.
 #include "search/search_condition.h"
-#include "search/search_statement.h"
+#include "db/sql_dialect.h"
+#include "files/file_list_store.h"
 #include "search/stored_condition.h"
 
 #include <QtTest>
@@ -107,8 +109,10 @@ private Q_SLOTS:
                  TermProblem::None);
         QCOMPARE(line.text, text);
         QCOMPARE(line.sql, sql);
-        // Every built fragment passes the check of stored sets.
-        QVERIFY(IsSearchFragment(line.sql, relation.isEmpty(), kColumns));
+        // Every built fragment is its line: read back from the stored
+        // form, it gives the value the list tests.
+        QCOMPARE(ReadSearchFragment(line.sql, relation.isEmpty(), kColumns), std::optional<SearchLine>(line.line));
+        QCOMPARE(StoredFragment(line.line), line.sql);
     }
 
     void refusedValues_data()
@@ -172,54 +176,61 @@ private Q_SLOTS:
         QCOMPARE(first.sql, firstSql);
     }
 
-    void columnsReplacedOutsideValues()
+    // The statement of a search: the lines in brackets (so that what
+    // follows holds for every "or" part), dx compared by its bytes and the
+    // times by their text, every value bound; then the protected groups
+    // and the one-file-per-name test.
+    void searchStatement_data()
     {
-        QCOMPARE(ReplaceSearchColumns(QStringLiteral("where (dx > 5 and mc like '%dx scsj%' or  scsj >= '2020-12-08')")),
-                 QStringLiteral("where (dxsz > 5 and mc like '%dx scsj%' or  "
-                                "format(mid(scsj,1,19),'yyyy-mm-dd-hh:mm:ss') >= '2020-12-08')"));
-        QCOMPARE(ReplaceSearchColumns(QStringLiteral("xgsj < 'it''s dx' and dxsz = 1 and b1 = 'x'")),
-                 QStringLiteral("format(mid(xgsj,1,19),'yyyy-mm-dd-hh:mm:ss') < 'it''s dx' and dxsz = 1 and b1 = 'x'"));
-    }
-
-    void searchCondition_data()
-    {
+        using Line = SearchLine;
         QTest::addColumn<QStringList>("fragments");
-        QTest::addColumn<bool>("exclude");
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<bool>("onePerName");
-        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("values");
         const QStringList orTerms = {QStringLiteral("mc like '%a%'"), QStringLiteral(" or  dx > 10")};
-        const QStringList paths = {QStringLiteral("机密"), QStringLiteral("O'K/子")};
-        const QString x = QStringLiteral(" and fz not like '%机密%'  and fz not like '%O''K/子%' ");
         const QString same = QStringLiteral(" and id in (select min(id) from wj group by mc)");
-        QTest::newRow("or in brackets, x and same name after")
-            << orTerms << true << paths << true
-            << QStringLiteral("where (mc like '%a%' or  dxsz > 10)") + x + same;
-        QTest::newRow("box 2 unticked") << orTerms << false << paths << false
-                                        << QStringLiteral("where (mc like '%a%' or  dxsz > 10)");
+        QTest::newRow("or in brackets, protected and same name after")
+            << orTerms << QStringList{"机密", "O'K/子"} << true
+            << QStringLiteral(" where (mc like ? or dxsz > cast(? as numeric)) and fz not like ? escape '\\' and fz not like ? escape '\\'")
+                   + same
+            << QStringList{"%a%", "10", "%机密%", "%O'K/子%"};
+        QTest::newRow("times as their text, names inside values kept")
+            << QStringList{QStringLiteral("scsj >= '2020-12-08'"), QStringLiteral(" and b1 = 'dx scsj'")}
+            << QStringList() << false
+            << QStringLiteral(" where (format(mid(scsj,1,19),'yyyy-mm-dd-hh:mm:ss') >= ? and b1 = ?)")
+            << QStringList{"2020-12-08", "dx scsj"};
         QTest::newRow("wildcards in a group name stand for themselves")
-            << QStringList{QStringLiteral("id > 0")} << true << QStringList{QStringLiteral("100%_x")} << false
-            << QStringLiteral("where (id > 0) and fz not like '%100\\%\\_x%' escape '\\' ");
-        QTest::newRow("no condition, x") << QStringList() << true << paths << false << QStringLiteral("where ") + x.mid(4);
-        QTest::newRow("no condition, x and same name")
-            << QStringList() << true << paths << true << QStringLiteral("where ") + x.mid(4) + same;
-        QTest::newRow("no condition, no protected group, same name")
-            << QStringList() << true << QStringList() << true
-            << QStringLiteral("where id in (select min(id) from wj group by mc)");
-        QTest::newRow("no condition, no protected group") << QStringList() << true << QStringList() << false << QString();
-        QTest::newRow("same name alone") << QStringList() << false << paths << true
-                                         << QStringLiteral("where id in (select min(id) from wj group by mc)");
-        QTest::newRow("nothing") << QStringList() << false << paths << false << QString();
+            << QStringList{QStringLiteral("id > 0")} << QStringList{"100%_x"} << false
+            << QStringLiteral(" where (id > cast(? as numeric)) and fz not like ? escape '\\'") << QStringList{"0", "%100\\%\\_x%"};
+        QTest::newRow("no line, protected") << QStringList() << QStringList{"机密"} << false
+                                            << QStringLiteral(" where fz not like ? escape '\\'")
+                                            << QStringList{"%机密%"};
+        QTest::newRow("same name alone") << QStringList() << QStringList() << true
+                                         << QStringLiteral(" where id in (select min(id) from wj group by mc)")
+                                         << QStringList();
+        QTest::newRow("nothing") << QStringList() << QStringList() << false << QStringLiteral(" where 1=1 ")
+                                 << QStringList();
     }
 
-    void searchCondition()
+    void searchStatement()
     {
         QFETCH(QStringList, fragments);
-        QFETCH(bool, exclude);
         QFETCH(QStringList, paths);
         QFETCH(bool, onePerName);
-        QFETCH(QString, condition);
-        QCOMPARE(SearchListCondition(fragments, {exclude, paths, onePerName}), condition);
+        QFETCH(QString, where);
+        QFETCH(QStringList, values);
+        QList<ConditionLine> lines;
+        QVERIFY(ReadConditionSet(fragments, fragments, kColumns, &lines));
+        QList<SearchLine> read;
+        for (const ConditionLine& l : lines)
+            read << l.line;
+        const ListStatement statement = ListWhere(SqliteDialect(), ListCondition::Search(read, paths, onePerName), true);
+        QCOMPARE(statement.sql, where);
+        QStringList bound;
+        for (const SqlParam& p : statement.params)
+            bound << std::get<QString>(p);
+        QCOMPARE(bound, values);
     }
 
     void storedForm()
@@ -257,15 +268,20 @@ private Q_SLOTS:
         QFETCH(QString, fragment);
         QFETCH(bool, first);
         QFETCH(bool, valid);
-        QCOMPARE(IsSearchFragment(fragment, first, kColumns), valid);
+        QCOMPARE(ReadSearchFragment(fragment, first, kColumns).has_value(), valid);
     }
 
     void storedSetNeedsOneLinePerFragment()
     {
         const QStringList fragments = {QStringLiteral("id > 1"), QStringLiteral(" and mc = 'a'")};
-        QVERIFY(IsValidConditionSet({QStringLiteral("a"), QStringLiteral("b")}, fragments, kColumns));
-        QVERIFY(!IsValidConditionSet({QStringLiteral("a")}, fragments, kColumns));
-        QVERIFY(IsValidConditionSet({}, {}, kColumns));
+        QList<ConditionLine> read;
+        QVERIFY(ReadConditionSet({QStringLiteral("a"), QStringLiteral("b")}, fragments, kColumns, &read));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(1).line, (SearchLine{SearchLine::Join::And, QStringLiteral("mc"), SearchLine::Test::Equal,
+                                              QStringLiteral("a"), true}));
+        QVERIFY(!ReadConditionSet({QStringLiteral("a")}, fragments, kColumns, &read));
+        QVERIFY(ReadConditionSet({}, {}, kColumns, &read));
+        QVERIFY(read.isEmpty());
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include "list_condition_print.h"
 
 using namespace mx;
 using Hook = mx::platform::DialogHook;
@@ -415,20 +416,22 @@ private Q_SLOTS:
         QVERIFY(s.open(SampleFiles(), QStringLiteral("Admin"), QString(), true, grouptest::SampleGroups()));
         s.add(QStringLiteral("文件大小"), QStringLiteral(">"), QStringLiteral("1024"));
         s.runSearch();
-        QCOMPARE(session().ListCondition, QStringLiteral("where (dxsz > 1024)"));
+        const ListCondition bigger = ListCondition::Search(
+            {SearchLine{SearchLine::Join::First, QStringLiteral("dx"), SearchLine::Test::Greater, QStringLiteral("1024")}});
+        QCOMPARE(mxtest::ShownCondition(), bigger);
         QCOMPARE(s.window->StatusPart(2), QStringLiteral(" 文件总数：2份  共：6.88KB"));
         // While the search window is open a click in the tree leaves the list alone.
         GroupTreePane* tree = s.window->groupTree();
         tree->SetSelected(1);
         tree->SelectionSteps(1, platform::TreeBox::SelectionCause::Mouse);
-        QCOMPARE(session().ListCondition, QStringLiteral("where (dxsz > 1024)"));
+        QCOMPARE(mxtest::ShownCondition(), bigger);
         QCOMPARE(s.window->fileList()->rowCountNow(), 2);
         // Closed, the list keeps the result until the tree is used.
         s.search->close();
         QCOMPARE(s.window->fileList()->rowCountNow(), 2);
         tree->SetSelected(0);
         tree->SetSelected(1);
-        QCOMPARE(session().ListCondition, GroupListCondition(QStringLiteral("合同")));
+        QCOMPARE(mxtest::ShownCondition(), ListCondition::Group(QStringLiteral("合同")));
     }
 
     void protectedGroupsLeftOut_data()

@@ -1,3 +1,4 @@
+// Test runs: sqlite (Qt 6.4's GStreamer backend now and then hangs while loading a track; a second run would only give it another chance).
 // MediaPlayerWindow over a real GStreamer pipeline, headless: adding from
 // the file list and the group tree (and the group picker), the playlist's
 // numbers, two files of one name each playing its own contents, "下一曲"
@@ -46,7 +47,7 @@ struct PlayerScreen : ViewerScreen {
     // The file of id added through the file list's "播放媒体".
     MediaPlayerWindow* addFromFileMenu(qint64 id)
     {
-        showAndSelect(QString(), {id});
+        showAndSelect(mx::ListCondition::All(), {id});
         trigger("文件", "播放媒体");
         return MediaPlayerWindow::openWindow();
     }
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(p->device()->CurrentMode(), int(MediaDevice::Paused));
 
         // A file that is no medium is refused with a message.
-        s.showAndSelect(QString(), {text});
+        s.showAndSelect(mx::ListCondition::All(), {text});
         s.trigger("文件", "播放媒体");
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("说明.txt 不支持的文件格式!")});
         QCOMPARE(p->playlist()->topLevelItemCount(), 1);
@@ -237,7 +238,7 @@ private Q_SLOTS:
 
         // A group without files says so.
         Hook::clearShown();
-        p->AddGroup(QStringLiteral("where fz like '%无此分组%'"));
+        p->AddGroup(QStringLiteral("无此分组"));
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("分组中没有文件!")});
     }
 

@@ -54,7 +54,7 @@ struct ViewerScreen : grouptest::GroupScreen {
     }
 
     // The file list shows the group's files (as a click on it would).
-    void showGroup(const QString& fz) { showAndSelect(QStringLiteral(" where fz like '%1%'").arg(fz), {}); }
+    void showGroup(const QString& fz) { showAndSelect(mx::ListCondition::QuickFilter(QStringLiteral("fz"), fz), {}); }
 
     void clickNode(int node) { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->NodeRect(node).center()); }
 };

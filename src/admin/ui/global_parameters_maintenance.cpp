@@ -298,7 +298,7 @@ void GlobalParametersWindow::阅览量清零按钮_clicked()
         return;
     }
     if (workspace_ && workspace_->fileList->listModel()->rowCount() > 0)
-        LoadFileList(workspace_->fileList, QStringLiteral("wj"), session().ListCondition, 0);
+        ReloadFileList(workspace_->fileList);
     platform::MessageBox(QStringLiteral("阅览次数已清零!"), QStringLiteral("提示"), platform::Icon::Information);
 }
 
@@ -330,7 +330,7 @@ void GlobalParametersWindow::reloadAfterDataChange()
         two->setChecked(s.DisplayMode != 1);
     s.TreeLastItem = workspace_->groupTree->LoadGroupTree(QStringLiteral("wjfz"));
     // The list starts empty again, as after the start-up.
-    s.ListCondition.clear();
+    workspace_->fileList->setListCondition(ListCondition::All());
     BuildListColumns(workspace_->fileList, QStringLiteral("wj"));
     LoadFieldTitles(workspace_->recordPanel);
     workspace_->recordPanel->ShowViewState();

@@ -4,7 +4,6 @@
 #include "common/session.h"
 #include "db/document_database.h"
 #include "common/size_text.h"
-#include "common/sql_text.h"
 #include "common/ui/session_checks.h"
 #include "common/ui/workspace.h"
 #include "files/file_contents_paths.h"
@@ -141,12 +140,8 @@ void BatchImportWindow::run()
         return;
     }
     MessageBox(ImportSummaryText(summary), QStringLiteral("提示"), Icon::Information);
-    const QString condition = QStringLiteral(" where fz='") + Sq(groupPath_) + QStringLiteral("'");
-    s.ListCondition = condition;
-    if (workspace_.fileList) {
-        LoadFileList(workspace_.fileList, QStringLiteral("wj"), condition, 0);
-        ShowFileCounts(workspace_);
-    }
+    if (workspace_.fileList)
+        ShowList(workspace_, ListCondition::OneGroup(groupPath_));
     accept();
 }
 

@@ -278,10 +278,11 @@ bool SqliteBackend::CreateDatabaseFile(const QString& path, const QString& passw
 
 // --- statements and transactions ---------------------------------------------
 
-std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use) const
+std::vector<SqliteBackend::Step> SqliteBackend::Translate(const QString& sql, int paramCount, LikeIndexUse use,
+                                                          const std::vector<SqlParam>* params) const
 {
     // A file of the older layout has no substring index.
-    Step step{contentsApart_ ? UseLikeIndexes(sql, use, nullptr, 0, pairIndex_) : sql, {}};
+    Step step{contentsApart_ ? UseLikeIndexes(sql, use, nullptr, 0, pairIndex_, params) : sql, {}};
     for (int k = 0; k < paramCount; ++k)
         step.params.push_back(k);
     return {step};
@@ -299,12 +300,12 @@ std::unique_ptr<BackendResultSet> SqliteBackend::Query(const QString& sql, const
         *error = QStringLiteral("empty statement");
         return nullptr;
     }
-    const std::vector<Step> steps = Translate(sql, int(params.size()));
+    const std::vector<Step> steps = Translate(sql, int(params.size()), LikeIndexUse::Lead, &params);
     if (steps.size() != 1) {
         *error = QStringLiteral("a result set is opened with a query only");
         return nullptr;
     }
-    sqlite3_stmt* stmt = PrepareOne(db_, queryForm(sql, steps.front().sql), error);
+    sqlite3_stmt* stmt = PrepareOne(db_, queryForm(sql, steps.front(), params), error);
     if (!stmt)
         return nullptr;
     // A result set is a query; a pragma that reads a setting counts as one.
@@ -347,21 +348,23 @@ int SpendBudget(void* budget)
 // matches found by the indexes are counted up to a few thousand: fewer are
 // sorted at once. Else the walk is tried on the first rows within a bound:
 // when they come, it is the form; else the matches are sorted after all.
-QString SqliteBackend::queryForm(const QString& sql, const QString& leading)
+QString SqliteBackend::queryForm(const QString& sql, const Step& step, const std::vector<SqlParam>& params)
 {
+    const QString& leading = step.sql;
     const Walk walk = contentsApart_ ? WalkedInOrder(leading) : Walk::No;
     if (walk == Walk::No)
         return leading;
     const std::vector<Step> walked = Translate(sql, 0, LikeIndexUse::Filter);
-    if (walked.size() != 1 || walked.front().sql == leading || fewMatches(sql))
+    if (walked.size() != 1 || walked.front().sql == leading || fewMatches(sql, params))
         return leading;
-    return firstRowsSoon(walked.front().sql, walk == Walk::Limited) ? walked.front().sql : leading;
+    // The walked form has the marks of the leading one, in the same order.
+    return firstRowsSoon(walked.front().sql, walk == Walk::Limited, step, params) ? walked.front().sql : leading;
 }
 
-bool SqliteBackend::fewMatches(const QString& sql)
+bool SqliteBackend::fewMatches(const QString& sql, const std::vector<SqlParam>& params)
 {
     QStringList counts;
-    UseLikeIndexes(sql, LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_);
+    UseLikeIndexes(sql, LikeIndexUse::Lead, &counts, kFewMatches, pairIndex_, &params);
     for (const QString& count : counts) {
         QString ignored;
         sqlite3_stmt* probe = PrepareOne(db_, count, &ignored);
@@ -373,13 +376,19 @@ bool SqliteBackend::fewMatches(const QString& sql)
     return false;
 }
 
-bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited)
+bool SqliteBackend::firstRowsSoon(const QString& sql, bool limited, const Step& step,
+                                  const std::vector<SqlParam>& params)
 {
     QString ignored;
     const QString first = limited ? sql : sql + QStringLiteral(" limit ") + QString::number(kFirstRows);
     sqlite3_stmt* probe = PrepareOne(db_, QStringLiteral("select count(*) from (%1)").arg(first), &ignored);
     if (!probe)
         return false;
+    if (sqlite3_bind_parameter_count(probe) != int(step.params.size())
+        || BindAll(probe, params, step.params) != SQLITE_OK) {
+        sqlite3_finalize(probe);
+        return false;
+    }
     int budget = kFirstRowsBudget;
     sqlite3_progress_handler(db_, 1000, SpendBudget, &budget);
     const bool soon = sqlite3_step(probe) == SQLITE_ROW;

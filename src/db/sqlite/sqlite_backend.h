@@ -104,7 +104,9 @@ public:
         QString sql;
         std::vector<int> params;  // indexes into the caller's parameters
     };
-    std::vector<Step> Translate(const QString& sql, int paramCount, LikeIndexUse use = LikeIndexUse::Lead) const;
+    // params: the values, for the like patterns given as "?" (UseLikeIndexes).
+    std::vector<Step> Translate(const QString& sql, int paramCount, LikeIndexUse use = LikeIndexUse::Lead,
+                                const std::vector<SqlParam>* params = nullptr) const;
 
 private:
     bool open(const QString& path, const QString& password, bool reading, QString* error);
@@ -112,13 +114,14 @@ private:
     // The form of a query whose first rows are to come soon: the order's
     // index leading when its first rows come within a bounded walk, else
     // the indexes of the condition leading (see LikeIndexUse).
-    QString queryForm(const QString& sql, const QString& leading);
+    // The values are bound to the probes as step binds them to the query.
+    QString queryForm(const QString& sql, const Step& step, const std::vector<SqlParam>& params);
     // Whether one of the indexes that would lead the query finds only a
     // few rows (then they are found and sorted at once).
-    bool fewMatches(const QString& sql);
+    bool fewMatches(const QString& sql, const std::vector<SqlParam>& params);
     // Whether the first rows of the query (all of them when it is limited
     // already) come within a bounded walk.
-    bool firstRowsSoon(const QString& sql, bool limited);
+    bool firstRowsSoon(const QString& sql, bool limited, const Step& step, const std::vector<SqlParam>& params);
     bool runStep(const Step& step, const std::vector<SqlParam>& params, QString* error);
     bool execute(const QString& sql, const std::vector<SqlParam>& params, QString* error);
     // Reads the version of the open file's layout and brings an old one up

@@ -240,7 +240,8 @@ QString WalkedForm(const QString& sql, const Tokens& t, const Where& w)
 
 }  // namespace
 
-QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap, bool pairIndex)
+QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts, int cap, bool pairIndex,
+                       const std::vector<SqlParam>* params)
 {
     const Tokens t(sql);
     const Where w = QueryOnRows(t);
@@ -248,12 +249,31 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
         return sql;
     if (use == LikeIndexUse::Filter)
         return WalkedForm(sql, t, w);
+    // The pattern of the like at i: its text, or the text value of its "?"
+    // (the marks before it tell which value).
+    auto pattern = [&](int i, QString* value) {
+        const Token& p = t.list[size_t(i)];
+        if (p.kind == Token::Text) {
+            *value = t.value(i);
+            return true;
+        }
+        if (p.kind != Token::Param || !params)
+            return false;
+        const int ordinal = t.params(0, i);
+        if (ordinal >= int(params->size()))
+            return false;
+        const auto* text = std::get_if<QString>(&(*params)[size_t(ordinal)]);
+        if (text)
+            *value = *text;
+        return text != nullptr;
+    };
     QString out;
     int copied = 0;
     for (int i = w.from + 1; i + 1 < w.to; ++i) {
         const int column = i - 1;
-        if (!t.is(i, QLatin1String("like")) || t.list[size_t(i + 1)].kind != Token::Text || !IsIndexed(t, column)
-            || t.punct(column - 1, '.'))
+        QString likePattern;
+        if (!t.is(i, QLatin1String("like")) || !IsIndexed(t, column) || t.punct(column - 1, '.')
+            || !pattern(i + 1, &likePattern))
             continue;
         int last = i + 1;
         QChar escape;
@@ -269,7 +289,7 @@ QString UseLikeIndexes(const QString& sql, LikeIndexUse use, QStringList* counts
         QStringList runs;
         QString prefix;
         bool wildcard = false;
-        if (!LiteralRuns(t.value(i + 1), escape, &runs, &prefix, &wildcard))
+        if (!LiteralRuns(likePattern, escape, &runs, &prefix, &wildcard))
             continue;
         const QString name = t.text(column).toString();
         QString companion;

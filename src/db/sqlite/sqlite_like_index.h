@@ -18,8 +18,10 @@
 //     folds ASCII as like does, so the range holds every row the like finds.
 // A companion is added only to a like that is one of the top-level "and"
 // terms of the where clause of a query on wj alone; everywhere else (under
-// or / not, a shorter run, a pattern given as a parameter) the like scans
-// as it did.
+// or / not, a shorter run) the like scans as it did. A pattern given as a
+// "?" parameter serves as its value does when the values are at hand.
+
+#include "db/database_backend.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,8 +47,10 @@ enum class LikeIndexUse {
 // caller can tell whether one of them finds few rows.
 // Without pairIndex (a file made before wjdc, opened for reading only) the
 // short Chinese terms scan.
+// params: the statement's values, for patterns given as "?" (none: such a
+// like scans).
 QString UseLikeIndexes(const QString& sql, LikeIndexUse use = LikeIndexUse::Lead, QStringList* counts = nullptr,
-                       int cap = 0, bool pairIndex = true);
+                       int cap = 0, bool pairIndex = true, const std::vector<SqlParam>* params = nullptr);
 
 // Whether the statement is a query on wj alone that a walk gives its first
 // rows in order: Ordered when its top-level order is one column with an

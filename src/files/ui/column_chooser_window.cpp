@@ -187,7 +187,7 @@ void ColumnChooserWindow::确定按钮_clicked()
             platform::MessageBox(QStringLiteral("保存失败!"), QStringLiteral("提示"));
     }
     BuildListColumns(list_, table);
-    LoadFileList(list_, table, session().ListCondition, 0);
+    LoadFileList(list_, table, list_->listCondition(), 0);
     accept();
 }
 

@@ -147,7 +147,7 @@ bool DuplicateFilesWindow::showInList(qint64 id)
     FileListPane* list = workspace_.fileList;
     if (!list)
         return false;
-    QStringList ids;
+    QList<qint64> ids;
     for (const QList<ContentTwin>& set : sets_) {
         bool in = false;
         for (const ContentTwin& t : set)
@@ -155,16 +155,11 @@ bool DuplicateFilesWindow::showInList(qint64 id)
         if (!in)
             continue;
         for (const ContentTwin& t : set)
-            ids.append(QString::number(t.id));
+            ids.append(t.id);
     }
     if (ids.isEmpty())
         return false;
-    const QString condition = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
-    session().ListCondition = condition;
-    if (workspace_.recordPanel)
-        workspace_.recordPanel->ClearRecordPanel();
-    LoadFileList(list, QStringLiteral("wj"), condition, 0);
-    ShowFileCounts(workspace_);
+    ShowList(workspace_, ListCondition::Files(ids));
     for (int row = 0; row < list->rowCountNow(); ++row) {
         if (list->rowId(row) == id) {
             list->setCurrentRow(row);

@@ -7,6 +7,7 @@
 #include "files/file_list_store.h"
 #include "files/ui/file_list_model.h"
 #include "files/ui/file_properties_window.h"
+#include "files/ui/record_panel.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_drops.h"
 #include "platform/ui/ui_helpers.h"
@@ -340,10 +341,27 @@ constexpr int kFirstListRows = 1000;
 
 }  // namespace
 
-ListViewer SessionListViewer()
+ListLimits SessionListLimits()
 {
-    const Session& s = session();
-    return {s.OperatorName, PermissionCheck(QStringLiteral("全局参数")), s.SortExpression};
+    return {session().OperatorName, PermissionCheck(QStringLiteral("全局参数"))};
+}
+
+void ShowList(Workspace& workspace, const ListCondition& condition, ListUse use)
+{
+    FileListPane* list = workspace.fileList;
+    if (list && use == ListUse::Condition)
+        list->setListCondition(condition);
+    if (workspace.recordPanel)
+        workspace.recordPanel->ClearRecordPanel();
+    if (list)
+        LoadFileList(list, QStringLiteral("wj"), condition, 0);
+    ShowFileCounts(workspace);
+}
+
+void ReloadFileList(FileListPane* list)
+{
+    if (list)
+        LoadFileList(list, QStringLiteral("wj"), list->listCondition(), 0);
 }
 
 void BuildListColumns(FileListPane* list, const QString& table)
@@ -358,7 +376,7 @@ void BuildListColumns(FileListPane* list, const QString& table)
         header->resizeSection(c, qMax(columns[c].width, 0));
 }
 
-void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode)
+void LoadFileList(FileListPane* list, const QString& table, const ListCondition& condition, int mode)
 {
     if (!list || !session().db)
         return;
@@ -395,11 +413,10 @@ void LoadFileList(FileListPane* list, const QString& table, const QString& condi
     FillFileList(list, table, condition, true);
 }
 
-bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide)
+bool FillFileList(FileListPane* list, const QString& table, const ListCondition& condition, bool hide)
 {
     if (!list || !session().db)
         return false;
-    const QString where = ListConditionText(condition);
     bool columnsRead = false;
     const QString fields = ListFieldText(ReadListColumns(Db(), table, &columnsRead));
     FileListModel* model = list->listModel();
@@ -413,7 +430,8 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
     }
     platform::WaitCursor wait;
     DocumentDatabase* db = session().db;
-    const int handle = OpenListRows(*db, FullListStatement(table, fields, where, SessionListViewer()));
+    const int handle = OpenListRows(
+        *db, FullListStatement(*db, table, fields, condition.withLimits(SessionListLimits()), session().SortExpression));
     // The first rows are shown at once, the rest arrive while the program is
     // idle (or as the list scrolls down). The set is closed when its last row
     // is read, or when the rows are replaced before; never once the
@@ -456,9 +474,9 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
 
 void ShowFileCounts(const Workspace& workspace)
 {
-    if (!session().db)
+    if (!session().db || !workspace.fileList)
         return;
-    const std::optional<FileCounts> counts = ReadFileCountsKept(Db(), session().ListCondition);
+    const std::optional<FileCounts> counts = ReadFileCountsKept(Db(), workspace.fileList->listCondition());
     if (!counts) {
         // Not the counts of a list shown before.
         workspace.SetStatusPart(2, QStringLiteral(" 文件总数：读取失败"));

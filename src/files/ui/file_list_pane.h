@@ -18,12 +18,12 @@ struct Workspace;
 // The drag format of the list's rows: their wj ids, one per line.
 inline constexpr char kListRowsFormat[] = "application/x-moxia-file-rows";
 
-// What the rows of the list came from: the statement of the last full load
+// What the rows of the list came from: the condition of the last full load
 // (mode 0) and the header-click order laid over it since.
 struct ShownList {
     bool shown = false;  // a full load filled the list since its columns were built
     QString table;
-    QString condition;
+    ListCondition condition;
     int sortColumn = -1;  // the column of the header-click order; -1: the stored order
     int sortKind = 1;
     bool sortAscending = true;
@@ -68,6 +68,12 @@ public:
 
     ShownList& shownList() { return shown_; }
     const ShownList& shownList() const { return shown_; }
+    // The list condition (ListCondition): what the list is to show when it
+    // is filled again (columns, sort order, field titles changed) and what
+    // the status bar counts. The quick filter shows rows of its own
+    // without changing it.
+    const ListCondition& listCondition() const { return condition_; }
+    void setListCondition(const ListCondition& condition) { condition_ = condition; }
 
 Q_SIGNALS:
     // A double click on a row whose opening was permitted ("打开文件").
@@ -98,10 +104,21 @@ private:
     QPixmap background_;
     QString readFailure_;
     ShownList shown_;
+    ListCondition condition_;
 };
 
-// The signed-in operator as the list statement sees them.
-ListViewer SessionListViewer();
+// The signed-in operator's limits in the list.
+ListLimits SessionListLimits();
+
+// How a list shown is held: as the list condition (the tree, a search, an
+// import, the duplicates), or for its rows only (the quick filter).
+enum class ListUse { Condition, RowsOnly };
+// The one way a list is shown: the condition becomes the list condition
+// (ListUse::Condition), the record panel is cleared, the list filled
+// (mode 0) and the counts of the list condition shown.
+void ShowList(Workspace& workspace, const ListCondition& condition, ListUse use = ListUse::Condition);
+// The list condition shown again (mode 0), e.g. after its columns changed.
+void ReloadFileList(FileListPane* list);
 
 // HeaderSortFlag: 0 or 1, flipped by every header click; 1 sorts ascending.
 int& HeaderSortFlag();
@@ -110,13 +127,13 @@ int& HeaderSortFlag();
 void BuildListColumns(FileListPane* list, const QString& table);
 // Fills the list: mode 0 all rows of the condition, 1 the newest row on
 // top, 2 the current row again.
-void LoadFileList(FileListPane* list, const QString& table, const QString& condition, int mode);
+void LoadFileList(FileListPane* list, const QString& table, const ListCondition& condition, int mode);
 // Mode 0's rows of the condition, the list left in view while they are
 // replaced when hide is false (what LoadFileList records is not touched).
 // A read that fails leaves no rows when hide is true (a new list): the list
 // says that the read failed and why, and so does a message; a refresh keeps
 // the rows shown. False then.
-bool FillFileList(FileListPane* list, const QString& table, const QString& condition, bool hide);
+bool FillFileList(FileListPane* list, const QString& table, const ListCondition& condition, bool hide);
 // The shown list's statement run again (the same condition and order, the
 // header-click order laid over it again), with the current row kept by its
 // item data (when it has gone, the nearest of its neighbours), the selected
@@ -124,7 +141,7 @@ bool FillFileList(FileListPane* list, const QString& table, const QString& condi
 // touched.
 void RefreshFileList(FileListPane* list);
 // Status bar part 2 of the workspace: the count and total size of the files
-// of ListCondition, counted again only when the archive may have changed
+// of the list condition, counted again only when the archive may have changed
 // since they were counted (ReadFileCountsKept), or that they could not be
 // read.
 void ShowFileCounts(const Workspace& workspace);

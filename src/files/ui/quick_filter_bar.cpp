@@ -6,7 +6,6 @@
 #include "content/content_index_store.h"
 #include "db/content_match.h"
 #include "files/list_layout_store.h"
-#include "files/quick_filter_condition.h"
 #include "files/ui/file_list_pane.h"
 #include "files/ui/record_panel.h"
 #include "groups/ui/group_tree.h"
@@ -158,9 +157,8 @@ void QuickFilterBar::RunQuickFilter()
                 excluded.append(NodePath(tree, i));
         }
     }
-    const QString condition = QuickFilterCondition(field, 编辑框1->text(), excluded);
+    const ListCondition condition = ListCondition::QuickFilter(field, 编辑框1->text(), excluded);
     emit listConditionChosen(condition);
-    ShowFileCounts(workspace_);
     emit filterRun(condition);
 }
 

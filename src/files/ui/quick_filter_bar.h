@@ -5,6 +5,8 @@
 // text, at each change of the text or, with 回车确认, at each key pressed.
 // The placeholder state of 编辑框1 is kept in its text colour.
 
+#include "files/list_condition.h"
+
 #include <QColor>
 #include <QFrame>
 
@@ -26,7 +28,8 @@ public:
     void FillFieldChooser();
     // Start-up: 选择框1 checked when Config.ini [cx] hc is "1".
     void ReadEnterSetting();
-    // Reloads the file list with the quick filter's condition (ListCondition stays).
+    // Reloads the file list with the quick filter's condition (the list
+    // condition, and so the counts, stay).
     void RunQuickFilter();
 
     QLineEdit* textBox() const { return 编辑框1; }
@@ -38,11 +41,11 @@ public:
     static QString placeholderText();
 
 Q_SIGNALS:
-    // The list is to show the files of the condition (the wiring clears the
-    // record panel and fills the list).
-    void listConditionChosen(const QString& condition);
+    // The list is to show the files of the condition, for its rows only
+    // (the wiring shows it with ShowList).
+    void listConditionChosen(const ListCondition& condition);
     // The filter ran with this condition.
-    void filterRun(const QString& condition);
+    void filterRun(const ListCondition& condition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -195,7 +195,7 @@ void RecordPanel::saveNewFile(const FileFields& f)
     shown.outsideMissing = false;
     if (!contents->lj.isEmpty())
         OutsidePath() = contents->lj;
-    LoadFileList(workspace_.fileList, QStringLiteral("wj"), QString(), 1);
+    LoadFileList(workspace_.fileList, QStringLiteral("wj"), ListCondition::All(), 1);
     ShowFileCounts(workspace_);
     HandOutFileNumber();
     LogWriter(QStringLiteral("增加文件：") + bh + QStringLiteral("，") + dotted(f));
@@ -240,7 +240,7 @@ void RecordPanel::saveChangedFile(const FileFields& f)
     大小编辑框->setText(changed.dx);
     FileListPane* list = workspace_.fileList;
     makeRowCurrent(list, id);
-    LoadFileList(list, QStringLiteral("wj"), QString(), 2);
+    LoadFileList(list, QStringLiteral("wj"), ListCondition::All(), 2);
     ShowFileCounts(workspace_);
     LogWriter(QStringLiteral("修改文件：") + f.bh + QStringLiteral("，") + dotted(f));
     MessageBox(f.bh + QLatin1Char(' ') + dotted(f) + QStringLiteral(" 保存成功!"), QStringLiteral("提示"),

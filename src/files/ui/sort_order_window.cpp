@@ -119,7 +119,7 @@ void SortOrderWindow::确定按钮_clicked()
         return;
     }
     session().SortExpression = expression;
-    LoadFileList(list_, QStringLiteral("wj"), session().ListCondition, 0);
+    ReloadFileList(list_);
     platform::MessageBox(QStringLiteral("排序完成!"), QStringLiteral("提示"), platform::Icon::Information);
     accept();
 }

@@ -88,7 +88,7 @@ void GroupPickerWindow::NodeDoubleClicked(int node)
                                  kTitle, platform::Icon::Question, platform::Buttons::YesNo)
                 == platform::AnswerYes
             && hooks.mediaSearch)
-            hooks.mediaSearch(GroupContainsCondition(path));
+            hooks.mediaSearch(path);
         return;
     }
     if (树型框1->Selected() <= 0)
@@ -153,7 +153,7 @@ bool RegroupSelectedFiles(Workspace& workspace, const QString& path)
     }
     // Shown again by the list's own condition: every file would bring in the
     // files of protected groups, which the root refuses to list.
-    LoadFileList(list, QStringLiteral("wj"), session().ListCondition, 0);
+    ReloadFileList(list);
     ShowFileCounts(workspace);
     platform::MessageBox(QStringLiteral("调整完成!"), QStringLiteral("OK"), platform::Icon::Information);
     return true;

@@ -173,9 +173,7 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
     if (node >= 1 && node <= last) {
         const QStringList closed =
             PermissionCheck(QStringLiteral("权限管理")) ? QStringList() : ClosedGroupPathsWithin(this, node);
-        session().ListCondition = GroupListCondition(SelectedGroupPath(), closed);
-        emit listConditionChosen(session().ListCondition);
-        ShowFileCounts(workspace_);
+        emit listConditionChosen(ListCondition::Group(SelectedGroupPath(), closed));
         return;
     }
     // 7. The root: every file, unless a group is protected.
@@ -191,11 +189,9 @@ void GroupTreePane::SelectionSteps(int node, SelectionCause cause)
         readingRoot_ = true;
         SetText(0, QStringLiteral("文件服务器(正在读取列表……)"));
         platform::ProcessPendingMessages();
-        session().ListCondition.clear();
-        emit listConditionChosen(QString());
+        emit listConditionChosen(ListCondition::All());
         SetText(0, RootGroupText());
         readingRoot_ = false;
-        ShowFileCounts(workspace_);
         if (const std::optional<QPoint> at = std::exchange(menuAfterReading_, std::nullopt))
             ShowTreeMenu(*at);
     }

@@ -3,6 +3,7 @@
 // list, a closed group asks for its password, and the pop-up menu "树"
 // enables its entries by the selected node. The wiring connects the entries.
 
+#include "files/list_condition.h"
 #include "platform/ui/tree_box.h"
 
 #include <QPoint>
@@ -42,9 +43,9 @@ public:
     void 设置密码_triggered();
 
 Q_SIGNALS:
-    // The list is to show the files of the condition (the wiring clears the
-    // record panel and fills the list).
-    void listConditionChosen(const QString& condition);
+    // The list is to show the files of the condition, as the list
+    // condition (the wiring shows it with ShowList).
+    void listConditionChosen(const ListCondition& condition);
     // Files or folders of the desktop were dropped on the node.
     void pathsDropped(int node, const QStringList& paths);
     // Rows of the file list were dragged onto the node.

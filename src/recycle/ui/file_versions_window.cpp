@@ -206,8 +206,7 @@ void OpenFileVersions(Workspace& workspace, qint64 id)
     // The panel showed the contents that are a version now.
     if (workspace.recordPanel)
         workspace.recordPanel->ClearRecordPanel();
-    if (workspace.fileList)
-        LoadFileList(workspace.fileList, QStringLiteral("wj"), s.ListCondition, 0);
+    ReloadFileList(workspace.fileList);
     ShowFileCounts(workspace);
 }
 

@@ -198,8 +198,7 @@ void OpenRecycleBin(Workspace& workspace)
     window.exec();
     if (!window.restoredAny())
         return;
-    if (workspace.fileList)
-        LoadFileList(workspace.fileList, QStringLiteral("wj"), s.ListCondition, 0);
+    ReloadFileList(workspace.fileList);
     ShowFileCounts(workspace);
 }
 

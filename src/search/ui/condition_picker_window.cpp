@@ -106,12 +106,13 @@ void ConditionPickerWindow::打开按钮_clicked()
         return;
     const QStringList lines = DecodeConditionLines(nr);
     const QStringList fragments = DecodeConditionLines(sq);
-    if (!IsValidConditionSet(lines, fragments, search->SearchFieldColumns())) {
+    QList<ConditionLine> read;
+    if (!ReadConditionSet(lines, fragments, search->SearchFieldColumns(), &read)) {
         platform::MessageBox(QStringLiteral("条件内容无效，无法打开!"), QStringLiteral("提示"), platform::Icon::Warning);
         return;
     }
     // 2., 4. and 5.
-    search->ReplaceConditions(lines, fragments);
+    search->ReplaceConditions(read);
     accept();
 }
 

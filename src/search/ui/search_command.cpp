@@ -23,14 +23,7 @@ SearchHooks SearchHooksFor(Workspace& workspace)
         return paths;
     };
     hooks.closedGroupPaths = [&workspace] { return ClosedGroupPaths(workspace.groupTree); };
-    hooks.showFiles = [&workspace](const QString& condition) {
-        session().ListCondition = condition;
-        if (workspace.recordPanel)
-            workspace.recordPanel->ClearRecordPanel();
-        if (workspace.fileList)
-            LoadFileList(workspace.fileList, QStringLiteral("wj"), condition, 0);
-        ShowFileCounts(workspace);
-    };
+    hooks.showFiles = [&workspace](const ListCondition& condition) { ShowList(workspace, condition); };
     return hooks;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/ui/ui_helpers.h"
 #include "search/distinct_value_model.h"
 #include "search/search_condition.h"
-#include "search/search_statement.h"
 #include "search/search_store.h"
 #include "search/ui/condition_picker_window.h"
 #include "search/ui/save_condition_window.h"
@@ -312,6 +311,7 @@ void SearchWindow::增加按钮_clicked()
     // 2. and 3.
     内容列表框->addItem(line.text);
     SQL列表框->addItem(line.sql);
+    lines_.append(line.line);
     selectLine(内容列表框->count() - 1);
     enableConditionButtons(true);
 }
@@ -335,12 +335,15 @@ void SearchWindow::删除按钮_clicked()
     }
     delete 内容列表框->takeItem(row);
     delete SQL列表框->takeItem(row);
+    lines_.removeAt(row);
     if (row == 0) {
         // The new first line reads as a first condition.
         if (内容列表框->count() > 0) {
-            const ConditionLine first = AsFirstLine({内容列表框->item(0)->text(), SQL列表框->item(0)->text()});
+            const ConditionLine first =
+                AsFirstLine({内容列表框->item(0)->text(), SQL列表框->item(0)->text(), lines_.first()});
             内容列表框->item(0)->setText(first.text);
             SQL列表框->item(0)->setText(first.sql);
+            lines_.first() = first.line;
         }
         selectLine(-1);
     } else {
@@ -354,6 +357,7 @@ void SearchWindow::清空按钮_clicked()
 {
     内容列表框->clear();
     SQL列表框->clear();
+    lines_.clear();
     enableConditionButtons(false);
 }
 
@@ -381,25 +385,27 @@ void SearchWindow::打开条件按钮_clicked()
     window.exec();
 }
 
-void SearchWindow::ReplaceConditions(const QStringList& lines, const QStringList& fragments)
+void SearchWindow::ReplaceConditions(const QList<ConditionLine>& lines)
 {
     内容列表框->clear();
     SQL列表框->clear();
-    内容列表框->addItems(lines);
-    SQL列表框->addItems(fragments);
+    lines_.clear();
+    for (const ConditionLine& line : lines) {
+        内容列表框->addItem(line.text);
+        SQL列表框->addItem(line.sql);
+        lines_.append(line.line);
+    }
     const int last = 内容列表框->count() - 1;
     selectLine(last);
     内容列表框_selected(last);
 }
 
-QString SearchWindow::SearchCondition() const
+ListCondition SearchWindow::SearchCondition() const
 {
-    SearchOptions options;
-    options.excludeProtected = 选择框2->isChecked();
-    if (options.excludeProtected && hooks_.protectedGroupPaths)
-        options.protectedPaths = hooks_.protectedGroupPaths();
-    options.oneFilePerName = 选择框1->isChecked();
-    return SearchListCondition(conditionFragments(), options);
+    QStringList protectedPaths;
+    if (选择框2->isChecked() && hooks_.protectedGroupPaths)
+        protectedPaths = hooks_.protectedGroupPaths();
+    return ListCondition::Search(lines_, protectedPaths, 选择框1->isChecked());
 }
 
 void SearchWindow::搜索按钮_clicked()

@@ -4,7 +4,11 @@
 // the main window's list. Each condition is held twice: its readable line
 // in 内容列表框 and its fragment in the hidden SQL列表框, line for line.
 
+#include "files/list_condition.h"
+#include "search/search_condition.h"
+
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -30,9 +34,8 @@ struct SearchHooks {
     std::function<QStringList()> protectedGroupPaths;
     // The paths of the protected groups not opened in this session.
     std::function<QStringList()> closedGroupPaths;
-    // Sets ListCondition, clears the record panel, fills the file list with
-    // the condition and refreshes the status bar totals.
-    std::function<void(const QString& condition)> showFiles;
+    // Shows the condition's files as the list condition (ShowList).
+    std::function<void(const ListCondition& condition)> showFiles;
 };
 
 class SearchWindow : public QDialog {
@@ -51,14 +54,13 @@ public:
     QStringList conditionFragments() const;
     QString fieldTag() const;
 
-    // The list condition a search gives now: the fragments joined, the
-    // protected groups left out when 选择框2 is ticked, one file per name
-    // when 选择框1 is.
-    QString SearchCondition() const;
+    // The list condition a search gives now: the lines, the protected
+    // groups left out when 选择框2 is ticked, one file per name when 选择框1 is.
+    ListCondition SearchCondition() const;
 
     // Replaces both condition lists (a stored set), selects the last line
     // and runs the line-selected steps.
-    void ReplaceConditions(const QStringList& lines, const QStringList& fragments);
+    void ReplaceConditions(const QList<ConditionLine>& lines);
 
     // The steps of the units, as their events run them.
     void 字段列表框_selected(int position);
@@ -85,6 +87,7 @@ private:
     QStringList columns_;  // SearchFieldColumns: zdm parallel to 字段列表框
     DistinctValueModel* values_ = nullptr;
     std::unique_ptr<ValueList> valueList_;  // of the text field chosen, for 组合框1
+    QList<SearchLine> lines_;  // what the lines of SQL列表框 stand for, line for line
 
     QLabel* 标签1 = nullptr;
     QLabel* 标签2 = nullptr;
