@@ -74,8 +74,14 @@ int main(int argc, char** argv)
     mx::Session& s = SignInAsAdmin(db);
 
     const QDate today = QDate::currentDate();
-    const QByteArray sql =
-        mx::LogSelectStatement(mx::LogRangeCondition(mx::SqliteDialect(), QDate(today.year(), today.month(), 1), today)).toUtf8();
+    // The window's statement of this month with its two days written in (the
+    // bare walk binds nothing).
+    const mx::LogCondition month =
+        mx::LogRangeCondition(mx::SqliteDialect(), QDate(today.year(), today.month(), 1), today);
+    QString where = month.where;
+    for (const QString& day : month.values)
+        where.replace(where.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + day + QLatin1Char('\''));
+    const QByteArray sql = mx::LogSelectStatement(where).toUtf8();
     long long cells = 0;
     int shown = 0;
     const auto [ours, bare] = Alternate(

@@ -2,6 +2,7 @@
 
 #include "content/content_index_store.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "db/postgres/pg_access.h"
 #include "db/postgres/pg_roles.h"
 #include "files/content_digest.h"
@@ -75,16 +76,18 @@ void compareDigest(DocumentDatabase& db, const CheckedRow& row, const QString& d
 
 bool ReadStoredRows(DocumentDatabase& db, std::vector<CheckedRow>* rows)
 {
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,lx,dxsz,lj from wj order by id"));
+    using namespace stored;
+    constexpr auto kRow = ColumnsOf(wj::id, wj::bh, wj::mc, wj::lx, wj::dxsz, wj::lj);
+    const int h = db.OpenTable(QStringLiteral("select ") + kRow.list() + QStringLiteral(" from wj order by id"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         CheckedRow r;
-        r.id = db.ReadInt(h, 1);
-        r.bh = db.ReadText(h, 2);
-        r.name = StoredFileName(db.ReadText(h, 3), db.ReadText(h, 4));
-        r.dxsz = db.ReadInt(h, 5);
-        r.lj = db.ReadText(h, 6);
+        r.id = db.ReadInt(h, kRow.at(wj::id));
+        r.bh = db.ReadText(h, kRow.at(wj::bh));
+        r.name = StoredFileName(db.ReadText(h, kRow.at(wj::mc)), db.ReadText(h, kRow.at(wj::lx)));
+        r.dxsz = db.ReadInt(h, kRow.at(wj::dxsz));
+        r.lj = db.ReadText(h, kRow.at(wj::lj));
         rows->push_back(std::move(r));
     }
     db.CloseTable(h);

@@ -1,19 +1,23 @@
 #include "admin/field_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 #include <algorithm>
 
 namespace mx {
 
+using namespace stored;
+
 std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db)
 {
     std::vector<FieldTitle> titles;
-    const int h = db.OpenTable(QStringLiteral("select btm,bh from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
+    constexpr auto kTitle = ColumnsOf(lbsz::btm, lbsz::bh);
+    const int h = db.OpenTable(QStringLiteral("select ") + kTitle.list()
+                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (h) {
         for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-            titles.push_back({db.ReadInt(h, 2), db.ReadText(h, 1)});
+            titles.push_back({db.ReadInt(h, kTitle.at(lbsz::bh)), db.ReadText(h, kTitle.at(lbsz::btm))});
         db.CloseTable(h);
     }
     std::stable_sort(titles.begin(), titles.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
@@ -25,14 +29,13 @@ QString SaveFieldTitles(DocumentDatabase& db, const QStringList& titles)
     if (!db.BeginTrans())
         return QStringLiteral("01");
     for (int i = 1; i <= 15; ++i) {
-        const QString title = Sq(titles.value(i - 1));
+        const QString title = titles.value(i - 1);
         const QString bh = QString::number(i + 5);
-        if (!db.ExecuteSql(QStringLiteral("update lbsz set btm='") + title + QStringLiteral("' where bh=") + bh
-                           + QStringLiteral(" and bm='wj'"))) {
+        if (!db.ExecuteSql(QStringLiteral("update lbsz set btm=? where bh=? and bm='wj'"), {title, bh})) {
             db.RollbackTrans();
             return QStringLiteral("0") + QString::number(i);
         }
-        if (!db.ExecuteSql(QStringLiteral("update xx set xm='") + title + QStringLiteral("' where bh=") + bh)) {
+        if (!db.ExecuteSql(QStringLiteral("update xx set xm=? where bh=?"), {title, bh})) {
             db.RollbackTrans();
             return QStringLiteral("1") + QString::number(i);
         }
@@ -55,18 +58,19 @@ QStringList SplitFieldOptions(const QString& nr)
 QList<FieldChoice> ReadFieldChoices(DocumentDatabase& db)
 {
     QList<FieldChoice> choices;
-    const int h = db.OpenTable(QStringLiteral("select xm,bh from xx order by id asc"));
+    constexpr auto kChoice = ColumnsOf(xx::xm, xx::bh);
+    const int h = db.OpenTable(QStringLiteral("select ") + kChoice.list() + QStringLiteral(" from xx order by id asc"));
     if (!h)
         return choices;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        choices.append({db.ReadText(h, 1), db.ReadInt(h, 2)});
+        choices.append({db.ReadText(h, kChoice.at(xx::xm)), db.ReadInt(h, kChoice.at(xx::bh))});
     db.CloseTable(h);
     return choices;
 }
 
 QString ReadFieldOptionText(DocumentDatabase& db, qint64 number)
 {
-    const int h = db.OpenTable(QStringLiteral("select nr from xx where bh=") + QString::number(number));
+    const int h = db.OpenTable(QStringLiteral("select nr from xx where bh=?"), {QString::number(number)});
     if (!h)
         return {};
     db.MoveFirst(h);
@@ -77,8 +81,7 @@ QString ReadFieldOptionText(DocumentDatabase& db, qint64 number)
 
 bool StoreFieldOptions(DocumentDatabase& db, qint64 number, const QString& nr)
 {
-    return db.ExecuteSql(QStringLiteral("update xx set nr='") + Sq(nr) + QStringLiteral("' where bh=")
-                         + QString::number(number));
+    return db.ExecuteSql(QStringLiteral("update xx set nr=? where bh=?"), {nr, QString::number(number)});
 }
 
 }  // namespace mx

@@ -22,8 +22,8 @@ struct FieldTitle {
 std::vector<FieldTitle> ReadFieldTitles(DocumentDatabase& db);
 
 // Writes titles[i - 1] as the title of field i (1 to 15) into lbsz and xx in
-// one transaction: "update lbsz set btm='…' where bh=" + (i + 5) + " and
-// bm='wj'", then "update xx set xm='…' where bh=" + (i + 5). Returns "" when
+// one transaction: "update lbsz set btm=? where bh=? and bm='wj'", then
+// "update xx set xm=? where bh=?", bh being i + 5. Returns "" when
 // committed; otherwise the error code of the failed step ("0" + i for lbsz,
 // "1" + i for xx, "2" for the commit), with nothing changed.
 QString SaveFieldTitles(DocumentDatabase& db, const QStringList& titles);
@@ -41,12 +41,11 @@ struct FieldChoice {
 // "select xm,bh from xx order by id asc"; empty when the statement fails.
 QList<FieldChoice> ReadFieldChoices(DocumentDatabase& db);
 
-// The nr of the first row of "select nr from xx where bh=" + number; empty
+// The nr of the first row of "select nr from xx where bh=?"; empty
 // for no row or when the statement fails.
 QString ReadFieldOptionText(DocumentDatabase& db, qint64 number);
 
-// "update xx set nr='" + nr + "' where bh=" + number (the text's single
-// quotes doubled).
+// "update xx set nr=? where bh=?".
 bool StoreFieldOptions(DocumentDatabase& db, qint64 number, const QString& nr);
 
 }  // namespace mx

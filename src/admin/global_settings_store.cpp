@@ -2,11 +2,19 @@
 
 #include "admin/global_settings_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/first_row.h"
+#include "db/stored_names.h"
 
 namespace mx {
+
+using namespace stored;
+
+namespace {
+
+constexpr auto kBanner = ColumnsOf(zcbj::ms, zcbj::bjfs, zcbj::bjys, zcbj::wz, zcbj::ylcs, zcbj::bjtp);
+
+}  // namespace
 
 QString ReadSortExpression(DocumentDatabase& db)
 {
@@ -16,27 +24,24 @@ QString ReadSortExpression(DocumentDatabase& db)
 
 bool ReadBannerSettings(DocumentDatabase& db, BannerSettings* out)
 {
-    FirstRow row(db, QStringLiteral("select ms,bjfs,bjys,wz,ylcs,bjtp from zcbj where id=1"));
+    FirstRow row(db, QStringLiteral("select ") + kBanner.list() + QStringLiteral(" from zcbj where id=1"));
     if (!row.there())
         return false;
-    out->ms = int(db.ReadInt(row.handle, 1));
-    out->bjfs = int(db.ReadInt(row.handle, 2));
-    out->bjys = db.ReadInt(row.handle, 3);
-    out->wz = db.ReadText(row.handle, 4);
-    out->ylcs = int(db.ReadInt(row.handle, 5));
-    out->bjtp = db.ReadBytes(row.handle, 6);
+    out->ms = int(db.ReadInt(row.handle, kBanner.at(zcbj::ms)));
+    out->bjfs = int(db.ReadInt(row.handle, kBanner.at(zcbj::bjfs)));
+    out->bjys = db.ReadInt(row.handle, kBanner.at(zcbj::bjys));
+    out->wz = db.ReadText(row.handle, kBanner.at(zcbj::wz));
+    out->ylcs = int(db.ReadInt(row.handle, kBanner.at(zcbj::ylcs)));
+    out->bjtp = db.ReadBytes(row.handle, kBanner.at(zcbj::bjtp));
     return true;
 }
 
 bool StoreBannerSettings(DocumentDatabase& db, const BannerSettings& s)
 {
-    const QString sql = QStringLiteral("update zcbj set ms=%1,bjfs=%2,bjys=%3,wz='%4',ylcs=%5,bjtp=? ")
-                            .arg(s.ms == 1 ? 1 : 2)
-                            .arg(s.bjfs == 1 ? 1 : 2)
-                            .arg(s.bjys)
-                            .arg(Sq(s.wz))
-                            .arg(s.ylcs ? 1 : 0);
-    return db.ExecuteSql(sql, {s.bjtp.isNull() ? QByteArray("") : s.bjtp});
+    return db.ExecuteSql(QStringLiteral("update zcbj set ms=?,bjfs=?,bjys=?,wz=?,ylcs=?,bjtp=? "),
+                         {QString::number(s.ms == 1 ? 1 : 2), QString::number(s.bjfs == 1 ? 1 : 2),
+                          QString::number(s.bjys), s.wz, QString::number(s.ylcs ? 1 : 0),
+                          s.bjtp.isNull() ? QByteArray("") : s.bjtp});
 }
 
 bool ReadUploadSettings(DocumentDatabase& db, UploadSettings* out, bool* restrictionKnown)
@@ -67,8 +72,8 @@ bool StoreUploadSettings(DocumentDatabase& db, const UploadSettings& s)
     if (!db.BeginTrans())
         return false;
     const QString type = (s.restricted ? QStringLiteral("B") : QStringLiteral("A")) + s.filter;
-    if (db.ExecuteSql(QStringLiteral("update zdbh set nr='%1' where xm='文件类型'").arg(Sq(type)))
-        && db.ExecuteSql(QStringLiteral("update zdbh set nr='%1' where xm='文件尺寸'").arg(Sq(s.sizeText)))
+    if (db.ExecuteSql(QStringLiteral("update zdbh set nr=? where xm='文件类型'"), {type})
+        && db.ExecuteSql(QStringLiteral("update zdbh set nr=? where xm='文件尺寸'"), {s.sizeText})
         && db.CommitTrans())
         return true;
     db.RollbackTrans();
@@ -101,11 +106,12 @@ bool CompactDatabase(DocumentDatabase& db, const QString& path, const QString& p
 
 bool ReadAdminPassword(DocumentDatabase& db, QString* mm, QString* qrmm)
 {
-    FirstRow row(db, QStringLiteral("select mm,qrmm from czygl where yhm='Admin'"));
+    constexpr auto kPasswords = ColumnsOf(czygl::mm, czygl::qrmm);
+    FirstRow row(db, QStringLiteral("select ") + kPasswords.list() + QStringLiteral(" from czygl where yhm='Admin'"));
     if (!row.there())
         return false;
-    *mm = db.ReadText(row.handle, 1);
-    *qrmm = db.ReadText(row.handle, 2);
+    *mm = db.ReadText(row.handle, kPasswords.at(czygl::mm));
+    *qrmm = db.ReadText(row.handle, kPasswords.at(czygl::qrmm));
     return true;
 }
 

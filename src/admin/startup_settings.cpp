@@ -1,7 +1,7 @@
 #include "admin/startup_settings.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
@@ -18,20 +18,23 @@ bool HoldsArchive(DocumentDatabase& db)
 
 std::optional<InterfaceSettings> ReadInterfaceSettings(DocumentDatabase& db)
 {
-    const int h = db.OpenTable(QStringLiteral("select pxfs,ylcs,wz,ms,bjfs,bjys,bjtp from zcbj where id=1"));
+    using namespace stored;
+    constexpr auto kSettings =
+        ColumnsOf(zcbj::pxfs, zcbj::ylcs, zcbj::wz, zcbj::ms, zcbj::bjfs, zcbj::bjys, zcbj::bjtp);
+    const int h = db.OpenTable(QStringLiteral("select ") + kSettings.list() + QStringLiteral(" from zcbj where id=1"));
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);
     std::optional<InterfaceSettings> settings;
     if (!db.IsEOF(h)) {
         settings.emplace();
-        settings->sortExpression = db.ReadText(h, 1);
-        settings->viewCountSwitch = int(db.ReadInt(h, 2));
-        settings->bannerText = db.ReadText(h, 3);
-        settings->displayMode = int(db.ReadInt(h, 4));
-        settings->bannerKind = int(db.ReadInt(h, 5));
-        settings->bannerColour = db.ReadInt(h, 6);
-        settings->bannerPicture = db.ReadBytes(h, 7);
+        settings->sortExpression = db.ReadText(h, kSettings.at(zcbj::pxfs));
+        settings->viewCountSwitch = int(db.ReadInt(h, kSettings.at(zcbj::ylcs)));
+        settings->bannerText = db.ReadText(h, kSettings.at(zcbj::wz));
+        settings->displayMode = int(db.ReadInt(h, kSettings.at(zcbj::ms)));
+        settings->bannerKind = int(db.ReadInt(h, kSettings.at(zcbj::bjfs)));
+        settings->bannerColour = db.ReadInt(h, kSettings.at(zcbj::bjys));
+        settings->bannerPicture = db.ReadBytes(h, kSettings.at(zcbj::bjtp));
     }
     db.CloseTable(h);
     return settings;
@@ -39,7 +42,7 @@ std::optional<InterfaceSettings> ReadInterfaceSettings(DocumentDatabase& db)
 
 std::optional<QString> ReadNumberingValue(DocumentDatabase& db, const QString& item)
 {
-    const int h = db.OpenTable(QStringLiteral("select nr from zdbh where xm='") + Sq(item) + QLatin1Char('\''));
+    const int h = db.OpenTable(QStringLiteral("select nr from zdbh where xm=?"), {item});
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);

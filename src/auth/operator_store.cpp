@@ -1,18 +1,18 @@
 #include "auth/operator_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/password_hash.h"
 #include "db/server_sign_in.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
 namespace {
 
 // The first column of the first row as a number; -1 when the statement fails.
-qint64 countOf(DocumentDatabase& db, const QString& sql)
+qint64 countOf(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
 {
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenTable(sql, params);
     if (!h)
         return -1;
     db.MoveFirst(h);
@@ -21,10 +21,11 @@ qint64 countOf(DocumentDatabase& db, const QString& sql)
     return n;
 }
 
-QString quoted(const QString& value)
-{
-    return QLatin1Char('\'') + Sq(value) + QLatin1Char('\'');
-}
+using namespace stored;
+
+constexpr auto kSignIn = ColumnsOf(czygl::mm, czygl::qx);
+constexpr auto kEntry = ColumnsOf(czygl::id, czygl::yhm, czygl::zt);
+constexpr auto kRecord = ColumnsOf(czygl::yhm, czygl::mm, czygl::qrmm, czygl::zt, czygl::ms, czygl::qx);
 
 }  // namespace
 
@@ -34,24 +35,26 @@ QStringList ReadActiveOperatorNames(DocumentDatabase& db)
     if (SignsInOnServer(db))
         return EnabledOperatorNames(db);
     QStringList names;
-    const int h = db.OpenTable(QStringLiteral("select yhm,mm from czygl where zt='可用' order by id"));
+    constexpr auto kNames = ColumnsOf(czygl::yhm, czygl::mm);
+    const int h = db.OpenTable(QStringLiteral("select ") + kNames.list()
+                               + QStringLiteral(" from czygl where zt='可用' order by id"));
     if (!h)
         return names;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        names.append(db.ReadText(h, 1));
+        names.append(db.ReadText(h, kNames.at(czygl::yhm)));
     db.CloseTable(h);
     return names;
 }
 
 std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QString& name)
 {
-    const int h = db.OpenTable(QStringLiteral("select mm,qx from czygl where yhm='") + Sq(name) + QStringLiteral("'"));
+    const int h = db.OpenTable(QStringLiteral("select ") + kSignIn.list() + QStringLiteral(" from czygl where yhm=?"), {name});
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);
     std::optional<OperatorSignIn> found;
     if (!db.IsEOF(h))
-        found = OperatorSignIn{db.ReadText(h, 1), db.ReadText(h, 2)};
+        found = OperatorSignIn{db.ReadText(h, kSignIn.at(czygl::mm)), db.ReadText(h, kSignIn.at(czygl::qx))};
     db.CloseTable(h);
     return found;
 }
@@ -59,24 +62,27 @@ std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QSt
 bool ListOperators(DocumentDatabase& db, QList<OperatorEntry>* out)
 {
     out->clear();
-    const int h = db.OpenTable(QStringLiteral("select id,yhm,zt from czygl order by id"));
+    const int h = db.OpenTable(QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from czygl order by id"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        out->append({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3)});
+        out->append({db.ReadInt(h, kEntry.at(czygl::id)), db.ReadText(h, kEntry.at(czygl::yhm)),
+                     db.ReadText(h, kEntry.at(czygl::zt))});
     db.CloseTable(h);
     return true;
 }
 
 bool ReadOperator(DocumentDatabase& db, qint64 id, OperatorRecord* out)
 {
-    const int h = db.OpenTable(QStringLiteral("select yhm,mm,qrmm,zt,ms,qx from czygl where id=") + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select ") + kRecord.list() + QStringLiteral(" from czygl where id=?"),
+                               {QString::number(id)});
     if (!h)
         return false;
     db.MoveFirst(h);
     const bool found = !db.IsEOF(h);
     if (found)
-        *out = {db.ReadText(h, 1), db.ReadText(h, 4), db.ReadText(h, 5), db.ReadText(h, 6)};
+        *out = {db.ReadText(h, kRecord.at(czygl::yhm)), db.ReadText(h, kRecord.at(czygl::zt)),
+                db.ReadText(h, kRecord.at(czygl::ms)), db.ReadText(h, kRecord.at(czygl::qx))};
     db.CloseTable(h);
     return found;
 }
@@ -100,15 +106,15 @@ bool UpgradeClearTextPassword(DocumentDatabase& db, const QString& name, const Q
 
 bool OperatorNameTaken(DocumentDatabase& db, const QString& name)
 {
-    return countOf(db, QStringLiteral("select count(yhm)  from czygl  where yhm=") + quoted(name)
-                           + QStringLiteral(" and yhm<>''"))
-           != 0;
+    return countOf(db, QStringLiteral("select count(yhm)  from czygl  where yhm=? and yhm<>''"), {name}) != 0;
 }
 
 bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id)
 {
-    return countOf(db, QStringLiteral("select count(id) from czygl where id=") + QString::number(id)
-                           + QStringLiteral(" and") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'")))
+    return countOf(db,
+                   QStringLiteral("select count(id) from czygl where id=? and")
+                       + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'")),
+                   {QString::number(id)})
            != 0;
 }
 
@@ -124,46 +130,45 @@ bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QS
     const QString qrmm = HashPassword(confirmation);
     if (mm.isEmpty() || qrmm.isEmpty())
         return false;  // an empty mm would be an empty clear-text password
-    const QString sql = QStringLiteral("insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (") + quoted(record.yhm)
-                        + QLatin1Char(',') + quoted(mm) + QLatin1Char(',') + quoted(qrmm) + QLatin1Char(',')
-                        + quoted(record.zt) + QLatin1Char(',') + quoted(record.ms) + QStringLiteral(",?)");
-    return db.ExecuteSql(sql, {record.qx}) && SetServerPassword(db, record.yhm, password);
+    return db.ExecuteSql(QStringLiteral("insert into czygl(") + kRecord.list() + QStringLiteral(") values (?,?,?,?,?,?)"),
+                         {record.yhm, mm, qrmm, record.zt, record.ms, record.qx})
+           && SetServerPassword(db, record.yhm, password);
 }
 
 bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& record, bool keepPasswords,
                     const QString& password, const QString& confirmation)
 {
-    const QString where = QStringLiteral(" where id=") + QString::number(id);
-    if (countOf(db, QStringLiteral("select count(id) from czygl") + where) < 1)
+    const QString key = QString::number(id);
+    if (countOf(db, QStringLiteral("select count(id) from czygl where id=?"), {key}) < 1)
         return false;
-    QString sql = QStringLiteral("update czygl set yhm=") + quoted(record.yhm);
+    QString sql = QStringLiteral("update czygl set yhm=?");
+    std::vector<SqlParam> values{record.yhm};
     if (!keepPasswords) {
         const QString mm = HashPassword(password);
         const QString qrmm = HashPassword(confirmation);
         if (mm.isEmpty() || qrmm.isEmpty())
             return false;
-        sql += QStringLiteral(",mm=") + quoted(mm) + QStringLiteral(",qrmm=") + quoted(qrmm);
+        sql += QStringLiteral(",mm=?,qrmm=?");
+        values.insert(values.end(), {mm, qrmm});
     }
-    sql += QStringLiteral(",zt=") + quoted(record.zt) + QStringLiteral(",ms=") + quoted(record.ms)
-           + QStringLiteral(",qx=? ") + where;
-    return db.ExecuteSql(sql, {record.qx}) && (keepPasswords || SetServerPassword(db, record.yhm, password));
+    sql += QStringLiteral(",zt=?,ms=?,qx=?  where id=?");
+    values.insert(values.end(), {record.zt, record.ms, record.qx, key});
+    return db.ExecuteSql(sql, values) && (keepPasswords || SetServerPassword(db, record.yhm, password));
 }
 
 bool DeleteOperator(DocumentDatabase& db, const QString& name)
 {
-    return db.ExecuteSql(QStringLiteral("delete from czygl where yhm=") + quoted(name));
+    return db.ExecuteSql(QStringLiteral("delete from czygl where yhm=?"), {name});
 }
 
 bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password)
 {
-    if (countOf(db, QStringLiteral("select count(id) from czygl where yhm=") + quoted(name)) < 1)
+    if (countOf(db, QStringLiteral("select count(id) from czygl where yhm=?"), {name}) < 1)
         return false;
     const QString hash = HashPassword(password);
     if (hash.isEmpty())
         return false;
-    const QString stored = quoted(hash);
-    return db.ExecuteSql(QStringLiteral("update czygl set mm=") + stored + QStringLiteral(",qrmm=") + stored
-                         + QStringLiteral(" where yhm=") + quoted(name))
+    return db.ExecuteSql(QStringLiteral("update czygl set mm=?,qrmm=? where yhm=?"), {hash, hash, name})
            && SetServerPassword(db, name, password);
 }
 

@@ -26,8 +26,8 @@ struct OperatorSignIn {
     QString storedPassword;  // mm, in its stored form
     QString rights;          // qx, each name followed by "|"
 };
-// "select mm,qx from czygl where yhm='" + name + "'" (the name's single
-// quotes doubled); nullopt when there is no such operator or the statement fails.
+// "select mm,qx from czygl where yhm=?" with the name; nullopt when there is
+// no such operator or the statement fails.
 std::optional<OperatorSignIn> ReadOperatorSignIn(DocumentDatabase& db, const QString& name);
 
 // One entry of the operator list: "select id,yhm,zt from czygl".
@@ -63,31 +63,31 @@ bool OperatorPasswordMatches(DocumentDatabase& db, const QString& name, const QS
 bool UpgradeClearTextPassword(DocumentDatabase& db, const QString& name, const QString& typed,
                               const QString& stored);
 
-// "select count(yhm)  from czygl  where yhm='" + name + "' and yhm<>''" is
+// "select count(yhm)  from czygl  where yhm=? and yhm<>''" is
 // not 0. Unknown (the statement fails) counts as taken.
 bool OperatorNameTaken(DocumentDatabase& db, const QString& name);
 
-// "select count(id) from czygl where id=" + id + " and qx like '%权限管理%'"
+// "select count(id) from czygl where id=? and qx like '%权限管理%'"
 // is 1. Unknown counts as holding it.
 bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id);
 
 // "select count(id) from czygl where qx like '%权限管理%'"; -1 when unknown.
 int AdminHolderCount(DocumentDatabase& db);
 
-// "insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (...,?)" with qx bound,
-// the password and its confirmation in their stored forms.
+// "insert into czygl(yhm,mm,qrmm,zt,ms,qx) values (?,?,?,?,?,?)", the
+// password and its confirmation in their stored forms.
 bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
                     const QString& confirmation);
 
-// "update czygl set yhm=...,mm=...,qrmm=...,zt=...,ms=...,qx=?  where id=" + id.
+// "update czygl set yhm=?,mm=?,qrmm=?,zt=?,ms=?,qx=?  where id=?".
 // keepPasswords leaves mm and qrmm as stored. False also when the row is gone.
 bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& record, bool keepPasswords,
                     const QString& password, const QString& confirmation);
 
-// "delete from czygl where yhm='" + name + "'".
+// "delete from czygl where yhm=?".
 bool DeleteOperator(DocumentDatabase& db, const QString& name);
 
-// "update czygl set mm=...,qrmm=... where yhm='" + name + "'" with the stored
+// "update czygl set mm=?,qrmm=? where yhm=?" with the stored
 // form of password in both. False also when no row carries the name.
 bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password);
 

@@ -1,9 +1,9 @@
 #include "auth/password_attempts.h"
 
 #include "auth/password_throttle.h"
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/first_row.h"
+#include "db/stored_names.h"
 
 #include <QDebug>
 #include <QHash>
@@ -31,21 +31,27 @@ QHash<QString, Attempts>& unwritten()
     return kept;
 }
 
-QString whereOf(const AttemptSubject& who)
+using namespace stored;
+
+// The row of a subject: " where lb=? and dx=?" with its kind and name.
+const QString kWhere = QStringLiteral(" where lb=? and dx=?");
+
+std::vector<SqlParam> subjectOf(const AttemptSubject& who)
 {
-    return QStringLiteral(" where lb='") + Sq(who.kind) + QStringLiteral("' and dx='") + Sq(who.name)
-           + QLatin1Char('\'');
+    return {who.kind, who.name};
 }
+
+constexpr auto kCounts = ColumnsOf(mmcw::cs, mmcw::dd);
 
 // The row of who, if any; *found says whether there is one.
 Attempts readRow(DocumentDatabase& db, const AttemptSubject& who, bool* found)
 {
     Attempts a;
-    FirstRow row(db, QStringLiteral("select cs,dd from mmcw") + whereOf(who));
+    FirstRow row(db, QStringLiteral("select ") + kCounts.list() + QStringLiteral(" from mmcw") + kWhere, subjectOf(who));
     *found = row.there();
     if (*found) {
-        a.failed = int(db.ReadInt(row.handle, 1));
-        a.waitUntilMs = db.ReadInt(row.handle, 2);
+        a.failed = int(db.ReadInt(row.handle, kCounts.at(mmcw::cs)));
+        a.waitUntilMs = db.ReadInt(row.handle, kCounts.at(mmcw::dd));
     }
     return a;
 }
@@ -67,11 +73,9 @@ bool store(DocumentDatabase& db, const AttemptSubject& who, const Attempts& a, b
     const QString count = QString::number(a.failed);
     const QString until = QString::number(a.waitUntilMs);
     if (update)
-        return db.ExecuteSql(QStringLiteral("update mmcw set cs=") + count + QStringLiteral(",dd=") + until
-                             + whereOf(who));
-    return db.ExecuteSql(QStringLiteral("insert into mmcw(lb,dx,cs,dd) values ('") + Sq(who.kind)
-                         + QStringLiteral("','") + Sq(who.name) + QStringLiteral("',") + count + QLatin1Char(',')
-                         + until + QLatin1Char(')'));
+        return db.ExecuteSql(QStringLiteral("update mmcw set cs=?,dd=?") + kWhere, {count, until, who.kind, who.name});
+    return db.ExecuteSql(QStringLiteral("insert into mmcw(lb,dx,cs,dd) values (?,?,?,?)"),
+                         {who.kind, who.name, count, until});
 }
 
 }  // namespace
@@ -123,7 +127,7 @@ void ClearFailedAttempts(DocumentDatabase& db, const AttemptSubject& who)
     unwritten().remove(keyOf(who));
     bool found = false;
     readRow(db, who, &found);
-    if (found && !db.ExecuteSql(QStringLiteral("delete from mmcw") + whereOf(who)))
+    if (found && !db.ExecuteSql(QStringLiteral("delete from mmcw") + kWhere, subjectOf(who)))
         qWarning().noquote() << "[Auth] the failed attempts could not be cleared:" << db.LastError();
 }
 

@@ -1,7 +1,7 @@
 #include "batch/batch_export.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/file_list_store.h"
@@ -19,17 +19,22 @@ bool underGroup(const QString& fz, const QString& group)
     return fz == group || fz.startsWith(group + QLatin1Char('/'));
 }
 
-// The current row of "select id,bh,mc,fz,lx,dx,lj from wj ...".
+using namespace stored;
+
+// What an exported row is read with: "select id,bh,mc,fz,lx,dx,lj from wj ...".
+constexpr auto kExported = ColumnsOf(wj::id, wj::bh, wj::mc, wj::fz, wj::lx, wj::dx, wj::lj);
+const QString kSelectExported = QStringLiteral("select ") + kExported.list() + QStringLiteral(" from wj");
+
 ExportRow readExportRow(DocumentDatabase& db, int h)
 {
     ExportRow r;
-    r.id = db.ReadInt(h, 1);
-    r.bh = db.ReadText(h, 2);
-    r.mc = db.ReadText(h, 3);
-    r.fz = db.ReadText(h, 4);
-    r.lx = db.ReadText(h, 5);
-    r.dx = db.ReadText(h, 6);
-    r.lj = db.ReadText(h, 7);
+    r.id = db.ReadInt(h, kExported.at(wj::id));
+    r.bh = db.ReadText(h, kExported.at(wj::bh));
+    r.mc = db.ReadText(h, kExported.at(wj::mc));
+    r.fz = db.ReadText(h, kExported.at(wj::fz));
+    r.lx = db.ReadText(h, kExported.at(wj::lx));
+    r.dx = db.ReadText(h, kExported.at(wj::dx));
+    r.lj = db.ReadText(h, kExported.at(wj::lj));
     return r;
 }
 
@@ -37,7 +42,7 @@ ExportRow readExportRow(DocumentDatabase& db, int h)
 
 bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row)
 {
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj where id=") + QString::number(id));
+    const int h = db.OpenTable(kSelectExported + QStringLiteral(" where id=?"), {QString::number(id)});
     if (!h)
         return false;
     db.MoveFirst(h);
@@ -53,9 +58,7 @@ bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStrin
 {
     const ListCondition files = groupPath.isEmpty() ? ListCondition::All() : ListCondition::Group(groupPath);
     const ListStatement where = ListWhere(db.Dialect(), files.withLimits({onlyOwner, onlyOwner.isEmpty()}), true);
-    const int h = db.OpenTable(QStringLiteral("select id,bh,mc,fz,lx,dx,lj from wj") + where.sql
-                                   + db.Dialect().InsertionOrder(),
-                               where.params);
+    const int h = db.OpenTable(kSelectExported + where.sql + db.Dialect().InsertionOrder(), where.params);
     if (!h)
         return false;
     rows->clear();

@@ -66,7 +66,7 @@ struct ExportSummary {
 bool ReadExportRows(DocumentDatabase& db, const QString& groupPath, const QStringList& closedGroups,
                     std::vector<ExportRow>* rows, int* closed, const QString& onlyOwner = {});
 
-// "select id,bh,mc,fz,lx,dx,lj from wj where id=" + id; false when there is
+// "select id,bh,mc,fz,lx,dx,lj from wj where id=?"; false when there is
 // no such row or the statement fails.
 bool ReadExportRow(DocumentDatabase& db, qint64 id, ExportRow* row);
 

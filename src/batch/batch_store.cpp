@@ -2,6 +2,7 @@
 
 #include "admin/field_store.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 #include <QRegularExpression>
 
@@ -10,11 +11,15 @@ namespace mx {
 bool ReadBatchFields(DocumentDatabase& db, std::vector<BatchField>* fields)
 {
     fields->clear();
-    const int h = db.OpenTable(QStringLiteral("select btm,zdm,bh from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
+    using namespace stored;
+    constexpr auto kField = ColumnsOf(lbsz::btm, lbsz::zdm, lbsz::bh);
+    const int h = db.OpenTable(QStringLiteral("select ") + kField.list()
+                               + QStringLiteral(" from lbsz where bh between 6 and 20 and bm='wj' order by bh"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        fields->push_back({db.ReadText(h, 1), db.ReadText(h, 2), int(db.ReadInt(h, 3))});
+        fields->push_back({db.ReadText(h, kField.at(lbsz::btm)), db.ReadText(h, kField.at(lbsz::zdm)),
+                           int(db.ReadInt(h, kField.at(lbsz::bh)))});
     db.CloseTable(h);
     return true;
 }
@@ -35,7 +40,7 @@ bool SetFileField(DocumentDatabase& db, const QString& column, const QString& va
     if (!IsBatchColumn(column))
         return false;
     return db.ExecuteSql(
-        QStringLiteral("update wj set ") + column + QStringLiteral("=? where id=") + QString::number(id), {value});
+        QStringLiteral("update wj set ") + column + QStringLiteral("=? where id=?"), {value, QString::number(id)});
 }
 
 bool SetFieldOfAllFiles(DocumentDatabase& db, const QString& column, const QString& value)

@@ -22,7 +22,7 @@ struct BatchField {
 bool ReadBatchFields(DocumentDatabase& db, std::vector<BatchField>* fields);
 
 // The options of a field: the nr of the first row of
-// "select nr from xx where bh=" + number, read as the options window stores
+// "select nr from xx where bh=?", read as the options window stores
 // it ("A|B|C|": the empty piece after the last "|" is no option). Empty for
 // no row or an empty nr.
 QStringList ReadFieldOptions(DocumentDatabase& db, int number);
@@ -31,9 +31,9 @@ QStringList ReadFieldOptions(DocumentDatabase& db, int number);
 // name goes into the statement as it is, so nothing else is accepted.
 bool IsBatchColumn(const QString& column);
 
-// "update wj set " + column + "='" + value + "' where id=" + id, the value bound.
+// "update wj set " + column + "=? where id=?".
 bool SetFileField(DocumentDatabase& db, const QString& column, const QString& value, qint64 id);
-// "update wj set " + column + "='" + value + "'": every row of wj.
+// "update wj set " + column + "=?": every row of wj.
 bool SetFieldOfAllFiles(DocumentDatabase& db, const QString& column, const QString& value);
 
 }  // namespace mx

@@ -1,19 +1,30 @@
 #include "common/log_store.h"
 
 #include "common/date_text.h"
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/sql_dialect.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
 namespace {
+
+using namespace stored;
 
 // The day of an entry: format(mid(sj,1,10),'yyyy-mm-dd').
 QString DayOfEntry(const SqlDialect& d)
 {
     return d.DateFormat(d.TextPart(QStringLiteral("sj"), QStringLiteral("1"), QStringLiteral("10")),
                         QStringLiteral("'yyyy-mm-dd'"));
+}
+
+const QString kBetweenDays = QStringLiteral(" between ? and ?");
+
+constexpr auto kEntry = ColumnsOf(rz::sj, rz::czy, rz::nr);
+
+std::vector<SqlParam> paramsOf(const LogCondition& condition)
+{
+    return {condition.values.cbegin(), condition.values.cend()};
 }
 
 }  // namespace
@@ -50,38 +61,44 @@ QString LogDayText(const QDate& day)
     return DateText(QDateTime(day, QTime(0, 0)), QStringLiteral("-"));
 }
 
-QString LogRangeCondition(const SqlDialect& d, const QDate& from, const QDate& to)
+LogCondition LogRangeCondition(const SqlDialect& d, const QDate& from, const QDate& to)
 {
-    return QStringLiteral(" where ") + DayOfEntry(d) + QStringLiteral(" between '") + LogDayText(from)
-           + QStringLiteral("' and '") + LogDayText(to) + QStringLiteral("'");
+    return {QStringLiteral(" where ") + DayOfEntry(d) + kBetweenDays, {LogDayText(from), LogDayText(to)}};
 }
 
-QString LogQueryCondition(const SqlDialect& d, const LogFilter& filter)
+LogCondition LogQueryCondition(const SqlDialect& d, const LogFilter& filter)
 {
-    QString o;
-    if (!filter.operatorText.isEmpty())
-        o = d.Like(QStringLiteral(" czy"), QStringLiteral("'%") + Sq(filter.operatorText) + QStringLiteral("%'")) + QStringLiteral(" and ");
-    QString n;
-    if (!filter.contentText.isEmpty())
-        n = d.Like(QStringLiteral(" nr"), QStringLiteral("'%") + Sq(filter.contentText) + QStringLiteral("%'")) + QStringLiteral(" and ");
-    return QStringLiteral(" where ") + o + n + QLatin1Char(' ') + DayOfEntry(d) + QStringLiteral(" between '")
-           + LogDayText(filter.from) + QStringLiteral("' and '") + LogDayText(filter.to) + QStringLiteral("'");
+    LogCondition c{QStringLiteral(" where "), {}};
+    const QString anywhere = QStringLiteral("%");
+    if (!filter.operatorText.isEmpty()) {
+        c.where += d.Like(QStringLiteral(" czy"), QStringLiteral("?")) + QStringLiteral(" and ");
+        c.values << anywhere + filter.operatorText + anywhere;
+    }
+    if (!filter.contentText.isEmpty()) {
+        c.where += d.Like(QStringLiteral(" nr"), QStringLiteral("?")) + QStringLiteral(" and ");
+        c.values << anywhere + filter.contentText + anywhere;
+    }
+    c.where += QLatin1Char(' ') + DayOfEntry(d) + kBetweenDays;
+    c.values << LogDayText(filter.from) << LogDayText(filter.to);
+    return c;
 }
 
 QString LogSelectStatement(const QString& condition)
 {
-    return QStringLiteral("select sj,czy,nr from rz ") + condition + QStringLiteral(" order by id desc");
+    return QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from rz ") + condition
+           + QStringLiteral(" order by id desc");
 }
 
-bool ReadLogRows(DocumentDatabase& db, const QString& condition, LogRows* rows)
+bool ReadLogRows(DocumentDatabase& db, const LogCondition& condition, LogRows* rows)
 {
     *rows = LogRows();
-    const int h = db.OpenTable(LogSelectStatement(condition));
+    const int h = db.OpenTable(LogSelectStatement(condition.where), paramsOf(condition));
     if (!h)
         return false;
     db.MoveFirst(h);
     while (!db.IsEOF(h)) {
-        rows->append(db.ReadText(h, 1), db.ReadText(h, 2), db.ReadText(h, 3));
+        rows->append(db.ReadText(h, kEntry.at(rz::sj)), db.ReadText(h, kEntry.at(rz::czy)),
+                     db.ReadText(h, kEntry.at(rz::nr)));
         db.MoveNext(h);
     }
     db.CloseTable(h);
@@ -105,7 +122,7 @@ QStringList ReadSignInOperators(DocumentDatabase& db)
 
 bool DeleteLogRange(DocumentDatabase& db, const QDate& from, const QDate& to)
 {
-    return db.ExecuteSql(QStringLiteral("delete from rz where ") + DayOfEntry(db.Dialect()) + QStringLiteral(" between ? and ?"),
+    return db.ExecuteSql(QStringLiteral("delete from rz where ") + DayOfEntry(db.Dialect()) + kBetweenDays,
                          {LogDayText(from), LogDayText(to)});
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The statements of the system log viewer on the activity log rz (written by
 // the log writer beside it) and the operators it can be filtered by. The
-// typed words go between the single quotes of their like condition with
-// every single quote doubled, so nothing typed changes what the statement
-// does; "%" and "_" stay the wildcards of like.
+// typed words and the days are bound to the condition's "?" marks, so
+// nothing typed changes what the statement does; "%" and "_" stay the
+// wildcards of like.
 
 #include <QDate>
 #include <QString>
@@ -48,19 +48,28 @@ struct LogFilter {
     QString contentText;   // 编辑框1
 };
 
-// " where format(mid(sj,1,10),'yyyy-mm-dd') between '" + from + "' and '" + to + "'"
-// (the dates as yyyy-mm-dd): the list as the window opens.
-QString LogRangeCondition(const SqlDialect& dialect, const QDate& from, const QDate& to);
-// " where " + O + N + " format(mid(sj,1,10),'yyyy-mm-dd') between ...", O being
-// " czy like '%" + operator + "%' and " and N " nr like '%" + words + "%' and "
-// when given.
-QString LogQueryCondition(const SqlDialect& dialect, const LogFilter& filter);
+// A condition on rz: its text, with "?" marks, and the values bound to
+// them in order. The empty one takes every entry.
+struct LogCondition {
+    QString where;
+    QStringList values;
+    bool operator==(const LogCondition&) const = default;
+};
+
+// " where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?" (the dialect's
+// format and mid) with the two days (as yyyy-mm-dd): the list as the window
+// opens.
+LogCondition LogRangeCondition(const SqlDialect& dialect, const QDate& from, const QDate& to);
+// " where " + O + N + " format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?", O
+// being " czy like ? and " (bound to "%" + operator + "%", the dialect's like)
+// and N " nr like ? and " ("%" + words + "%") when given.
+LogCondition LogQueryCondition(const SqlDialect& dialect, const LogFilter& filter);
 // "select sj,czy,nr from rz " + condition + " order by id desc".
 QString LogSelectStatement(const QString& condition);
 
 // The entries of the condition, newest first; false (and no rows) when the
 // query cannot be opened.
-bool ReadLogRows(DocumentDatabase& db, const QString& condition, LogRows* rows);
+bool ReadLogRows(DocumentDatabase& db, const LogCondition& condition, LogRows* rows);
 
 // "select yhm from czygl where zt='可用' order by id": the operators who may
 // sign in, in the order they were added.

@@ -2,6 +2,7 @@
 
 #include "db/content_match.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "db/first_row.h"
 #include "db/sqlite/sqlite_bigram_tokenizer.h"
 #include "groups/group_store.h"
@@ -43,6 +44,10 @@ bool storeSearchForms(DocumentDatabase& db, qint64 id, const QString& text)
     return true;
 }
 
+using namespace stored;
+
+const QLatin1String kSpaced(", ");
+
 }  // namespace
 
 bool HasContentIndex(DocumentDatabase& db)
@@ -76,12 +81,14 @@ bool QueueAllFiles(DocumentDatabase& db)
 std::vector<QueuedFile> NextQueuedFiles(DocumentDatabase& db, int count, qint64 after)
 {
     std::vector<QueuedFile> files;
-    const int h = db.OpenTable(QStringLiteral("select id, n from nrwbdl where id > ? order by id limit ?"),
+    constexpr auto kQueued = ColumnsOf(nrwbdl::id, nrwbdl::n);
+    const int h = db.OpenTable(QStringLiteral("select ") + kQueued.list(kSpaced)
+                                   + QStringLiteral(" from nrwbdl where id > ? order by id limit ?"),
                                {Number(after), Number(count)});
     if (!h)
         return files;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        files.push_back({db.ReadInt(h, 1), db.ReadInt(h, 2)});
+        files.push_back({db.ReadInt(h, kQueued.at(nrwbdl::id)), db.ReadInt(h, kQueued.at(nrwbdl::n))});
     db.CloseTable(h);
     return files;
 }
@@ -171,18 +178,21 @@ bool ForgetFileText(DocumentDatabase& db, qint64 id)
 
 std::optional<StoredText> ReadFileText(DocumentDatabase& db, qint64 id)
 {
-    const int h = db.OpenTable(QStringLiteral("select zt, yy, wb, bb from nrwb where id = ?"), {Number(id)});
+    constexpr auto kText = ColumnsOf(nrwb::zt, nrwb::yy, nrwb::wb, nrwb::bb);
+    const int h = db.OpenTable(QStringLiteral("select ") + kText.list(kSpaced) + QStringLiteral(" from nrwb where id = ?"),
+                               {Number(id)});
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);
-    std::optional<StoredText> stored;
+    std::optional<StoredText> text;
     if (!db.IsEOF(h)) {
-        const qint64 state = db.ReadInt(h, 1);
-        stored = StoredText{state == 0 ? TextState::Text : state == 1 ? TextState::NoText : TextState::Failed,
-                            db.ReadText(h, 2), db.ReadText(h, 3), int(db.ReadInt(h, 4))};
+        const qint64 state = db.ReadInt(h, kText.at(nrwb::zt));
+        text = StoredText{state == 0 ? TextState::Text : state == 1 ? TextState::NoText : TextState::Failed,
+                          db.ReadText(h, kText.at(nrwb::yy)), db.ReadText(h, kText.at(nrwb::wb)),
+                          int(db.ReadInt(h, kText.at(nrwb::bb)))};
     }
     db.CloseTable(h);
-    return stored;
+    return text;
 }
 
 QString ContentCondition(const QString& term, bool contains)

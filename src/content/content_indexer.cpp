@@ -2,6 +2,7 @@
 
 #include "content/ocr_settings.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 
@@ -42,7 +43,11 @@ QString ContentsForExtraction(DocumentDatabase& db, qint64 id, const QString& fo
 {
     QString lj, bh;
     {
-        const int h = db.OpenTable(QStringLiteral("select lj, bh from wj where id = ?"), {QString::number(id)});
+        using namespace stored;
+        constexpr auto kPlace = ColumnsOf(wj::lj, wj::bh);
+        const int h = db.OpenTable(QStringLiteral("select ") + kPlace.list(QLatin1String(", "))
+                                       + QStringLiteral(" from wj where id = ?"),
+                                   {QString::number(id)});
         if (!h) {
             *why = QStringLiteral("cannot be read: %1").arg(db.LastError());
             return {};
@@ -50,8 +55,8 @@ QString ContentsForExtraction(DocumentDatabase& db, qint64 id, const QString& fo
         db.MoveFirst(h);
         const bool there = !db.IsEOF(h);
         if (there) {
-            lj = db.ReadText(h, 1);
-            bh = db.ReadText(h, 2);
+            lj = db.ReadText(h, kPlace.at(wj::lj));
+            bh = db.ReadText(h, kPlace.at(wj::bh));
         }
         db.CloseTable(h);
         if (!there) {

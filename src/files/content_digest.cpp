@@ -112,7 +112,7 @@ QString DigestOf(QByteArrayView bytes)
 
 std::optional<QString> StoredDigest(DocumentDatabase& db, qint64 id)
 {
-    FirstRow row(db, QStringLiteral("select zy from wjzy where id=") + QString::number(id));
+    FirstRow row(db, QStringLiteral("select zy from wjzy where id=?"), {QString::number(id)});
     if (!row.there())
         return std::nullopt;
     const QString digest = db.ReadText(row.handle, 1).trimmed().toLower();
@@ -129,9 +129,8 @@ bool StoreDigest(DocumentDatabase& db, qint64 id, const QString& digest)
     const QString key = QString::number(id);
     // The digest is hexadecimal digits only; anything else is refused.
     bool ok = digest.size() == 64 && QByteArray::fromHex(digest.toLatin1()).toHex() == digest.toLatin1()
-              && db.ExecuteSql(QStringLiteral("delete from wjzy where id=") + key)
-              && db.ExecuteSql(QStringLiteral("insert into wjzy(id,zy) values (") + key + QStringLiteral(",'") + digest
-                               + QStringLiteral("')"));
+              && db.ExecuteSql(QStringLiteral("delete from wjzy where id=?"), {key})
+              && db.ExecuteSql(QStringLiteral("insert into wjzy(id,zy) values (?,?)"), {key, digest});
     if (!ok)
         qWarning().noquote() << "[Digest] the digest of row" << id << "cannot be stored:" << db.LastError();
     if (own) {

@@ -74,11 +74,11 @@ QString FileDigest(const QString& path);
 // The digest of bytes in memory.
 QString DigestOf(QByteArrayView bytes);
 
-// "select zy from wjzy where id=" + id: the stored digest, nullopt when the
+// "select zy from wjzy where id=?": the stored digest, nullopt when the
 // row has none (or the table cannot be read).
 std::optional<QString> StoredDigest(DocumentDatabase& db, qint64 id);
-// Sets the row's digest: "delete from wjzy where id=" + id, then "insert
-// into wjzy(id,zy) values (" + id + ",'" + digest + "')". Runs in the
+// Sets the row's digest: "delete from wjzy where id=?", then "insert into
+// wjzy(id,zy) values (?,?)". Runs in the
 // caller's transaction when there is one, else in its own.
 bool StoreDigest(DocumentDatabase& db, qint64 id, const QString& digest);
 

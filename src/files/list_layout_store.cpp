@@ -1,23 +1,26 @@
 #include "files/list_layout_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "files/file_list_store.h"
 
 namespace mx {
 
 namespace {
 
+using namespace stored;
 
-// The (btm, zdm) pairs of the statement, in its order.
-QList<DetailField> readTitledFields(DocumentDatabase& db, const QString& sql)
+constexpr auto kTitled = ColumnsOf(lbsz::btm, lbsz::zdm);
+
+// The (btm, zdm) pairs of lbsz under the condition, in its order.
+QList<DetailField> readTitledFields(DocumentDatabase& db, const QString& condition)
 {
     QList<DetailField> fields;
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenTable(QStringLiteral("select ") + kTitled.list() + QStringLiteral(" from lbsz ") + condition);
     if (!h)
         return fields;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        fields.append({db.ReadText(h, 1), db.ReadText(h, 2)});
+        fields.append({db.ReadText(h, kTitled.at(lbsz::btm)), db.ReadText(h, kTitled.at(lbsz::zdm))});
     db.CloseTable(h);
     return fields;
 }
@@ -27,25 +30,26 @@ QList<DetailField> readTitledFields(DocumentDatabase& db, const QString& sql)
 QList<ChooserEntry> ReadChooserEntries(DocumentDatabase& db, const QString& table, const QString& orderColumn)
 {
     QList<ChooserEntry> entries;
+    constexpr auto kEntry = ColumnsOf(lbsz::btm, lbsz::xs, lbsz::bh);
     const int h = db.OpenTable(
-        QStringLiteral("select btm,xs,bh from lbsz where bm='") + Sq(table) + QStringLiteral("' order by ")
-        + orderColumn);
+        QStringLiteral("select ") + kEntry.list() + QStringLiteral(" from lbsz where bm=? order by ") + orderColumn,
+        {table});
     if (!h)
         return entries;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h))
-        entries.append({db.ReadText(h, 1), db.ReadBool(h, 2), int(db.ReadInt(h, 3))});
+        entries.append({db.ReadText(h, kEntry.at(lbsz::btm)), db.ReadBool(h, kEntry.at(lbsz::xs)),
+                        int(db.ReadInt(h, kEntry.at(lbsz::bh)))});
     db.CloseTable(h);
     return entries;
 }
 
 bool StoreColumnChoice(DocumentDatabase& db, const QString& table, int position, int number, bool shown)
 {
-    const QString sql = (shown ? QStringLiteral("update lbsz set xs=true,wz=") : QStringLiteral("update lbsz set xs=false,wz="))
-                        + QString::number(position) + QStringLiteral(" where bh=") + QString::number(number)
-                        + QStringLiteral(" and bm='") + Sq(table) + QLatin1Char('\'');
+    const QString sql = shown ? QStringLiteral("update lbsz set xs=true,wz=? where bh=? and bm=?")
+                              : QStringLiteral("update lbsz set xs=false,wz=? where bh=? and bm=?");
     if (!db.BeginTrans())
         return false;
-    if (!db.ExecuteSql(sql)) {
+    if (!db.ExecuteSql(sql, {QString::number(position), QString::number(number), table})) {
         db.RollbackTrans();
         return false;
     }
@@ -59,18 +63,19 @@ bool StoreColumnChoice(DocumentDatabase& db, const QString& table, int position,
 QList<SortField> ReadSortFields(DocumentDatabase& db)
 {
     QList<SortField> fields;
-    const int h = db.OpenTable(
-        QStringLiteral("select btm,zdm,px,bh from lbsz where bm='wj' and xs=true order by bh"));
+    constexpr auto kSort = ColumnsOf(lbsz::btm, lbsz::zdm, lbsz::px, lbsz::bh);
+    const int h = db.OpenTable(QStringLiteral("select ") + kSort.list()
+                               + QStringLiteral(" from lbsz where bm='wj' and xs=true order by bh"));
     if (!h)
         return fields;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         SortField f;
-        f.title = db.ReadText(h, 1);
-        f.key = db.ReadText(h, 2);
-        if (f.key == QLatin1String("dx"))
-            f.key = QStringLiteral("dxsz");  // the size in bytes, not its text
-        f.direction = int(db.ReadInt(h, 3));
-        f.number = int(db.ReadInt(h, 4));
+        f.title = db.ReadText(h, kSort.at(lbsz::btm));
+        f.key = db.ReadText(h, kSort.at(lbsz::zdm));
+        if (f.key == wj::dx.text())
+            f.key = wj::dxsz.text();  // the size in bytes, not its text
+        f.direction = int(db.ReadInt(h, kSort.at(lbsz::px)));
+        f.number = int(db.ReadInt(h, kSort.at(lbsz::bh)));
         fields.append(f);
     }
     db.CloseTable(h);
@@ -79,18 +84,18 @@ QList<SortField> ReadSortFields(DocumentDatabase& db)
 
 bool StoreSortDirection(DocumentDatabase& db, int number, int direction)
 {
-    return db.ExecuteSql(QStringLiteral("update lbsz set px=") + QString::number(direction)
-                   + QStringLiteral(" where bm='wj' and bh=") + QString::number(number));
+    return db.ExecuteSql(QStringLiteral("update lbsz set px=? where bm='wj' and bh=?"),
+                         {QString::number(direction), QString::number(number)});
 }
 
 bool StoreSortExpression(DocumentDatabase& db, const QString& expression)
 {
-    return db.ExecuteSql(QStringLiteral("update zcbj set pxfs='") + Sq(expression) + QStringLiteral("' where id=1"));
+    return db.ExecuteSql(QStringLiteral("update zcbj set pxfs=? where id=1"), {expression});
 }
 
 qint64 ReadSequenceNumber(DocumentDatabase& db, qint64 id)
 {
-    const int h = db.OpenTable(QStringLiteral("select xh from wj where id=") + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select xh from wj where id=?"), {QString::number(id)});
     if (!h)
         return 0;
     db.MoveFirst(h);
@@ -101,26 +106,23 @@ qint64 ReadSequenceNumber(DocumentDatabase& db, qint64 id)
 
 bool StoreSequenceNumber(DocumentDatabase& db, qint64 id, qint64 xh)
 {
-    return db.ExecuteSql(QStringLiteral("update wj set xh=") + QString::number(xh) + QStringLiteral(" where id=")
-                   + QString::number(id));
+    return db.ExecuteSql(QStringLiteral("update wj set xh=? where id=?"), {QString::number(xh), QString::number(id)});
 }
 
 QList<DetailField> ReadDetailFields(DocumentDatabase& db)
 {
-    return readTitledFields(db, 
-        QStringLiteral("select btm,zdm from lbsz where bm='wj' and btm<>'备用字段' and btm<>'' order by bh"));
+    return readTitledFields(db, QStringLiteral("where bm='wj' and btm<>'备用字段' and btm<>'' order by bh"));
 }
 
 QList<DetailField> ReadQuickSearchFields(DocumentDatabase& db)
 {
-    return readTitledFields(db, QStringLiteral("select btm,zdm from lbsz where bm='wj' order by bh asc"));
+    return readTitledFields(db, QStringLiteral("where bm='wj' order by bh asc"));
 }
 
 std::optional<QStringList> ReadDetailValues(DocumentDatabase& db, const QStringList& fields, qint64 id)
 {
-    const int h = db.OpenTable(
-        QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from wj where id=")
-        + QString::number(id));
+    const int h = db.OpenTable(QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from wj where id=?"),
+                               {QString::number(id)});
     if (!h)
         return std::nullopt;
     db.MoveFirst(h);

@@ -2,6 +2,7 @@
 
 #include "common/sql_text.h"
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
@@ -12,12 +13,14 @@ QString idText(qint64 id)
     return QString::number(id);
 }
 
+using namespace stored;
+
 // Runs the statement and hands its first row to read (not called when the
 // result is empty). False when the statement fails.
 template <typename Read>
-bool readFirstRow(DocumentDatabase& db, const QString& sql, Read read)
+bool readFirstRow(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params, Read read)
 {
-    const int h = db.OpenTable(sql);
+    const int h = db.OpenTable(sql, params);
     if (!h)
         return false;
     db.MoveFirst(h);
@@ -29,10 +32,10 @@ bool readFirstRow(DocumentDatabase& db, const QString& sql, Read read)
 
 // The first column of the first row as a number: 0 for an empty result, -1
 // when the statement fails.
-qint64 firstNumber(DocumentDatabase& db, const QString& sql)
+qint64 firstNumber(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
 {
     qint64 value = 0;
-    if (!readFirstRow(db, sql, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
+    if (!readFirstRow(db, sql, params, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
         return -1;
     return value;
 }
@@ -92,18 +95,19 @@ QString GroupContainsCondition(const QString& path)
 bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows)
 {
     rows->clear();
-    const int h = db.OpenTable(QStringLiteral("select fxmid,xmmc,tpid,xztp,id,mm from ") + table
+    constexpr auto kRow = ColumnsOf(wjfz::fxmid, wjfz::xmmc, wjfz::tpid, wjfz::xztp, wjfz::id, wjfz::mm);
+    const int h = db.OpenTable(QStringLiteral("select ") + kRow.list() + QStringLiteral(" from ") + table
                                + QStringLiteral(" order by id asc"));
     if (!h)
         return false;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
         GroupRow row;
-        row.parent = int(db.ReadInt(h, 1));
-        row.text = db.ReadText(h, 2);
-        row.image = int(db.ReadInt(h, 3));
-        row.selectedImage = int(db.ReadInt(h, 4));
-        row.id = db.ReadInt(h, 5);
-        row.password = db.ReadText(h, 6);
+        row.parent = int(db.ReadInt(h, kRow.at(wjfz::fxmid)));
+        row.text = db.ReadText(h, kRow.at(wjfz::xmmc));
+        row.image = int(db.ReadInt(h, kRow.at(wjfz::tpid)));
+        row.selectedImage = int(db.ReadInt(h, kRow.at(wjfz::xztp)));
+        row.id = db.ReadInt(h, kRow.at(wjfz::id));
+        row.password = db.ReadText(h, kRow.at(wjfz::mm));
         rows->push_back(std::move(row));
     }
     db.CloseTable(h);
@@ -113,7 +117,7 @@ bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<Group
 bool ReadGroupPassword(DocumentDatabase& db, qint64 id, QString* stored)
 {
     stored->clear();
-    return readFirstRow(db, QStringLiteral("select mm from wjfz where id=") + idText(id),
+    return readFirstRow(db, QStringLiteral("select mm from wjfz where id=?"), {idText(id)},
                         [&](DocumentDatabase& db, int h) { *stored = db.ReadText(h, 1); });
 }
 
@@ -122,10 +126,11 @@ bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, 
     stored->clear();
     name->clear();
     bool found = false;
-    const bool read = readFirstRow(db, QStringLiteral("select mm,xmmc from wjfz where id=") + idText(id),
-                                   [&](DocumentDatabase& db, int h) {
-                                       *stored = db.ReadText(h, 1);
-                                       *name = db.ReadText(h, 2);
+    constexpr auto kNamed = ColumnsOf(wjfz::mm, wjfz::xmmc);
+    const bool read = readFirstRow(db, QStringLiteral("select ") + kNamed.list() + QStringLiteral(" from wjfz where id=?"),
+                                   {idText(id)}, [&](DocumentDatabase& db, int h) {
+                                       *stored = db.ReadText(h, kNamed.at(wjfz::mm));
+                                       *name = db.ReadText(h, kNamed.at(wjfz::xmmc));
                                        found = true;
                                    });
     return read && found;
@@ -158,11 +163,9 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
         || !db.ExecuteSql(db.Dialect().CounterReset(QStringLiteral("wjfz"))))
         return fail(RewriteResult::ClearFailed);
     for (const GroupRow& row : rows) {
-        // The texts are bound, so no name or password can change the statement.
-        const QString sql = QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (")
-                            + QString::number(row.parent) + QStringLiteral(",?,") + QString::number(row.image)
-                            + QLatin1Char(',') + QString::number(row.selectedImage) + QStringLiteral(",?)");
-        if (!db.ExecuteSql(sql, {row.text, row.password}))
+        if (!db.ExecuteSql(QStringLiteral("insert into wjfz(fxmid,xmmc,tpid,xztp,mm) values (?,?,?,?,?)"),
+                           {QString::number(row.parent), row.text, QString::number(row.image),
+                            QString::number(row.selectedImage), row.password}))
             return fail(RewriteResult::InsertFailed);
     }
     if (own && !db.CommitTrans())
@@ -174,10 +177,8 @@ RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow
 bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedForm)
 {
     const bool protect = !storedForm.isEmpty();
-    const QString sql = QStringLiteral("update wjfz set mm=?,tpid=") + QLatin1String(protect ? "3" : "1")
-                        + QStringLiteral(",xztp=") + QLatin1String(protect ? "3" : "2")
-                        + QStringLiteral(" where id=") + idText(id);
-    return db.ExecuteSql(sql, {storedForm});
+    return db.ExecuteSql(QStringLiteral("update wjfz set mm=?,tpid=?,xztp=? where id=?"),
+                         {storedForm, QString::number(protect ? 3 : 1), QString::number(protect ? 3 : 2), idText(id)});
 }
 
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
@@ -214,10 +215,11 @@ bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QStrin
     name->clear();
     group->clear();
     bool found = false;
-    const bool read = readFirstRow(db, QStringLiteral("select mc,fz from wj where id=") + idText(id),
-                                   [&](DocumentDatabase& db, int h) {
-                                       *name = db.ReadText(h, 1);
-                                       *group = db.ReadText(h, 2);
+    constexpr auto kPlace = ColumnsOf(wj::mc, wj::fz);
+    const bool read = readFirstRow(db, QStringLiteral("select ") + kPlace.list() + QStringLiteral(" from wj where id=?"),
+                                   {idText(id)}, [&](DocumentDatabase& db, int h) {
+                                       *name = db.ReadText(h, kPlace.at(wj::mc));
+                                       *group = db.ReadText(h, kPlace.at(wj::fz));
                                        found = true;
                                    });
     return read && found;
@@ -225,7 +227,7 @@ bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QStrin
 
 bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path)
 {
-    return db.ExecuteSql(QStringLiteral("update wj set fz=? where id=") + idText(id), {path});
+    return db.ExecuteSql(QStringLiteral("update wj set fz=? where id=?"), {path, idText(id)});
 }
 
 bool GroupPathExists(DocumentDatabase& db, const QString& path)
@@ -234,8 +236,8 @@ bool GroupPathExists(DocumentDatabase& db, const QString& path)
                                           "(select count(*) from wjfz b where b.id<a.id) from wjfz a),"
                                           " p(k,path) as (select k,xmmc from n where fxmid=0 and k>0"
                                           " union all select n.k,p.path||'/'||n.xmmc from n join p on n.fxmid=p.k and n.k>p.k)"
-                                          " select count(*) from p where path='")
-                               + Sq(path) + QLatin1Char('\''))
+                                          " select count(*) from p where path=?"),
+                       {path})
            > 0;
 }
 

@@ -37,11 +37,11 @@ struct GroupRow {
 // False when the statement fails.
 bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows);
 
-// "select mm from wjfz where id=" + id. *stored is empty when no row has
+// "select mm from wjfz where id=?". *stored is empty when no row has
 // that id. False when the statement fails.
 bool ReadGroupPassword(DocumentDatabase& db, qint64 id, QString* stored);
 
-// "select mm,xmmc from wjfz where id=" + id. False when the statement fails
+// "select mm,xmmc from wjfz where id=?". False when the statement fails
 // or no row has that id.
 bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, QString* name);
 
@@ -73,7 +73,7 @@ enum class RewriteResult { Done, ClearFailed, InsertFailed };
 // transaction is rolled back and *error holds the database's error text.
 RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow>& rows, QString* error);
 
-// "update wjfz set mm=?,tpid=..,xztp=.. where id=" + id: 3/3 for a
+// "update wjfz set mm=?,tpid=?,xztp=? where id=?": 3/3 for a
 // protected group (non-empty stored form), 1/2 for an unprotected one.
 bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedForm);
 
@@ -94,7 +94,7 @@ bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString&
 // fails or no row has that id.
 bool ReadFileNameAndGroup(DocumentDatabase& db, qint64 id, QString* name, QString* group);
 
-// "update wj set fz='" + path + "' where id=" + id, the path bound.
+// "update wj set fz=? where id=?".
 bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path);
 
 // Whether the group tree (wjfz) holds a group of that path ("人事/2020"),

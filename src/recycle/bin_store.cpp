@@ -3,6 +3,7 @@
 #include "db/document_database.h"
 #include "db/first_row.h"
 #include "db/recycle_tables.h"
+#include "db/stored_names.h"
 #include "files/file_contents_paths.h"
 #include "files/file_store.h"
 #include "files/outside_copies.h"
@@ -16,22 +17,27 @@ namespace mx {
 
 namespace {
 
-const QString kBinColumns = QStringLiteral("id,bh,mc,lx,fz,dx,dxsz,lj,hsr,hssj,scr");
+using namespace stored;
+
+// hsz has the columns of wj, and who deleted the file and when.
+constexpr auto kBinned =
+    ColumnsOf(wj::id, wj::bh, wj::mc, wj::lx, wj::fz, wj::dx, wj::dxsz, wj::lj, hsz::hsr, hsz::hssj, wj::scr);
+const QString kBinColumns = kBinned.list();
 
 BinnedFile readBinned(DocumentDatabase& db, int h)
 {
     BinnedFile f;
-    f.id = db.ReadInt(h, 1);
-    f.bh = db.ReadText(h, 2);
-    f.mc = db.ReadText(h, 3);
-    f.lx = db.ReadText(h, 4);
-    f.fz = db.ReadText(h, 5);
-    f.dx = db.ReadText(h, 6);
-    f.dxsz = db.ReadInt(h, 7);
-    f.lj = db.ReadText(h, 8);
-    f.hsr = db.ReadText(h, 9);
-    f.hssj = db.ReadText(h, 10);
-    f.scr = db.ReadText(h, 11);
+    f.id = db.ReadInt(h, kBinned.at(wj::id));
+    f.bh = db.ReadText(h, kBinned.at(wj::bh));
+    f.mc = db.ReadText(h, kBinned.at(wj::mc));
+    f.lx = db.ReadText(h, kBinned.at(wj::lx));
+    f.fz = db.ReadText(h, kBinned.at(wj::fz));
+    f.dx = db.ReadText(h, kBinned.at(wj::dx));
+    f.dxsz = db.ReadInt(h, kBinned.at(wj::dxsz));
+    f.lj = db.ReadText(h, kBinned.at(wj::lj));
+    f.hsr = db.ReadText(h, kBinned.at(hsz::hsr));
+    f.hssj = db.ReadText(h, kBinned.at(hsz::hssj));
+    f.scr = db.ReadText(h, kBinned.at(wj::scr));
     return f;
 }
 

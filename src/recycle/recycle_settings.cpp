@@ -1,6 +1,7 @@
 #include "recycle/recycle_settings.h"
 
 #include "db/document_database.h"
+#include "db/stored_names.h"
 #include "db/first_row.h"
 
 namespace mx {
@@ -12,13 +13,15 @@ const QString kVersionLimit = QStringLiteral("历史版本数");
 
 int readSetting(DocumentDatabase& db, const QString& name, int largest, int fallback)
 {
-    const int h = db.OpenTable(QStringLiteral("select xm,nr from zdbh"));
+    using namespace stored;
+    constexpr auto kValue = ColumnsOf(zdbh::xm, zdbh::nr);
+    const int h = db.OpenTable(QStringLiteral("select ") + kValue.list() + QStringLiteral(" from zdbh"));
     if (!h)
         return fallback;
     int value = fallback;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        if (db.ReadText(h, 1) == name) {
-            const int typed = RecycleSettingFromText(db.ReadText(h, 2), largest);
+        if (db.ReadText(h, kValue.at(zdbh::xm)) == name) {
+            const int typed = RecycleSettingFromText(db.ReadText(h, kValue.at(zdbh::nr)), largest);
             value = typed < 0 ? fallback : typed;
             break;
         }

@@ -3,6 +3,7 @@
 #include "db/document_database.h"
 #include "db/first_row.h"
 #include "db/recycle_tables.h"
+#include "db/stored_names.h"
 #include "files/content_digest.h"
 #include "files/file_contents_paths.h"
 #include "files/outside_copies.h"
@@ -22,36 +23,45 @@ namespace {
 
 const QString kArea = QStringLiteral("Lf.versions");
 
-// The columns a version is read with, in the order readVersion takes them.
+using namespace stored;
+
+// The columns a version is read with: the head, the custom fields b1 ...
+// b15, the tail.
+constexpr auto kHead =
+    ColumnsOf(wjbb::id, wjbb::wjid, wjbb::bbh, wj::bh, wj::mc, wj::fz, wj::lx, wj::dx, wj::dxsz);
+constexpr int kCustomFields = 15;
+constexpr auto kTail = ColumnsOf(wj::bz, wj::lj, wjbb::zy, wj::xgr, wj::xgsj, wjbb::bbr, wjbb::bbsj);
+constexpr int kBeforeTail = kHead.next() - 1 + kCustomFields;
+
 QString versionColumns()
 {
-    QString columns = QStringLiteral("id,wjid,bbh,bh,mc,fz,lx,dx,dxsz");
-    for (int i = 1; i <= 15; ++i)
-        columns += QStringLiteral(",b%1").arg(i);
-    return columns + QStringLiteral(",bz,lj,zy,xgr,xgsj,bbr,bbsj");
+    QString columns = kHead.list();
+    for (int i = 1; i <= kCustomFields; ++i)
+        columns += QStringLiteral(",b") + QString::number(i);
+    return columns + QLatin1Char(',') + kTail.list();
 }
 
 FileVersion readVersion(DocumentDatabase& db, int h)
 {
     FileVersion v;
-    v.id = db.ReadInt(h, 1);
-    v.fileId = db.ReadInt(h, 2);
-    v.number = int(db.ReadInt(h, 3));
-    v.fields.bh = db.ReadText(h, 4);
-    v.fields.mc = db.ReadText(h, 5);
-    v.fields.fz = db.ReadText(h, 6);
-    v.fields.lx = db.ReadText(h, 7);
-    v.fields.dx = db.ReadText(h, 8);
-    v.dxsz = db.ReadInt(h, 9);
-    for (int i = 0; i < 15; ++i)
-        v.fields.b.append(db.ReadText(h, 10 + i));
-    v.fields.bz = db.ReadText(h, 25);
-    v.lj = db.ReadText(h, 26);
-    v.zy = db.ReadText(h, 27);
-    v.xgr = db.ReadText(h, 28);
-    v.xgsj = db.ReadText(h, 29);
-    v.bbr = db.ReadText(h, 30);
-    v.bbsj = db.ReadText(h, 31);
+    v.id = db.ReadInt(h, kHead.at(wjbb::id));
+    v.fileId = db.ReadInt(h, kHead.at(wjbb::wjid));
+    v.number = int(db.ReadInt(h, kHead.at(wjbb::bbh)));
+    v.fields.bh = db.ReadText(h, kHead.at(wj::bh));
+    v.fields.mc = db.ReadText(h, kHead.at(wj::mc));
+    v.fields.fz = db.ReadText(h, kHead.at(wj::fz));
+    v.fields.lx = db.ReadText(h, kHead.at(wj::lx));
+    v.fields.dx = db.ReadText(h, kHead.at(wj::dx));
+    v.dxsz = db.ReadInt(h, kHead.at(wj::dxsz));
+    for (int i = 0; i < kCustomFields; ++i)
+        v.fields.b.append(db.ReadText(h, kHead.next() + i));
+    v.fields.bz = db.ReadText(h, kBeforeTail + kTail.at(wj::bz));
+    v.lj = db.ReadText(h, kBeforeTail + kTail.at(wj::lj));
+    v.zy = db.ReadText(h, kBeforeTail + kTail.at(wjbb::zy));
+    v.xgr = db.ReadText(h, kBeforeTail + kTail.at(wj::xgr));
+    v.xgsj = db.ReadText(h, kBeforeTail + kTail.at(wj::xgsj));
+    v.bbr = db.ReadText(h, kBeforeTail + kTail.at(wjbb::bbr));
+    v.bbsj = db.ReadText(h, kBeforeTail + kTail.at(wjbb::bbsj));
     return v;
 }
 
@@ -167,17 +177,20 @@ bool KeepVersion(DocumentDatabase& db, qint64 fileId, const QString& operatorNam
     qint64 number = 0;
     const QString n = QString::number(fileId);
     {
+        constexpr auto kPlace = ColumnsOf(wj::lj, wj::bh);
+        constexpr int kDigest = kPlace.next(), kDigests = kDigest + 1, kLastNumber = kDigests + 1;
         FirstRow row(db,
-                     QStringLiteral("select lj,bh,(select zy from wjzy where id=?),(select count(*) from wjzy where id=?),"
-                                    "(select max(bbh) from wjbb where wjid=?) from wj where id=?"),
+                     QStringLiteral("select ") + kPlace.list()
+                         + QStringLiteral(",(select zy from wjzy where id=?),(select count(*) from wjzy where id=?)"
+                                          ",(select max(bbh) from wjbb where wjid=?) from wj where id=?"),
                      {n, n, n, n});
         if (!row.there())
             return row.handle != 0;  // gone: nothing to keep
-        lj = db.ReadText(row.handle, 1);
-        bh = db.ReadText(row.handle, 2);
-        if (db.ReadInt(row.handle, 4) > 0)
-            recorded = db.ReadText(row.handle, 3);
-        number = db.ReadInt(row.handle, 5) + 1;
+        lj = db.ReadText(row.handle, kPlace.at(wj::lj));
+        bh = db.ReadText(row.handle, kPlace.at(wj::bh));
+        if (db.ReadInt(row.handle, kDigests) > 0)
+            recorded = db.ReadText(row.handle, kDigest);
+        number = db.ReadInt(row.handle, kLastNumber) + 1;
     }
     QString outside;
     if (!lj.isEmpty()) {
@@ -230,15 +243,19 @@ bool SettleVersions(DocumentDatabase& db, qint64 fileId, const FileVersion& kept
     std::vector<Kept> versions;
     const QString n = QString::number(fileId);
     // With the digest of the contents just stored.
-    const int h = db.OpenTable(
-        QStringLiteral("select id,lj,zy,(select zy from wjzy where id=?) from wjbb where wjid=? order by bbh desc"), {n, n});
+    constexpr auto kKept = ColumnsOf(wjbb::id, wj::lj, wjbb::zy);
+    constexpr int kNow = kKept.next();
+    const int h = db.OpenTable(QStringLiteral("select ") + kKept.list()
+                                   + QStringLiteral(",(select zy from wjzy where id=?) from wjbb where wjid=? order by bbh desc"),
+                               {n, n});
     if (!h)
         return false;
     std::optional<QString> now;
     for (db.MoveFirst(h); !db.IsEOF(h); db.MoveNext(h)) {
-        versions.push_back({db.ReadInt(h, 1), db.ReadText(h, 2), db.ReadText(h, 3)});
+        versions.push_back({db.ReadInt(h, kKept.at(wjbb::id)), db.ReadText(h, kKept.at(wj::lj)),
+                            db.ReadText(h, kKept.at(wjbb::zy))});
         if (!now)
-            now = db.ReadText(h, 4);
+            now = db.ReadText(h, kNow);
     }
     db.CloseTable(h);
     size_t keep = size_t(qMax(limit, 0));
@@ -333,8 +350,9 @@ QStringList RecoverVersionCopies(DocumentDatabase& db)
             if (!ok)
                 continue;
             // Named by a version of this number, or unknown: left as it is.
+            constexpr int kCount = 1, kNumber = 2;
             FirstRow row(db, QStringLiteral("select count(*),max(bh) from wjbb where id=?"), {QString::number(id)});
-            if (!row.there() || (db.ReadInt(row.handle, 1) != 0 && db.ReadText(row.handle, 2) == bh))
+            if (!row.there() || (db.ReadInt(row.handle, kCount) != 0 && db.ReadText(row.handle, kNumber) == bh))
                 continue;
             QDir(folder + QLatin1Char('/') + entry).removeRecursively();
             removed << folder + QLatin1Char('/') + entry;

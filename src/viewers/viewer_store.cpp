@@ -3,16 +3,22 @@
 #include "viewers/viewer_store.h"
 
 #include "db/document_database.h"
+#include "db/stored_names.h"
 
 namespace mx {
 
 namespace {
 
-const QString kMediaFields = QStringLiteral("select id,bh,mc,lx,dx,dxsz,lj from wj ");
+using namespace stored;
+
+constexpr auto kMedia = ColumnsOf(wj::id, wj::bh, wj::mc, wj::lx, wj::dx, wj::dxsz, wj::lj);
+const QString kMediaFields = QStringLiteral("select ") + kMedia.list() + QStringLiteral(" from wj ");
+constexpr auto kPicture = ColumnsOf(wj::fz, wj::bh, wj::mc, wj::lx, wj::dx, wj::lj);
 
 // Closes the handle on every way out.
 struct Handle {
-    Handle(DocumentDatabase& db, const QString& sql) : db_(db), h(db.OpenStoredTable(sql))
+    Handle(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
+        : db_(db), h(db.OpenStoredTable(sql, params))
     {
         if (h)
             db_.MoveFirst(h);
@@ -31,13 +37,13 @@ struct Handle {
 MediaRow mediaRowAt(DocumentDatabase& db, int h)
 {
     MediaRow row;
-    row.id = db.ReadInt(h, 1);
-    row.bh = db.ReadText(h, 2);
-    row.mc = db.ReadText(h, 3);
-    row.lx = db.ReadText(h, 4);
-    row.dx = db.ReadText(h, 5);
-    row.dxsz = db.ReadInt(h, 6);
-    row.lj = db.ReadText(h, 7);
+    row.id = db.ReadInt(h, kMedia.at(wj::id));
+    row.bh = db.ReadText(h, kMedia.at(wj::bh));
+    row.mc = db.ReadText(h, kMedia.at(wj::mc));
+    row.lx = db.ReadText(h, kMedia.at(wj::lx));
+    row.dx = db.ReadText(h, kMedia.at(wj::dx));
+    row.dxsz = db.ReadInt(h, kMedia.at(wj::dxsz));
+    row.lj = db.ReadText(h, kMedia.at(wj::lj));
     return row;
 }
 
@@ -45,22 +51,22 @@ MediaRow mediaRowAt(DocumentDatabase& db, int h)
 
 bool ReadPictureRow(DocumentDatabase& db, qint64 id, PictureRow* row)
 {
-    Handle r(db, QStringLiteral("select fz,bh,mc,lx,dx,lj from wj where id=") + QString::number(id));
+    Handle r(db, QStringLiteral("select ") + kPicture.list() + QStringLiteral(" from wj where id=?"), {QString::number(id)});
     if (!r.h || db.IsEOF(r.h))
         return false;
     row->id = id;
-    row->fz = db.ReadText(r.h, 1);
-    row->bh = db.ReadText(r.h, 2);
-    row->mc = db.ReadText(r.h, 3);
-    row->lx = db.ReadText(r.h, 4);
-    row->dx = db.ReadText(r.h, 5);
-    row->lj = db.ReadText(r.h, 6);
+    row->fz = db.ReadText(r.h, kPicture.at(wj::fz));
+    row->bh = db.ReadText(r.h, kPicture.at(wj::bh));
+    row->mc = db.ReadText(r.h, kPicture.at(wj::mc));
+    row->lx = db.ReadText(r.h, kPicture.at(wj::lx));
+    row->dx = db.ReadText(r.h, kPicture.at(wj::dx));
+    row->lj = db.ReadText(r.h, kPicture.at(wj::lj));
     return true;
 }
 
 bool ReadMediaRow(DocumentDatabase& db, qint64 id, MediaRow* row)
 {
-    Handle r(db, kMediaFields + QStringLiteral("where id=") + QString::number(id));
+    Handle r(db, kMediaFields + QStringLiteral("where id=?"), {QString::number(id)});
     if (!r.h || db.IsEOF(r.h))
         return false;
     *row = mediaRowAt(db, r.h);

@@ -10,7 +10,7 @@ namespace mx {
 
 class DocumentDatabase;
 
-// What the browser shows of a row: "select fz,bh,mc,lx,dx,lj from wj where id=" + id.
+// What the browser shows of a row: "select fz,bh,mc,lx,dx,lj from wj where id=?".
 struct PictureRow {
     qint64 id = 0;
     QString fz, bh, mc, lx, dx, lj;
@@ -24,7 +24,7 @@ struct MediaRow {
     qint64 dxsz = 0;
     bool storedOutside() const { return !lj.isEmpty(); }
 };
-// "select id,bh,mc,lx,dx,dxsz,lj from wj where id=" + id.
+// "select id,bh,mc,lx,dx,dxsz,lj from wj where id=?".
 bool ReadMediaRow(DocumentDatabase& db, qint64 id, MediaRow* row);
 // "select count(id) from wj " + condition; -1 when it cannot be read.
 qint64 CountFiles(DocumentDatabase& db, const QString& condition);

@@ -293,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         // Both ends of the range went; the deletion itself is recorded, by whom it was done.
         LogRows rows;
-        QVERIFY(ReadLogRows(s.folder.db(), QString(), &rows));
+        QVERIFY(ReadLogRows(s.folder.db(), LogCondition{}, &rows));
         QCOMPARE(rows.rowCount(), 3);
         QCOMPARE(rows.text(0, 2).toString(), QStringLiteral("清除日志：2026-12-01 至 2026-12-15"));
         QCOMPARE(rows.text(0, 1).toString(), QStringLiteral("Admin"));

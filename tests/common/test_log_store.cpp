@@ -65,25 +65,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("operatorText");
         QTest::addColumn<QString>("contentText");
-        QTest::addColumn<QString>("condition");
-        const QString range = QStringLiteral(" format(mid(sj,1,10),'yyyy-mm-dd') between '2026-12-01' and '2026-12-31'");
-        QTest::newRow("dates only") << QString() << QString() << QStringLiteral(" where ") + range;
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("values");
+        const QString range = QStringLiteral(" format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?");
+        const QStringList days{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")};
+        QTest::newRow("dates only") << QString() << QString() << QStringLiteral(" where ") + range << days;
         QTest::newRow("operator") << QStringLiteral("张三") << QString()
-                                  << QStringLiteral(" where  czy like '%张三%' and ") + range;
-        QTest::newRow("words") << QString() << QStringLiteral("删除") << QStringLiteral(" where  nr like '%删除%' and ") + range;
-        QTest::newRow("both, a quote doubled")
+                                  << QStringLiteral(" where  czy like ? and ") + range
+                                  << QStringList{QStringLiteral("%张三%")} + days;
+        QTest::newRow("words") << QString() << QStringLiteral("删除") << QStringLiteral(" where  nr like ? and ") + range
+                               << QStringList{QStringLiteral("%删除%")} + days;
+        QTest::newRow("both, a quote as it is")
             << QStringLiteral("O'Neil") << QStringLiteral("a'b")
-            << QStringLiteral(" where  czy like '%O''Neil%' and  nr like '%a''b%' and ") + range;
+            << QStringLiteral(" where  czy like ? and  nr like ? and ") + range
+            << QStringList{QStringLiteral("%O'Neil%"), QStringLiteral("%a'b%")} + days;
     }
 
     void conditionShapes()
     {
         QFETCH(QString, operatorText);
         QFETCH(QString, contentText);
-        QFETCH(QString, condition);
-        QCOMPARE(LogQueryCondition(SqliteDialect(), {kFirst, kLast, operatorText, contentText}), condition);
+        QFETCH(QString, where);
+        QFETCH(QStringList, values);
+        QCOMPARE(LogQueryCondition(SqliteDialect(), {kFirst, kLast, operatorText, contentText}), (LogCondition{where, values}));
         QCOMPARE(LogRangeCondition(SqliteDialect(), kFirst, kLast),
-                 QStringLiteral(" where format(mid(sj,1,10),'yyyy-mm-dd') between '2026-12-01' and '2026-12-31'"));
+                 (LogCondition{QStringLiteral(" where format(mid(sj,1,10),'yyyy-mm-dd') between ? and ?"),
+                               {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")}}));
         QCOMPARE(LogSelectStatement(QStringLiteral(" where x")), QStringLiteral("select sj,czy,nr from rz  where x order by id desc"));
     }
 
@@ -147,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(addEntries(folder));
         QVERIFY(DeleteLogRange(folder.db(), kFirst, QDate(2026, 12, 20)));
         LogRows rows;
-        QVERIFY(ReadLogRows(folder.db(), QString(), &rows));
+        QVERIFY(ReadLogRows(folder.db(), LogCondition{}, &rows));
         QCOMPARE(contents(rows), (QStringList{nr(5), nr(4), nr(0)}));
         QCOMPARE(LogDeletedText(kFirst, QDate(2026, 12, 20)), QStringLiteral("清除日志：2026-12-01 至 2026-12-20"));
     }

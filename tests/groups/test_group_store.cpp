@@ -1,7 +1,8 @@
 // The group store on its own, without a window or an application of
 // widgets: rewriting wjfz in one transaction, moving a renamed group's files
-// by their exact leading path, and counting a group's files with wildcard
-// characters taken literally.
+// by their exact leading path, and counting a group's files, finding a path
+// and moving a file into it with wildcard characters and quotes taken
+// literally.
 #include "db/document_database.h"
 #include "groups/group_store.h"
 #include "program_folder.h"
@@ -178,6 +179,38 @@ private Q_SLOTS:
                                   {QStringLiteral("9"), QStringLiteral("c\\xd")},
                                   {QStringLiteral("10"), QStringLiteral("O'Brien")}}));
         QCOMPARE(GroupFileCount(folder.db(), path), count);
+    }
+
+    void pathsAreTakenLiterally_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("a quote") << "O'Brien" << true;
+        QTest::newRow("a sub-group with wildcards and a backslash") << "O'Brien/50%_off\\" << true;
+        QTest::newRow("Chinese") << "人事" << true;
+        QTest::newRow("a doubled quote") << "O''Brien" << false;
+        QTest::newRow("a wildcard for the rest") << "O'Brien/50%" << false;
+        QTest::newRow("a statement") << "人事' or '1'='1" << false;
+    }
+    void pathsAreTakenLiterally()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        mxtest::ProgramFolder folder;
+        QVERIFY(folder.openSession());
+        DocumentDatabase& db = folder.db();
+        QString error;
+        QCOMPARE(RewriteGroupTable(db, SampleRows(), &error), RewriteResult::Done);
+        QCOMPARE(GroupPathExists(db, path), exists);
+        QVERIFY(AddFiles(folder, {{QStringLiteral("甲'1"), QString()}, {QStringLiteral("乙"), QString()}}));
+        const qint64 id = folder.count(QStringLiteral("select id from wj where mc='甲''1'"));
+        QVERIFY(MoveFileToGroup(db, id, path));
+        QString name;
+        QString group;
+        QVERIFY(ReadFileNameAndGroup(db, id, &name, &group));
+        QCOMPARE(name, QStringLiteral("甲'1"));
+        QCOMPARE(group, path);
+        QCOMPARE(FileGroups(db).value(QStringLiteral("乙")), QString());
     }
 };
 

@@ -147,7 +147,7 @@ QAction* SystemLogWindow::addTool(const char* name, const QString& text, const c
     return action;
 }
 
-void SystemLogWindow::load(const QString& condition)
+void SystemLogWindow::load(const LogCondition& condition)
 {
     condition_ = condition;
     LogRows rows;

@@ -4,6 +4,8 @@
 // shown entries go to a spreadsheet workbook or the printer, and
 // DeleteLogWindow deletes the entries of a date range.
 
+#include "common/log_store.h"
+
 #include <QDialog>
 
 class QAction;
@@ -40,9 +42,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void load(const QString& condition);
+    void load(const LogCondition& condition);
 
-    QString condition_;  // of the entries shown
+    LogCondition condition_;  // of the entries shown
     void showProgress(int rowsDone, int rows);
     QAction* addTool(const char* name, const QString& text, const char* themeIcon, int fallback);
 
