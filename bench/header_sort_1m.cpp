@@ -17,6 +17,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <numeric>
 
 using namespace mx::bench;
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
                 if (round > 0) {
                     ours.add(o);
                     plain.add(b);
+                    if (qEnvironmentVariableIsSet("MX_BENCH_VERBOSE"))
+                        fprintf(stderr, "%s %s %.1f ms\n", title, twice ? "again" : "first", o * 1000);
                     double& worst = twice == 0 ? firstWorst : againWorst;
                     worst = std::max(worst, o);
                 }

@@ -152,6 +152,30 @@ private Q_SLOTS:
         QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
     }
 
+    // Many texts past the twelve units of the keys alike (times of one
+    // hour, long names of one beginning), some ending early, some holding
+    // U+0000 where others end, some equal: sorted by the units past the
+    // keys in runs large and small.
+    void manyTextsPastTheKeysMatchPlainInsertion()
+    {
+        QRandomGenerator random{29};
+        const QString tails[] = {QString(), QString(QChar(0)), QStringLiteral("0"), QStringLiteral("\uFF10"),
+                                 QString::fromUcs4(U"\U0001F600"), QStringLiteral("0000")};
+        QStringList texts;
+        for (int i = 0; i < 5000; ++i) {
+            QString t = random.bounded(2u) ? QStringLiteral("2021-03-05 1%1:%2:%3")
+                                                 .arg(random.bounded(3u))
+                                                 .arg(random.bounded(60u), 2, 10, QLatin1Char('0'))
+                                                 .arg(random.bounded(4u), 2, 10, QLatin1Char('0'))
+                                           : QStringLiteral("项目归档资料汇编第一卷第二册之%1").arg(random.bounded(200u));
+            t += tails[random.bounded(quint32(std::size(tails)))];
+            if (random.bounded(5u) == 0)
+                t += tails[random.bounded(quint32(std::size(tails)))];
+            texts.append(t);
+        }
+        QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
+    }
+
     // Sorted input, reversed input and runs of equal keys at both ends.
     void edgesMatchPlainInsertion()
     {
