@@ -293,10 +293,10 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
                     lo = mid;
                     break;
                 }
-                if (mid >= upper)
-                    hi = mid;
-                else
-                    lo = mid;
+                // Either half with no jump (the probe's side is random).
+                const bool above = mid >= upper;
+                hi = above ? mid : hi;
+                lo = above ? lo : mid;
             }
             offset = std::uint32_t(lo + 1 - lower);
         }
