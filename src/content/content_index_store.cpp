@@ -233,15 +233,22 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
     std::vector<ContentHit> hits;
     // The conditions are in the stored forms the lists use.
     QString where = QStringLiteral(" where ") + ContentMatchCondition(term);
-    for (const QString& path : excludedPaths)
-        where += QStringLiteral(" and ") + GroupAndSubGroupsLeftOut(path);
     if (!db.TranslateStored(where, &where)) {
         if (total)
             *total = -1;
         return hits;
     }
+    std::vector<SqlParam> limits;
+    // Neither the files of a left-out group nor those of its sub-groups.
+    for (const QString& path : excludedPaths) {
+        where += QStringLiteral(" and wj.fz <> ? and ")
+                 + db.Dialect().Like(QStringLiteral("wj.fz"), QStringLiteral("?"), QStringLiteral("'\\'"), true);
+        limits.push_back(path);
+        limits.push_back(LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%'));
+    }
     where += QStringLiteral(" and (? = '1' or wj.scr = ?)");
-    const std::vector<SqlParam> limits{seeAll ? QStringLiteral("1") : QStringLiteral("0"), operatorName};
+    limits.push_back(seeAll ? QStringLiteral("1") : QStringLiteral("0"));
+    limits.push_back(operatorName);
     if (total)
         *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);
     std::vector<SqlParam> params = limits;

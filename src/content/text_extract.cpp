@@ -1,5 +1,7 @@
 #include "content/text_extract.h"
 
+#include "content/ole_text.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -247,7 +249,7 @@ ExtractedText ExtractText(const QString& path, qint64 maxBytes)
     case ContentKind::Zip:
         return OfficeText(path, maxBytes);
     case ContentKind::OldOffice:
-        return {TextState::Failed, {}, QStringLiteral("unsupported type: older Office document")};
+        return OldOfficeText(path, maxBytes);
     case ContentKind::Binary:
         if (gPictureReader && IsPicture(head))
             return gPictureReader(path);

@@ -2,8 +2,9 @@
 // The text of a stored file, read from its bytes: the type is told by the
 // contents, never by the name. Plain text (UTF-8, UTF-16 with or without a
 // byte-order mark, GB18030), HTML, RTF, Office Open XML and OpenDocument are
-// read here; PDF is read by the extractor program (content/extractor_client.h)
-// through the reader it sets. A file that yields no text, or cannot be read,
+// read here, older Word and Excel files by Debian's catdoc
+// (content/ole_text.h); PDF is read by the extractor program
+// (content/extractor_client.h) through the reader it sets. A file that yields no text, or cannot be read,
 // gets its reason.
 
 #include <QByteArray>
@@ -13,7 +14,7 @@ namespace mx {
 
 // Raised whenever the extracted text of some file would differ: every text
 // stored with an older version is extracted again.
-inline constexpr int kExtractorVersion = 2;
+inline constexpr int kExtractorVersion = 3;
 
 enum class TextState { Text = 0, NoText = 1, Failed = 2 };
 

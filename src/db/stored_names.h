@@ -41,14 +41,29 @@ struct Columns {
         }
         return out;
     }
-    // The 1-based position of c in the list.
+    // The 1-based position of c in the list. Columns are told apart by
+    // their names (comparing the addresses of two constants is not a
+    // constant expression under AddressSanitizer), so a list naming the
+    // same column twice does not compile either.
     consteval int at(const Column& c) const
     {
+        int found = 0;
         for (std::size_t i = 0; i < N; ++i) {
-            if (columns[i] == &c)
-                return int(i) + 1;
+            if (sameName(columns[i]->name, c.name)) {
+                if (found)
+                    throw "the list names the column twice";
+                found = int(i) + 1;
+            }
         }
-        throw "the column is not in the list";
+        if (!found)
+            throw "the column is not in the list";
+        return found;
+    }
+    static consteval bool sameName(const char* a, const char* b)
+    {
+        for (; *a && *a == *b; ++a, ++b) {
+        }
+        return *a == *b;
     }
     // The position after the last column (a statement that reads more after
     // the list, such as a sub-select).

@@ -1,6 +1,5 @@
 #include "groups/group_store.h"
 
-#include "common/sql_text.h"
 #include "db/document_database.h"
 #include "db/stored_names.h"
 
@@ -42,15 +41,6 @@ qint64 firstNumber(DocumentDatabase& db, const QString& sql, const std::vector<S
 
 }  // namespace
 
-namespace {
-
-bool holdsWildcard(const QString& text)
-{
-    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
-}
-
-}  // namespace
-
 QString LikeLiteral(const QString& text)
 {
     QString out;
@@ -61,35 +51,6 @@ QString LikeLiteral(const QString& text)
         out += c;
     }
     return out;
-}
-
-QString LikeText(const QString& text)
-{
-    return Sq(holdsWildcard(text) ? LikeLiteral(text) : text);
-}
-
-QString LikeEscape(const QString& text)
-{
-    return holdsWildcard(text) ? QStringLiteral(" escape '\\'") : QString();
-}
-
-QString GroupAndSubGroups(const QString& path)
-{
-    const QString below = path + QLatin1Char('/');
-    return QStringLiteral("(fz='") + Sq(path) + QStringLiteral("' or fz like '") + LikeText(below)
-           + QStringLiteral("%'") + LikeEscape(below) + QLatin1Char(')');
-}
-
-QString GroupAndSubGroupsLeftOut(const QString& path)
-{
-    const QString below = path + QLatin1Char('/');
-    return QStringLiteral("fz <> '") + Sq(path) + QStringLiteral("' and fz not like '") + LikeText(below)
-           + QStringLiteral("%'") + LikeEscape(below);
-}
-
-QString GroupContainsCondition(const QString& path)
-{
-    return QStringLiteral("where fz like '%") + LikeText(path) + QStringLiteral("%'") + LikeEscape(path);
 }
 
 bool ReadGroupRows(DocumentDatabase& db, const QString& table, std::vector<GroupRow>* rows)
@@ -183,10 +144,13 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
-    QString sql;
-    if (!db.TranslateStored(QStringLiteral("select count(id) from wj where ") + GroupAndSubGroups(path), &sql))
-        return -1;
-    return firstNumber(db, sql);
+    // The group and its sub-groups, never a sibling whose name begins with
+    // the same characters; the path's wildcards stand for themselves.
+    return firstNumber(db,
+                       QStringLiteral("select count(id) from wj where (fz=? or ")
+                           + db.Dialect().Like(QStringLiteral("fz"), QStringLiteral("?"), QStringLiteral("'\\'"))
+                           + QLatin1Char(')'),
+                       {path, LikeLiteral(path + QLatin1Char('/')) + QLatin1Char('%')});
 }
 
 bool MoveGroupFiles(DocumentDatabase& db, const QString& oldPath, const QString& newPath)

@@ -15,14 +15,6 @@ class DocumentDatabase;
 // every "\", "%" and "_" preceded by "\".
 QString LikeLiteral(const QString& text);
 
-// A text inside the quotes of a like pattern that stands for itself, single
-// quotes doubled. A text holding "%" or "_" has them and the escape
-// character (a backslash) escaped, and its pattern is followed by
-// LikeEscape(text); any other text keeps the plain form.
-QString LikeText(const QString& text);
-// " escape '\'" after a pattern whose text holds "%" or "_", else empty.
-QString LikeEscape(const QString& text);
-
 // One row of wjfz, in node order.
 struct GroupRow {
     int parent = -1;  // fxmid: node index of the parent, -1 for the root
@@ -52,19 +44,7 @@ qint64 ProtectedGroupCount(DocumentDatabase& db);
 // table, -1 when the statement fails.
 qint64 LargestGroupId(DocumentDatabase& db);
 
-// "(fz='" + path + "' or fz like '" + path + "/%')", the path taken
-// literally (LikeText and LikeEscape): the files of the group and of its
-// sub-groups, never those of a sibling whose name begins with the same
-// characters (档 takes neither 档案 nor 档案AB).
-QString GroupAndSubGroups(const QString& path);
 
-// "fz <> '" + path + "' and fz not like '" + path + "/%'" (LikeText and
-// LikeEscape): neither the files of the group nor those of its sub-groups.
-QString GroupAndSubGroupsLeftOut(const QString& path);
-
-// The condition of the files whose group path contains the path:
-// "where fz like '%" + path + "%'" (LikeText and LikeEscape).
-QString GroupContainsCondition(const QString& path);
 
 enum class RewriteResult { Done, ClearFailed, InsertFailed };
 
@@ -79,8 +59,10 @@ bool StoreGroupPassword(DocumentDatabase& db, qint64 id, const QString& storedFo
 
 // --- the files of a group (table wj) -------------------------------------
 
-// "select count(id) from wj where " + GroupAndSubGroups(path): the files of
-// the group and of its sub-groups. -1 when the statement fails.
+// The files of the group and of its sub-groups ("fz=path or fz like
+// 'path/%'", the path taken literally), never those of a sibling whose name
+// begins with the same characters (档 takes neither 档案 nor 档案AB). -1
+// when the statement fails.
 qint64 GroupFileCount(DocumentDatabase& db, const QString& path);
 
 // Moves the files of a renamed group in one transaction: the rows whose fz

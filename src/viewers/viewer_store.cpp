@@ -4,6 +4,7 @@
 
 #include "db/document_database.h"
 #include "db/stored_names.h"
+#include "groups/group_store.h"
 
 namespace mx {
 
@@ -18,7 +19,7 @@ constexpr auto kPicture = ColumnsOf(wj::fz, wj::bh, wj::mc, wj::lx, wj::dx, wj::
 // Closes the handle on every way out.
 struct Handle {
     Handle(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
-        : db_(db), h(db.OpenStoredTable(sql, params))
+        : db_(db), h(db.OpenTable(sql, params))
     {
         if (h)
             db_.MoveFirst(h);
@@ -73,18 +74,33 @@ bool ReadMediaRow(DocumentDatabase& db, qint64 id, MediaRow* row)
     return true;
 }
 
-qint64 CountFiles(DocumentDatabase& db, const QString& condition)
+namespace {
+
+// Files whose group's path holds the text (the media search of a group).
+QString groupHolding(DocumentDatabase& db)
 {
-    Handle r(db, QStringLiteral("select count(id) from wj ") + condition);
+    return QStringLiteral(" where ") + db.Dialect().Like(QStringLiteral("fz"), QStringLiteral("?"), QStringLiteral("'\\'"));
+}
+
+std::vector<SqlParam> holdingParams(const QString& groupText)
+{
+    return {QStringLiteral("%") + LikeLiteral(groupText) + QStringLiteral("%")};
+}
+
+}  // namespace
+
+qint64 CountFiles(DocumentDatabase& db, const QString& groupText)
+{
+    Handle r(db, QStringLiteral("select count(id) from wj") + groupHolding(db), holdingParams(groupText));
     if (!r.h || db.IsEOF(r.h))
         return -1;
     return db.ReadInt(r.h, 1);
 }
 
-bool ReadMediaRows(DocumentDatabase& db, const QString& condition, std::vector<MediaRow>* rows)
+bool ReadMediaRows(DocumentDatabase& db, const QString& groupText, std::vector<MediaRow>* rows)
 {
     rows->clear();
-    Handle r(db, kMediaFields + condition + db.Dialect().InsertionOrder());
+    Handle r(db, kMediaFields + groupHolding(db) + db.Dialect().InsertionOrder(), holdingParams(groupText));
     if (!r.h)
         return false;
     for (; !db.IsEOF(r.h); db.MoveNext(r.h))

@@ -26,10 +26,12 @@ struct MediaRow {
 };
 // "select id,bh,mc,lx,dx,dxsz,lj from wj where id=?".
 bool ReadMediaRow(DocumentDatabase& db, qint64 id, MediaRow* row);
-// "select count(id) from wj " + condition; -1 when it cannot be read.
-qint64 CountFiles(DocumentDatabase& db, const QString& condition);
-// "select id,bh,mc,lx,dx,dxsz,lj from wj " + condition, in the order read.
-// False when the statement fails.
-bool ReadMediaRows(DocumentDatabase& db, const QString& condition, std::vector<MediaRow>* rows);
+// The files whose group's path holds groupText ("fz like '%text%'", the
+// text's wildcards taken as they are written): their count, -1 when it
+// cannot be read.
+qint64 CountFiles(DocumentDatabase& db, const QString& groupText);
+// "select id,bh,mc,lx,dx,dxsz,lj from wj" of the same files, in the order
+// read. False when the statement fails.
+bool ReadMediaRows(DocumentDatabase& db, const QString& groupText, std::vector<MediaRow>* rows);
 
 }  // namespace mx

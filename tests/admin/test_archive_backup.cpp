@@ -1,3 +1,4 @@
+// Test runs: sqlite (a local archive's backup (a server archive is kept with the server's tools)).
 // The backup service without windows: the database of one moment and
 // exactly the outside copies its rows name, owner-only modes; a damaged
 // copy, an unwritable one, a damaged page and a stop each leave no

@@ -1,3 +1,4 @@
+// Test runs: sqlite (kills a program restoring a local archive).
 // A restore survives being killed at any point: a child process restores
 // one backup after the other into the program folder and is killed at
 // random moments, 30 times. After each kill the start-up recovery runs as

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the local archive's Data folder).
 // Backup and restore of the Data folder without windows: byte-for-byte
 // copies, failures counted, damaged backups refused with Data untouched,
 // the folder swap and its recovery, and the rebuild of the database.

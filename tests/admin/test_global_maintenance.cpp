@@ -1,3 +1,4 @@
+// Test runs: sqlite (the local archive's maintenance).
 // The maintenance buttons of GlobalParametersWindow that work on the
 // database file: backup and restore through CopyProgressWindow (reports,
 // refusals, a forced close), compact and rebuild. (The reset of the view

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the local archive's file locks).
 // The archive keeps its locks through the maintenance of GlobalParametersWindow.
 // After each action another process opens the database read and write (as
 // the sqlite3 shell or a script would) and closes it: the program's -wal and

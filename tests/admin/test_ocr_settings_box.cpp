@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The block 文字识别 of the global parameters shows the stored settings,
 // refuses a language that is no data file's name, and stores a change,
 // which queues again the files the change affects.

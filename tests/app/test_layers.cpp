@@ -1,3 +1,4 @@
+// Test runs: sqlite (reads the build, no archive).
 // The layers hold: outside the window folders (*/ui/) and app/, no source
 // file includes a widget or GUI header of Qt, nor a header of a window
 // folder or of app/.

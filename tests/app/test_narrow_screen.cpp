@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // A screen narrower than 1024 pixels is refused before anything else.
 #include "app/main_window.h"
 #include "platform/ui/dialogs.h"

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // Every password box shows "*" for what is typed, with no skin and under
 // every shipped skin: the sign-in window, the group password window, the
 // operator form and the change of one's own password.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (reads the README, no archive).
 // The README's two commands and .ci/run, run with stand-ins for the tools
 // they call: as root on a machine without sudo (a container), and as a user
 // who may use sudo. Only the package manager runs through sudo.

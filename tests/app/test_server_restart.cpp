@@ -1,3 +1,4 @@
+// Test runs: postgres (what only a server has: a connection that can be lost, the trigram indexes).
 // A workstation whose server goes down, restarts or ends its session in the
 // middle of the work: the status bar says so with the cause, the program
 // connects again (waiting longer each time), listens again and reads again

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The main window's keys: the file list's entries by Enter and Del, 修改 by
 // F2, 保存 and 取消 by Ctrl+S and Esc while editing, the quick filter by
 // Ctrl+F, the search window by Ctrl+Shift+F and the list read again by F5.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // After the start the database's pages are checked in the background: a
 // damaged page that the start itself never read is said in the status bar
 // and in the log; a sound file shows nothing.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The exit clean-up of the program entry runs while the session still lives.
 #include "common/session.h"
 

@@ -1,3 +1,4 @@
+// Test runs: sqlite (migrates a local archive onto the server itself).
 // mx_tool migrate, run as the built program: an SQLite archive with Chinese
 // names, a protected group, a custom field, an outside copy, a saved
 // condition, failed password attempts and a log moved onto the PostgreSQL

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // Renders the slide show, the media player, the record panel in 修改 and
 // 全局参数 under the default and the dark skin, on a screen of 1280 x 1024
 // and (in a second run of this program) of 1024 x 768, and checks that no

@@ -1,3 +1,4 @@
+// Test runs: sqlite (makes its own server archive).
 // The sign-in window on a server archive whose operators are roles of the
 // server: the start-up connection is the gate's, which offers the enabled
 // names; a wrong password is refused by the server with the window's own

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The export routine shared by the list and log exports (column letters,
 // cells, progress, failures) and the column choice kept in dc.dat.
 #include "batch/column_choice.h"

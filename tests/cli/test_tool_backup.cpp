@@ -1,3 +1,4 @@
+// Test runs: sqlite (a local archive's backup).
 // mx_tool backup and restore, run as the built program: a backup taken while
 // a second process adds files and deletes others with their outside copies
 // holds exactly what was committed at its moment (the program's restore and

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the tool's file verbs on a local archive).
 // mx_tool import, export and list, run as the built program: a round trip
 // with Chinese names, quotes and a file above the size limit (kept outside),
 // the duplicate rule, the log lines, both list formats, options on either

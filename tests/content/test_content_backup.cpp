@@ -1,3 +1,4 @@
+// Test runs: sqlite (a local archive's backup).
 // The content index is part of the archive: a backup taken by mx_tool and
 // restored into another program folder holds every text, an index that
 // agrees with them and finds the same files, and the queue as it stood.

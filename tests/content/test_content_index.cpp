@@ -12,6 +12,7 @@
 #include "content/content_indexer.h"
 #include "content_fixtures.h"
 #include "indexed_rows.h"
+#include "ole_fixtures.h"
 #include "db/content_match.h"
 #include "db/password_hash.h"
 
@@ -66,6 +67,12 @@ private slots:
         made(QStringLiteral("a.odt"), mxtest::WriteOdf(files_.filePath(QStringLiteral("a.odt")), "text"));
         made(QStringLiteral("a.ods"), mxtest::WriteOdf(files_.filePath(QStringLiteral("a.ods")), "spreadsheet"));
         made(QStringLiteral("a.odp"), mxtest::WriteOdf(files_.filePath(QStringLiteral("a.odp")), "presentation"));
+        QString error;
+        const QByteArray workbook =
+            mxtest::ExcelWorkbook(files_.filePath(QStringLiteral("a.xls")), mxtest::FixtureLines(), 20240518, &error);
+        QVERIFY2(!workbook.isEmpty(), qPrintable(error));
+        addRow(QStringLiteral("a.xls"), workbook);
+        addRow(QStringLiteral("a.doc"), mxtest::WordDocument(mxtest::FixtureLines().join(QLatin1Char('\r')) + '\r'));
         addRow(QStringLiteral("utf8.txt"), text.toUtf8());
         addRow(QStringLiteral("utf16le.txt"), "\xFF\xFE" + mxtest::Encoded(text, "UTF-16LE"));
         addRow(QStringLiteral("utf16be-nobom.txt"), mxtest::Encoded(text, "UTF-16BE"));
@@ -88,8 +95,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         for (const char* name : {"zh.pdf", "en.pdf", "a.docx", "a.xlsx", "a.pptx", "a.odt", "a.ods", "a.odp",
-                                 "utf8.txt", "utf16le.txt", "utf16be-nobom.txt", "gb18030.txt", "page.html",
-                                 "letter.rtf"})
+                                 "a.doc", "a.xls", "utf8.txt", "utf16le.txt", "utf16be-nobom.txt", "gb18030.txt",
+                                 "page.html", "letter.rtf"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -149,13 +156,13 @@ private slots:
         qint64 total = 0;
         const auto hits = mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("甲"), false, {}, 3,
                                                  &total);
-        QCOMPARE(total, qint64(16));
+        QCOMPARE(total, qint64(18));
         QCOMPARE(int(hits.size()), 3);
         QVERIFY2(hits.front().snippet.contains(QStringLiteral("【违约金】")), qPrintable(hits.front().snippet));
         // Another operator without the right to see all finds nothing;
         // a group left out is left out.
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), false, {}).size()), 0);
-        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 16);
+        QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true, {}).size()), 18);
         QCOMPARE(int(mx::FindFilesByContent(db_->db, QStringLiteral("违约金"), QStringLiteral("乙"), true,
                                             {QStringLiteral("组")})
                          .size()),

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the extractor reads files, no archive).
 // The extractor program costs a bad file only that file: one that keeps it
 // waiting runs out of its time and the next file is read by a new program;
 // a package that unpacks to more than the limit is refused.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (SQLite's tokenizer).
 // The mx_bigram tokenizer finds exactly the texts a plain scan finds: a
 // Chinese term of any length wherever it stands (inside a longer word too),
 // Latin words and numbers whole and in any case; a term that mixes kinds

@@ -1,3 +1,4 @@
+// Test runs: postgres (what only a server has: a connection that can be lost, the trigram indexes).
 // A connection to the server that goes (the server ends the session, as an
 // administrator or an idle timeout does, or the session ends itself in the
 // middle of a statement or a commit): the loss is found, every failure

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the SQLite file's layout).
 // The contents of wj live in a table of their own, written and read by the
 // contents operations; a file of the older layout (contents in the rows) is
 // brought over at its first open with every file's bytes unchanged, and

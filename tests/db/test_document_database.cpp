@@ -222,6 +222,44 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select k from u")).toString(), QStringLiteral("c"));
     }
 
+    // A statement with bound values that comes again (the server keeps it
+    // prepared) still works after a rollback, after its table changed and
+    // after the table was made anew with other types; one that cannot run
+    // fails as it would the first time.
+    void boundStatementsFollowTheirTables()
+    {
+        TempDatabase t;
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text, n integer)")));
+        const QString insert = QStringLiteral("insert into u(k,n) values (?,?)");
+        const QString update = QStringLiteral("update u set n=? where k=?");
+        QVERIFY(t.db.BeginTrans());
+        t.exec(insert, {QStringLiteral("a"), QStringLiteral("1")});
+        QVERIFY(t.db.RollbackTrans());
+        t.exec(insert, {QStringLiteral("b"), QStringLiteral("2")});
+        t.exec(update, {QStringLiteral("5"), QStringLiteral("b")});
+        QCOMPARE(t.db.ChangedRows(), 1);
+        t.exec(QStringLiteral("alter table u add column z text"));
+        t.exec(insert, {QStringLiteral("c"), QStringLiteral("3")});
+        QCOMPARE(t.db.LastInsertId(), t.scalar(QStringLiteral("select max(id) from u")).toLongLong());
+        t.exec(update, {QStringLiteral("6"), QStringLiteral("c")});
+        QCOMPARE(t.scalar(QStringLiteral("select sum(n) from u")).toLongLong(), 11);
+
+        t.exec(QStringLiteral("drop table u"));
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, n text, k text)")));
+        t.exec(insert, {QStringLiteral("d"), QStringLiteral("x4")});
+        t.exec(update, {QStringLiteral("y4"), QStringLiteral("d")});
+        QCOMPARE(t.scalar(QStringLiteral("select n from u where k='d'")).toString(), QStringLiteral("y4"));
+
+        t.exec(QStringLiteral("drop table u"));
+        QVERIFY(t.db.BeginTrans());
+        QVERIFY(!t.db.ExecuteSql(insert, {QStringLiteral("e"), QStringLiteral("5")}));
+        QVERIFY(t.db.LastError().contains(QLatin1String("u")));
+        QVERIFY(t.db.RollbackTrans());
+        t.exec(t.ddl(QStringLiteral("create table u(id integer primary key autoincrement, k text, n integer)")));
+        t.exec(insert, {QStringLiteral("f"), QStringLiteral("6")});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from u")).toLongLong(), 1);
+    }
+
     // The count of the rows a statement changed belongs to that statement:
     // one that changes nothing, fails or is no change at all counts none.
     void changedRowsAreTheLastStatements()

@@ -1,3 +1,4 @@
+// Test runs: sqlite (SQLite's substring indexes).
 // The like patterns on wj served by the substring index and the group-path
 // range find exactly the rows the like itself finds, and keep doing so as
 // rows are added, changed, regrouped and deleted.

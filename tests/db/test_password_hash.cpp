@@ -1,3 +1,4 @@
+// Test runs: sqlite (no archive).
 // Stored passwords: salted Argon2id digests, older clear-text values.
 
 #include "db/password_hash.h"

@@ -1,3 +1,4 @@
+// Test runs: postgres (what only a server has: a connection that can be lost, the trigram indexes).
 // The "contains" searches on a server: served by the trigram indexes of a
 // prepared archive (the database classes its characters as UTF-8, so
 // Chinese makes trigrams), and finding exactly the rows the like scan

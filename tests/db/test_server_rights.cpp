@@ -1,3 +1,4 @@
+// Test runs: sqlite (makes its own server archives).
 // The server's guard over a shared archive, tried from outside the program:
 // libpq connections as each kind of operator (and as the gate before the
 // sign-in) read bytes, read and change czygl, add and delete files, delete

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the SQLite file itself).
 // What holds for an archive in an SQLite file only: the settings of a new
 // file, a file deleted or replaced under the open connection, and the
 // largest value the file takes. (An archive on a server has no file that

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the SQLite file itself).
 // The write-ahead log of an SQLite archive: its pages are copied into the
 // file once the program is idle, not inside the commits, while the log
 // stays bounded without an event loop; light commits (the view count) are

@@ -1,3 +1,4 @@
+// Test runs: sqlite (reads the sources, no archive).
 // No statement text outside db/ holds a value pasted in: every value goes to a
 // "?" mark. The scan reads the sources under src/ (comments left out) and
 // names each file:line where a text of SQL is joined to a value: a use of
@@ -22,8 +23,6 @@ struct Allowed {
 const Allowed kAllowed[] = {
     {"common/sql_text.h", "Sq\\(", "the quoting of the files below; goes with the last of them"},
     {"search/search_condition.cpp", "Sq\\(", "the saved condition's text for tj, which is kept as text"},
-    {"groups/group_store.cpp", "Sq\\(|LikeText\\(path\\)",
-     "the group conditions as text, still taken by the media player and the content search's left-out groups"},
     {"admin/archive_migrate.cpp", "", "the migration, to go through the database seam"},
 };
 

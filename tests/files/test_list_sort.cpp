@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The order of the header-click sort: FindInsertPosition and the insertion
 // order it builds, against the plain one-array insertion of every key.
 #include "files/list_sort.h"

@@ -366,7 +366,7 @@ private Q_SLOTS:
         doubleClick(picker, 4);
         QCOMPARE(Hook::shownTexts(),
                  QStringList{QStringLiteral("系统自动搜索 合同书 里的媒体文件, 根据文件数量可能花费一些时间, 是否继续 ?")});
-        QCOMPARE(searches, QStringList{QStringLiteral("where fz like '%合同书%'")});
+        QCOMPARE(searches, QStringList{QStringLiteral("合同书")});
         QCOMPARE(s.groupsOfFiles().value(QStringLiteral("甲.mp3")), QStringLiteral("合同"));
         QVERIFY(picker.isVisible());
         QCOMPARE(picker.PickerMode(), kRegroup);

@@ -1,4 +1,5 @@
 // Loading and rewriting wjfz, and the path texts of the groups.
+#include "viewers/viewer_store.h"
 #include "group_fixture.h"
 
 #include "common/session.h"
@@ -350,7 +351,7 @@ private Q_SLOTS:
         const QString all = QStringLiteral("select count(id) from wj");
         QCOMPARE(mxtest::CountOf(folder.db(), ListCondition::Group(path)), qint64(within));
         QCOMPARE(GroupFileCount(Db(), path), qint64(within));
-        QCOMPARE(folder.countStored(all + QLatin1Char(' ') + GroupContainsCondition(path)), qint64(containing));
+        QCOMPARE(CountFiles(Db(), path), qint64(containing));
         QCOMPARE(folder.count(all), qint64(11));
     }
 };

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The tree box addressed by pre-order node index: shape, node data, the
 // selection and its cause, the refusable expansion and the menu request.
 #include "platform/ui/tree_box.h"

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // The dialog seam: queued answers and recorded boxes while the hook is
 // installed, and the real Qt dialogs (answered by a timer) when it is not.
 #include "platform/ui/dialogs.h"

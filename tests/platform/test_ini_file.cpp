@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // IniFile: reading with defaults, case-insensitive names, the value cap and
 // writes that keep every other line of the file.
 #include "platform/ini_file.h"

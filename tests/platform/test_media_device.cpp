@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // MediaDevice over a real GStreamer pipeline, headless: WAV written by hand
 // and OGG encoded in the test, length, play from a position, the modes,
 // pause, stop, close, and the end of the file reached by seeking near it.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // Places on disk: the private temporary folder and its refusals, its
 // removal, the program folder, the environment's temp folder, the screen
 // size and the small file-system helpers.

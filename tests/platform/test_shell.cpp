@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // Shell services: the open seam, the shell copy with its replace question
 // and progress dialog, the chunked copy with a progress routine and the
 // associated icons.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // Skins: attaching a style sheet file, refusing what cannot be read, and
 // the skins that ship with the program.
 #include "platform/ui/skin.h"

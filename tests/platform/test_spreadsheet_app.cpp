@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // SpreadsheetApp: a real .xlsx in the workbook folder under a name that says
 // what and when, cells as text with their row height, the opener given the
 // path, and clean failures when no workbook can be written.

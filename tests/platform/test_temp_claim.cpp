@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // The private temporary folder after a killed run: its working copies (and
 // the user's fallback folders of earlier runs) go at the next start, unless
 // another program of the user still holds the folder; then they stay, and

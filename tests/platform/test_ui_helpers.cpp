@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // The wait cursor guard, pending messages and caption labels.
 #include "platform/ui/ui_helpers.h"
 

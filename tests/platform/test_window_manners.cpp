@@ -1,3 +1,4 @@
+// Test runs: sqlite (the platform layer holds no archive).
 // What every window does when it is shown: Tab in reading order, out of
 // multi-line boxes, Esc through a closing button, and its place over its
 // owner and on the screen.

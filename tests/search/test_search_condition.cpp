@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The conditions of the search without a window: every type and operator
 // as readable line and fragment, the refused values, the prefix rule, the
 // condition of a search, and the stored form of saved sets with its check.

@@ -1,3 +1,4 @@
+// Test runs: sqlite (what it checks does not depend on the backend).
 // The value box's values read as the operator types: for every text typed
 // (longer, shorter, another case, quotes, wildcards, Chinese) the values
 // that begin with it exactly as like finds them, whether read anew or

@@ -1,3 +1,4 @@
+// Test runs: sqlite (Qt 6.4's GStreamer backend now and then hangs while loading a track; a second run would only give it another chance).
 // MediaPlayerWindow over a real GStreamer pipeline, headless: adding from
 // the file list and the group tree (and the group picker), the playlist's
 // numbers, two files of one name each playing its own contents, "下一曲"
@@ -237,7 +238,7 @@ private Q_SLOTS:
 
         // A group without files says so.
         Hook::clearShown();
-        p->AddGroup(QStringLiteral("where fz like '%无此分组%'"));
+        p->AddGroup(QStringLiteral("无此分组"));
         QCOMPARE(Hook::shownTexts(), QStringList{QStringLiteral("分组中没有文件!")});
     }
 

@@ -218,10 +218,10 @@ private Q_SLOTS:
         QVERIFY(folder.openSession());
         addRow(folder, QStringLiteral("甲"), QStringLiteral("wav"), mxtest::WavBytes(50));
         addRow(folder, QStringLiteral("乙"), QStringLiteral("ogg"), QByteArray("x"));
-        QCOMPARE(CountFiles(folder.db(), QStringLiteral("where fz like '%图%'")), qint64(2));
-        QCOMPARE(CountFiles(folder.db(), QStringLiteral("where fz like '%无%'")), qint64(0));
+        QCOMPARE(CountFiles(folder.db(), QStringLiteral("图")), qint64(2));
+        QCOMPARE(CountFiles(folder.db(), QStringLiteral("无")), qint64(0));
         std::vector<MediaRow> rows;
-        QVERIFY(ReadMediaRows(folder.db(), QStringLiteral("where fz like '%图%'"), &rows));
+        QVERIFY(ReadMediaRows(folder.db(), QStringLiteral("图"), &rows));
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[1].mc, QStringLiteral("乙"));
         QCOMPARE(rows[1].dxsz, qint64(1));

@@ -1,3 +1,4 @@
+// Test runs: sqlite (Qt 6.4's GStreamer backend now and then hangs while loading a track).
 // Renders the picture browser showing a picture and the media player with a
 // playlist. With MX_SCREENSHOT_DIR set, the pictures are saved there (docs/screenshots/).
 #include "app/main_window.h"

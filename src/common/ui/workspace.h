@@ -43,8 +43,8 @@ struct WorkspaceHooks {
     // True while MediaPlayerWindow is open: a choice in the group picker then
     // searches the group's media files.
     std::function<bool()> mediaPlayerOpen;
-    // Searches the media files of the condition GroupContainsCondition(path).
-    std::function<void(const QString& condition)> mediaSearch;
+    // Searches the media files of the groups whose path holds the text.
+    std::function<void(const QString& groupPath)> mediaSearch;
     // The data of the file list's rows (by id) dragged out of the list:
     // onto a group of the tree, or to the desktop as files. Null: no drag.
     std::function<QMimeData*(const QList<qint64>& ids)> dragRows;

@@ -187,6 +187,7 @@ void PostgresBackend::dropConnection()
     transOpen_ = false;
     outcomeUnknown_ = false;
     idColumns_.clear();
+    prepared_.clear();
 }
 
 void PostgresBackend::Close()
@@ -302,6 +303,72 @@ bool PostgresBackend::takeAskedLock(QString* error)
     return exec(LockStatement().constData(), error);
 }
 
+namespace {
+
+// The statements a session keeps prepared, at most.
+constexpr int kPreparedLimit = 128;
+
+QByteArray PreparedKey(const QByteArray& sql, int count, const Oid* types)
+{
+    QByteArray key = sql;
+    key += '\0';
+    if (types)
+        key.append(reinterpret_cast<const char*>(types), qsizetype(sizeof(Oid)) * count);
+    return key;
+}
+
+// Whether a statement is planned once per session: a change of rows with
+// its values bound (the same text comes again with other values), which
+// returns nothing or only the new ids. Planning a statement on a guarded
+// table takes its policies in each time; a prepared one is planned anew
+// only when a table or a policy under it changes.
+bool WorthPreparing(const QByteArray& sql, int count)
+{
+    if (count == 0)
+        return false;
+    const QByteArray head = sql.left(8).trimmed().toLower();
+    if (!head.startsWith("insert") && !head.startsWith("update") && !head.startsWith("delete"))
+        return false;
+    const qsizetype at = sql.toLower().indexOf("returning");
+    return at < 0 || sql.mid(at).simplified().toLower() == "returning id";
+}
+
+}  // namespace
+
+QByteArray PostgresBackend::prepared(const QByteArray& sql, int count, const Oid* types, PGresult** failed)
+{
+    if (!WorthPreparing(sql, count))
+        return {};
+    const QByteArray key = PreparedKey(sql, count, types);
+    const auto found = prepared_.constFind(key);
+    if (found != prepared_.constEnd())
+        return found.value();
+    if (prepared_.size() >= kPreparedLimit)
+        return {};
+    // Names are never used twice in a session: one forgotten may still be
+    // on the server.
+    const QByteArray name = "mx_s" + QByteArray::number(++preparedMade_);
+    PGresult* r = PQprepare(conn_, name.constData(), sql.constData(), count, types);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        // The statement's own failure, as running it would have told.
+        *failed = r ? r : PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
+        return {};
+    }
+    PQclear(r);
+    prepared_.insert(key, name);
+    return name;
+}
+
+void PostgresBackend::forgetPrepared()
+{
+    if (prepared_.isEmpty())
+        return;
+    prepared_.clear();
+    // A failure (an aborted transaction) leaves them on the server unused.
+    QString ignored;
+    exec("DEALLOCATE ALL", &ignored);
+}
+
 PGresult* PostgresBackend::execParams(const QByteArray& sql, int count, const Oid* types, const char* const* values,
                                       const int* lengths, const int* formats)
 {
@@ -310,14 +377,24 @@ PGresult* PostgresBackend::execParams(const QByteArray& sql, int count, const Oi
         if (!takeAskedLock(&ignored))
             return nullptr;
     }
-    if (!lockAsked_)
-        return PQexecParams(conn_, sql.constData(), count, types, values, lengths, formats, 0);
+    if (!lockAsked_) {
+        PGresult* failed = nullptr;
+        const QByteArray name = prepared(sql, count, types, &failed);
+        if (failed)
+            return failed;
+        return name.isEmpty() ? PQexecParams(conn_, sql.constData(), count, types, values, lengths, formats, 0)
+                              : PQexecPrepared(conn_, name.constData(), count, values, lengths, formats, 0);
+    }
     // The lock and the statement go to the server together: the statement
     // runs (and takes its view of the rows) once the lock is held.
     lockAsked_ = false;
     const QByteArray lock = LockStatement();
+    const QByteArray known = prepared_.value(PreparedKey(sql, count, types));
     const bool sent = PQsendQueryParams(conn_, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-                      && PQsendQueryParams(conn_, sql.constData(), count, types, values, lengths, formats, 0) == 1
+                      && (known.isEmpty()
+                              ? PQsendQueryParams(conn_, sql.constData(), count, types, values, lengths, formats, 0)
+                              : PQsendQueryPrepared(conn_, known.constData(), count, values, lengths, formats, 0))
+                             == 1
                       && PQpipelineSync(conn_) == 1;
     PGresult* locked = nullptr;
     PGresult* result = nullptr;
@@ -490,8 +567,10 @@ bool PostgresBackend::Execute(const QString& sql, const std::vector<SqlParam>& p
     }
     // A table made, changed or dropped may have an id now or no more.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (ddl.match(sql).hasMatch())
+    if (ddl.match(sql).hasMatch()) {
         idColumns_.clear();
+        forgetPrepared();
+    }
     std::vector<ParamKind> kinds;
     kinds.reserve(params.size());
     for (const SqlParam& p : params)

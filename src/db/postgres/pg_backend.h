@@ -128,6 +128,13 @@ private:
     // trip; the lock's failure is the statement's.
     PGresult* execParams(const QByteArray& sql, int count, const Oid* types, const char* const* values,
                          const int* lengths, const int* formats);
+    // The name under which the statement is prepared on the session (made
+    // on its first run), or empty to run it unnamed; a failure to prepare
+    // it is *failed, the statement's result.
+    QByteArray prepared(const QByteArray& sql, int count, const Oid* types, PGresult** failed);
+    // Forgets the prepared statements after a change of the tables: a
+    // statement's values keep the types it was prepared with.
+    void forgetPrepared();
     bool runStep(const PgStep& step, const std::vector<SqlParam>& params, QString* error);
     bool hasId(const QString& table);
     // Brings the layout of an archive made before its version up to date
@@ -157,6 +164,8 @@ private:
     bool writeLocked_ = false;      // the open transaction holds the write lock (or asked for it)
     bool lockAsked_ = false;        // LockWrites asked for it, the next statement takes it
     QHash<QString, bool> idColumns_;
+    QHash<QByteArray, QByteArray> prepared_;  // statement text and types -> its name on the session
+    int preparedMade_ = 0;
     QString address_;   // as opened, for connecting again
     QString password_;
     bool reading_ = false;

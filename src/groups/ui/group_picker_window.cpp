@@ -88,7 +88,7 @@ void GroupPickerWindow::NodeDoubleClicked(int node)
                                  kTitle, platform::Icon::Question, platform::Buttons::YesNo)
                 == platform::AnswerYes
             && hooks.mediaSearch)
-            hooks.mediaSearch(GroupContainsCondition(path));
+            hooks.mediaSearch(path);
         return;
     }
     if (树型框1->Selected() <= 0)

@@ -57,18 +57,18 @@ bool MediaPlayerWindow::entryPathFor(const MediaRow& row, QString* path, bool* a
     return false;
 }
 
-void MediaPlayerWindow::AddGroup(const QString& condition)
+void MediaPlayerWindow::AddGroup(const QString& groupText)
 {
     if (!session().db)
         return;
     DocumentDatabase& db = *session().db;
-    if (CountFiles(db, condition) <= 0) {
+    if (CountFiles(db, groupText) <= 0) {
         MessageBox(QStringLiteral("分组中没有文件!"), kTitle, Icon::Information);
         return;
     }
     std::optional<platform::WaitCursor> wait(std::in_place);
     std::vector<MediaRow> rows;
-    if (!ReadMediaRows(db, condition, &rows))
+    if (!ReadMediaRows(db, groupText, &rows))
         return;
     for (const MediaRow& row : rows) {
         if (!IsMediaRow(db, row)) {

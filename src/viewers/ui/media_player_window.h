@@ -41,7 +41,7 @@ public:
 
     // The media files of the condition ("where fz like ..."), each asked
     // about as needed, appended; then the current entry is played.
-    void AddGroup(const QString& condition);
+    void AddGroup(const QString& groupText);
     // The file of row id appended and the current entry played.
     void AddFile(qint64 id);
     // Appends an entry numbered count + 1 ("01", "02", ... "10", ...).

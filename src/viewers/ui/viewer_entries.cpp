@@ -104,7 +104,7 @@ void PlayGroupMedia(Workspace& ws)
         return;
     if (!MediaPlayerWindow::openWindow() && !RequirePermission(QStringLiteral("播放媒体"), ws.window))
         return;
-    openPlayer(ws)->AddGroup(GroupContainsCondition(path));
+    openPlayer(ws)->AddGroup(path);
 }
 
 void PlayListedMedia(Workspace& ws)
@@ -122,10 +122,10 @@ bool MediaPlayerOpen()
     return MediaPlayerWindow::openWindow() != nullptr;
 }
 
-void MediaPlayerSearch(const QString& condition)
+void MediaPlayerSearch(const QString& groupPath)
 {
     if (MediaPlayerWindow* player = MediaPlayerWindow::openWindow())
-        player->AddGroup(condition);
+        player->AddGroup(groupPath);
 }
 
 }  // namespace mx

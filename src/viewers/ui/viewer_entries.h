@@ -25,6 +25,6 @@ void PlayListedMedia(Workspace& workspace);
 void PictureBrowserGroupStep(Workspace& workspace);
 // While the player is open a group chosen in the group picker is searched.
 bool MediaPlayerOpen();
-void MediaPlayerSearch(const QString& condition);
+void MediaPlayerSearch(const QString& groupPath);
 
 }  // namespace mx
