@@ -16,7 +16,9 @@ namespace mx {
 //   2  SQLite: a key may keep its contents in another row of wjnr (nrj),
 //      so that keeping a version rewrites no bytes; on a server it adds
 //      nothing (its contents are large objects named by wjnr already)
-constexpr int kSchemaVersion = 2;
+//   3  SQLite: an index of the rows naming an outside copy (wj_lj), so a
+//      backup lists them without reading every row
+constexpr int kSchemaVersion = 3;
 
 // The refusal of an archive of a later version.
 QString NewerSchemaText(qint64 found);
