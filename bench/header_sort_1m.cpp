@@ -5,7 +5,8 @@
 // columns 文件名称, 上传时间, 文件分组, 文件大小 and 文件编号, each clicked
 // once ascending and once descending. The baseline is the plain work on
 // the same keys (a std::stable_sort of the row numbers by the column's
-// texts), in the same run.
+// texts), in the same run. first_max and again_max are the worst first
+// click on a column (its keys taken) and the worst click reversing it.
 
 #include "bench_files.h"
 
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <numeric>
 
 using namespace mx::bench;
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
 
     Samples ours;
     Samples plain;
+    double firstWorst = 0;  // the first click on a column (its keys taken), the worst
+    double againWorst = 0;  // the click that reverses it (its keys kept)
     for (int round = 0; round <= kRounds; ++round) {  // the first round warms up
         for (const char* title : kTitles) {
             int column = -1;
@@ -81,6 +85,10 @@ int main(int argc, char** argv)
                 if (round > 0) {
                     ours.add(o);
                     plain.add(b);
+                    if (qEnvironmentVariableIsSet("MX_BENCH_VERBOSE"))
+                        fprintf(stderr, "%s %s %.1f ms\n", title, twice ? "again" : "first", o * 1000);
+                    double& worst = twice == 0 ? firstWorst : againWorst;
+                    worst = std::max(worst, o);
                 }
             }
         }
@@ -88,6 +96,7 @@ int main(int argc, char** argv)
     PrintLine("header_sort_1m", ours.median() / plain.median(),
               {Num("ms", ours.median() * 1000, 1),
                Num("ms_max", *std::max_element(ours.seconds.begin(), ours.seconds.end()) * 1000, 1),
+               Num("first_max", firstWorst * 1000, 1), Num("again_max", againWorst * 1000, 1),
                Num("plain_ms", plain.median() * 1000, 1), Int("rows", kRows), Int("clicks", qsizetype(ours.seconds.size()))});
     s.db = nullptr;
     return 0;

@@ -106,10 +106,10 @@ public:
     virtual bool ReadBlob(const QString& table, const QString& column, qint64 rowid, QIODevice& target,
                           QString* error) = 0;
 
-    // The contents kept under key from move to key to (which holds none): a
-    // version of a file keeps its contents so (db/recycle_tables.h), its
-    // digest in its own row. DropContents removes the contents and digest
-    // of a key.
+    // The contents kept under key from move to key to (which holds none),
+    // without rewriting their bytes; from holds none after. A version of a
+    // file keeps its contents so (db/recycle_tables.h), its digest in its
+    // own row. DropContents removes the contents and digest of a key.
     virtual bool MoveContents(qint64 from, qint64 to, QString* error)
     {
         Q_UNUSED(from);

@@ -8,11 +8,17 @@ namespace mx {
 
 // The version of the layout this program makes and reads, kept in the
 // archive (SQLite: PRAGMA user_version; PostgreSQL: the comment of the
-// table wj, "mx schema N"). An archive without one (made before it) is
-// brought up to date once when opened for writing, in one transaction that
-// leaves it as it was when it fails; an archive of a later version is
-// refused.
-constexpr int kSchemaVersion = 1;
+// table wj, "mx schema N"). An archive without one (made before it) or of
+// an earlier one is brought up to date once when opened for writing, in one
+// transaction that leaves it as it was when it fails; an archive of a later
+// version is refused.
+//   1  the recycle bin, the versions, the content index
+//   2  SQLite: a key may keep its contents in another row of wjnr (nrj),
+//      so that keeping a version rewrites no bytes; on a server it adds
+//      nothing (its contents are large objects named by wjnr already)
+//   3  SQLite: an index of the rows naming an outside copy (wj_lj), so a
+//      backup lists them without reading every row
+constexpr int kSchemaVersion = 3;
 
 // The refusal of an archive of a later version.
 QString NewerSchemaText(qint64 found);

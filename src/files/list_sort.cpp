@@ -260,8 +260,19 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
     const std::size_t n = keys.size();
     std::vector<std::uint32_t> ranks;
     const std::size_t rankCount = keys.ranks(&ranks);
-    Fenwick below(rankCount);
+    // The keys inserted so far below a rank: whole blocks of ranks counted
+    // in a small tree (it stays in the cache however many ranks there are),
+    // the ranks of the last block summed from the run sizes.
+    constexpr std::size_t kRanksPerBlock = 64;
+    Fenwick belowBlocks((rankCount + kRanksPerBlock - 1) / kRanksPerBlock);
     std::vector<std::uint32_t> runSize(rankCount, 0);
+    auto below = [&](std::uint32_t r) {
+        const std::size_t block = r / kRanksPerBlock;
+        std::size_t sum = std::size_t(belowBlocks.prefix(block));
+        for (std::size_t k = block * kRanksPerBlock; k < r; ++k)
+            sum += runSize[k];
+        return sum;
+    };
     std::vector<std::uint32_t> offsets(n);
     std::uint32_t lowest = 0;
     std::uint32_t highest = 0;
@@ -272,7 +283,7 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
         if (i > 0 && r >= highest) {
             offset = equal;  // at or above the last key: after the last
         } else if (i > 0 && r > lowest && equal > 0) {
-            const std::size_t lower = std::size_t(below.prefix(r)) + 1;
+            const std::size_t lower = below(r) + 1;
             const std::size_t upper = lower + equal;
             std::size_t lo = 1;
             std::size_t hi = i;
@@ -282,10 +293,10 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
                     lo = mid;
                     break;
                 }
-                if (mid >= upper)
-                    hi = mid;
-                else
-                    lo = mid;
+                // Either half with no jump (the probe's side is random).
+                const bool above = mid >= upper;
+                hi = above ? mid : hi;
+                lo = above ? lo : mid;
             }
             offset = std::uint32_t(lo + 1 - lower);
         }
@@ -293,7 +304,7 @@ std::vector<std::uint32_t> RankedInsertionOrder(const SortKeys& keys)
         // or a key with no equal (place L): the front of its run.
         offsets[i] = offset;
         ++runSize[r];
-        below.add(r, 1);
+        belowBlocks.add(r / kRanksPerBlock, 1);
         lowest = i == 0 ? r : std::min(lowest, r);
         highest = i == 0 ? r : std::max(highest, r);
     }
@@ -381,6 +392,42 @@ void RadixSortBy(TextEntry* entries, std::size_t n, int level, std::vector<TextE
         std::copy(from, from + n, entries);
 }
 
+// Sorts entries [0, n), whose texts agree in their first `from` units (or
+// end there), by their texts: many by the next four units of each text
+// taken as a key (sorted by radix, deeper where texts go on past them),
+// the rest and the ties the keys leave by the texts themselves.
+void SortPastKeys(const std::vector<QStringView>& texts, TextEntry* entries, std::size_t n, std::size_t from,
+                  std::vector<TextEntry>* scratch)
+{
+    auto byText = [&](const TextEntry& a, const TextEntry& b) {
+        const std::size_t same = std::min<std::size_t>(from, std::min(a.size, b.size));
+        return CompareTexts(From(texts[a.row], same), From(texts[b.row], same)) < 0;
+    };
+    if (n <= 64) {
+        std::sort(entries, entries + n, byText);
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> next(n);
+    for (std::size_t i = 0; i < n; ++i)
+        next[i] = {TextKey(texts[entries[i].row], from), std::uint32_t(i)};
+    RadixSort(&next);
+    scratch->assign(entries, entries + n);
+    for (std::size_t i = 0; i < n; ++i)
+        entries[i] = (*scratch)[next[i].second];
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && next[j].first == next[i].first)
+            ++j;
+        if (j - i > 1) {
+            if (std::any_of(entries + i, entries + j, [&](const TextEntry& e) { return e.size > from + 4; }))
+                SortPastKeys(texts, entries + i, j - i, from + 4, scratch);
+            else if (std::any_of(entries + i + 1, entries + j, [&](const TextEntry& e) { return e.size != entries[i].size; }))
+                std::sort(entries + i, entries + j, byText);
+        }
+        i = j;
+    }
+}
+
 // Sorts entries [0, n), whose keys below `level` agree, by their texts.
 void SortTexts(const std::vector<QStringView>& texts, TextEntry* entries, std::size_t n, int level,
                std::vector<TextEntry>* scratch)
@@ -398,7 +445,7 @@ void SortTexts(const std::vector<QStringView>& texts, TextEntry* entries, std::s
         // Past the keys: the texts themselves, unless all are one text.
         const QStringView first = texts[entries[0].row];
         if (!std::all_of(entries + 1, entries + n, [&](const TextEntry& e) { return texts[e.row] == first; }))
-            std::sort(entries, entries + n, byText);
+            SortPastKeys(texts, entries, n, from, scratch);
         for (std::size_t i = 1; i < n; ++i)
             entries[i].sameAsBefore = texts[entries[i].row] == texts[entries[i - 1].row];
         return;

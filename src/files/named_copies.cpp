@@ -33,8 +33,10 @@ bool readCopies(DocumentDatabase& db, const QString& sql, bool versions, std::ve
 bool ListNamedCopies(DocumentDatabase& db, std::vector<NamedCopy>* out)
 {
     out->clear();
+    // Ordered by "+w.id", so that SQLite reads the few rows that name a
+    // copy by their index (wj_lj) rather than walking every row in id order.
     if (!readCopies(db, QStringLiteral("select w.id,w.bh,w.lj,w.dxsz,z.zy from wj w left join wjzy z on "
-                                       "z.id=w.id where w.lj<>'' order by w.id"),
+                                       "z.id=w.id where w.lj<>'' order by +w.id"),
                     false, out))
         return false;
     // An archive made before the recycle bin has neither table.

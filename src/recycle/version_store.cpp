@@ -293,6 +293,8 @@ bool DropVersionsOf(DocumentDatabase& db, qint64 fileId, QStringList* copies)
 
 void RemoveVersionCopies(const QStringList& copies)
 {
+    if (copies.isEmpty())
+        return;  // most changes: nothing went, no folder to look at
     const QString area = OutsideBase() + QLatin1Char('/') + kArea + QLatin1Char('/');
     for (const QString& copy : copies) {
         if (copy.isEmpty() || !QFileInfo(copy).absoluteFilePath().startsWith(area))

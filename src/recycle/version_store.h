@@ -1,10 +1,11 @@
 #pragma once
 // The earlier versions of the files (table wjbb, db/recycle_tables.h): kept
 // by a change of a file's contents inside its transaction, listed, read
-// back and dropped. A version's bytes stay under the key -id in the
-// contents table (moved there from the row), its digest in its row; a version of an
-// outside copy keeps that copy as OutsideBase()/Lf.versions/<bh>/<id>/<name>
-// (a hard link to the replaced copy, or a copy where links are refused).
+// back and dropped. A version's bytes are kept under the key -id in the
+// contents table (handed over from the row, not copied), its digest in its
+// row; a version of an outside copy keeps that copy as
+// OutsideBase()/Lf.versions/<bh>/<id>/<name> (a hard link to the replaced
+// copy, or a copy where links are refused).
 
 #include "files/file_store.h"
 

@@ -54,7 +54,7 @@ void MakeOld(TempDatabase& t)
 {
     t.db.CloseDatabase();
     QVERIFY(RawExec(t.path, QStringLiteral("drop table mmcw; drop table hsz; drop table wjbb; drop index wj_fz;"
-                                           "PRAGMA user_version=0")));
+                                           "drop index wj_lj; PRAGMA user_version=0")));
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ private slots:
         TempDatabase t(QStringLiteral("pw"), TempDatabase::Prepared);
         t.exec(QStringLiteral("insert into wj(mc,fz) values ('报告','人事')"));
         MakeOld(t);
-        QCOMPARE(Objects(t.path, "'mmcw','hsz','wjbb','wj_fz'"), qint64(0));
+        QCOMPARE(Objects(t.path, "'mmcw','hsz','wjbb','wj_fz','wj_lj'"), qint64(0));
         // Read only, it is read as it is.
         QCOMPARE(t.db.OpenForReading(t.path, QStringLiteral("pw")), 1);
         QCOMPARE(t.scalar(QStringLiteral("select mc from wj")).toString(), QStringLiteral("报告"));
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);
         t.db.CloseDatabase();
         QCOMPARE(RawNumber(t.path, "PRAGMA user_version"), qint64(mx::kSchemaVersion));
-        QCOMPARE(Objects(t.path, "'mmcw','hsz','wjbb','wj_fz'"), qint64(4));
+        QCOMPARE(Objects(t.path, "'mmcw','hsz','wjbb','wj_fz','wj_lj'"), qint64(5));
         // Once: what is made later by hand is not looked for again.
         QVERIFY(RawExec(t.path, QStringLiteral("drop index wj_fz")));
         QCOMPARE(t.db.NewOpenDatabase(t.path, QStringLiteral("pw")), 1);

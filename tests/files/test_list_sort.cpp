@@ -2,6 +2,7 @@
 // The order of the header-click sort: FindInsertPosition and the insertion
 // order it builds, against the plain one-array insertion of every key.
 #include "files/list_sort.h"
+#include "files/ui/file_list_model.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -152,6 +153,30 @@ private Q_SLOTS:
         QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
     }
 
+    // Many texts past the twelve units of the keys alike (times of one
+    // hour, long names of one beginning), some ending early, some holding
+    // U+0000 where others end, some equal: sorted by the units past the
+    // keys in runs large and small.
+    void manyTextsPastTheKeysMatchPlainInsertion()
+    {
+        QRandomGenerator random{29};
+        const QString tails[] = {QString(), QString(QChar(0)), QStringLiteral("0"), QStringLiteral("\uFF10"),
+                                 QString::fromUcs4(U"\U0001F600"), QStringLiteral("0000")};
+        QStringList texts;
+        for (int i = 0; i < 5000; ++i) {
+            QString t = random.bounded(2u) ? QStringLiteral("2021-03-05 1%1:%2:%3")
+                                                 .arg(random.bounded(3u))
+                                                 .arg(random.bounded(60u), 2, 10, QLatin1Char('0'))
+                                                 .arg(random.bounded(4u), 2, 10, QLatin1Char('0'))
+                                           : QStringLiteral("项目归档资料汇编第一卷第二册之%1").arg(random.bounded(200u));
+            t += tails[random.bounded(quint32(std::size(tails)))];
+            if (random.bounded(5u) == 0)
+                t += tails[random.bounded(quint32(std::size(tails)))];
+            texts.append(t);
+        }
+        QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
+    }
+
     // Sorted input, reversed input and runs of equal keys at both ends.
     void edgesMatchPlainInsertion()
     {
@@ -168,7 +193,54 @@ private Q_SLOTS:
             QCOMPARE(Order(texts, 1, false), Order(texts, 1, true));
         }
     }
+
+    // The model's kept keys of two columns (taken in parallel parts for a
+    // list this long) stay each row's own key through reorderings by
+    // either column, a swap and a changed row.
+    void keptKeysFollowTheRows()
+    {
+        FileListModel model;
+        model.setColumns({ListColumn{QStringLiteral("mc"), QStringLiteral("a")},
+                          ListColumn{QStringLiteral("fz"), QStringLiteral("b")}});
+        constexpr int kRows = 120000;
+        FileListRows rows(2);
+        QRandomGenerator random{5};
+        for (int r = 0; r < kRows; ++r) {
+            rows.beginRow(r + 1);
+            rows.appendCell(0, QString::number(random.bounded(1000000u)));
+            rows.appendCell(1, QStringLiteral("组%1").arg(random.bounded(90u)));
+        }
+        model.assignRows(std::move(rows));
+        auto check = [&](int column) {
+            const FileListModel::TextSortKeysView keys = model.textSortKeys(column);
+            for (int r = 0; r < kRows; ++r) {
+                const TextSortKey want = MakeTextSortKey(model.cellView(r, column));
+                const TextSortKey& got = keys[size_t(r)];
+                if (!std::equal(want.key, want.key + 3, got.key) || want.trimFrom != got.trimFrom || want.trimSize != got.trimSize)
+                    return false;
+            }
+            return true;
+        };
+        auto sortBy = [&](int column) {
+            SortKeys keys(1);
+            const FileListModel::TextSortKeysView taken = model.textSortKeys(column);
+            for (int r = 0; r < kRows; ++r)
+                keys.add(model.cellView(r, column), taken[size_t(r)]);
+            model.reorderRows(InsertionOrder(keys));
+        };
+        sortBy(0);
+        sortBy(1);
+        QVERIFY(check(0));
+        model.swapRows(3, kRows - 2);
+        model.setRowTexts(7, {QStringLiteral("  x"), QStringLiteral("组0")});
+        QVERIFY(check(1));
+        sortBy(0);
+        QVERIFY(check(0));
+        QVERIFY(check(1));
+        for (int r = 1; r < kRows; ++r)
+            QVERIFY(model.cellView(r - 1, 0).trimmed().compare(model.cellView(r, 0).trimmed()) <= 0);
+    }
 };
 
-QTEST_APPLESS_MAIN(ListSortTest)
+QTEST_MAIN(ListSortTest)
 #include "test_list_sort.moc"

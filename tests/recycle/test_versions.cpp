@@ -7,6 +7,7 @@
 #include "admin/archive_backup.h"
 #include "admin/archive_verify.h"
 #include "../admin/data_folder_fixture.h"
+#include "db/schema.h"
 #include "recycle/bin_store.h"
 
 #include <QDir>
@@ -207,6 +208,86 @@ private Q_SLOTS:
                  QByteArray("one"));
         QCOMPARE(contenttest::Read(target + QStringLiteral("/Lf/0000000001/a.bin")), QByteArray("two"));
         QCOMPARE(contenttest::Read(target + QStringLiteral("/Lf/0000000002/b.bin")), QByteArray("binned"));
+    }
+
+    // An archive of layout 1 (each key's bytes in a row of their own, the
+    // triggers of that layout) is brought up to date at its next open
+    // without a byte moved: every file, binned file and version opens with
+    // its digest, and the next change and delete follow the new keys.
+    void anArchiveOfLayoutOneIsBroughtUpToDate()
+    {
+        Archive a;
+        const qint64 kept = a.add(QStringLiteral("a.txt"), "current");
+        const qint64 binned = a.add(QStringLiteral("b.txt"), "binned");
+        const qint64 gone = a.add(QStringLiteral("c.txt"), "deleted at once");
+        // Versions as layout 1 kept them: the replaced bytes under -id.
+        const QList<QByteArray> older{"first", "second"};
+        for (int n = 1; n <= older.size(); ++n) {
+            const QByteArray& bytes = older[n - 1];
+            QVERIFY(a.db().ExecuteSql(QStringLiteral("insert into wjbb(wjid,bbh,bh,mc,lx,dxsz,zy,bbr,bbsj)"
+                                                     " select id,?,bh,mc,lx,?,?,'Admin',? from wj where id=?"),
+                                      {QString::number(n), QString::number(bytes.size()), DigestOf(bytes),
+                                       recycletest::kStamp, QString::number(kept)}));
+            QVERIFY(a.db().PutContents(-a.db().LastInsertId(), bytes));
+        }
+        QCOMPARE(int(DeleteFileKeepingBin(a.db(), binned, QStringLiteral("Admin"), recycletest::kStamp, 30).result),
+                 int(DeletedFile::Result::Deleted));
+        const QStringList layoutOne =
+            mxtest::OnPostgres()
+                ? QStringList{QStringLiteral("comment on table wj is 'mx schema 1'")}
+                : QStringList{
+                      QStringLiteral("drop table nrj"),
+                      QStringLiteral("drop trigger wjnr_follow_delete"),
+                      QStringLiteral("create trigger wjnr_follow_delete after delete on wj when not exists"
+                                     " (select 1 from hsz where id=old.id) begin delete from wjnr where id=old.id; end"),
+                      QStringLiteral("drop trigger wjzy_follow_contents"),
+                      QStringLiteral("create trigger wjzy_follow_contents after insert on wjnr begin"
+                                     " delete from wjzy where id=new.id; end"),
+                      QStringLiteral("drop trigger nrwbdl_follow_contents"),
+                      QStringLiteral("create trigger nrwbdl_follow_contents after insert on wjnr begin"
+                                     " insert or replace into nrwbdl(id,n) values (new.id,random()); end"),
+                      QStringLiteral("PRAGMA user_version=1"),
+                  };
+        for (const QString& sql : layoutOne)
+            QVERIFY2(a.folder.exec(sql), qPrintable(sql));
+        QVERIFY(a.folder.reopen());
+        QCOMPARE(a.folder.scalar(mxtest::OnPostgres() ? QStringLiteral("select obj_description('wj'::regclass,'pg_class')")
+                                                      : QStringLiteral("PRAGMA user_version")),
+                 mxtest::OnPostgres() ? QStringLiteral("mx schema %1").arg(kSchemaVersion) : QString::number(kSchemaVersion));
+        const QString root = a.folder.path();
+        ArchiveReport report = VerifyArchive(root);
+        QVERIFY2(report.sound(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+        QCOMPARE(report.inRow, 5);
+        std::vector<FileVersion> versions = a.versions(kept);
+        QCOMPARE(versions.size(), size_t(2));
+        QCOMPARE(a.versionBytes(versions[0]), QByteArray("second"));
+        QCOMPARE(a.versionBytes(versions[1]), QByteArray("first"));
+
+        const bool file = !mxtest::OnPostgres();
+        if (file)
+            QVERIFY(a.folder.exec(QStringLiteral("delete from nrwbdl")));
+        int number = 0;
+        QCOMPARE(a.change(kept, "newest", 10, &number), UpdateResult::Stored);
+        QCOMPARE(number, 3);
+        if (file)  // the content index queues the file, not the row its bytes went to
+            QCOMPARE(a.folder.scalar(QStringLiteral("select group_concat(id) from nrwbdl")), QString::number(kept));
+        QCOMPARE(a.contents(kept), QByteArray("newest"));
+        versions = a.versions(kept);
+        QCOMPARE(versions.size(), size_t(3));
+        QCOMPARE(a.versionBytes(versions[0]), QByteArray("current"));
+        QCOMPARE(a.versionBytes(versions[2]), QByteArray("first"));
+        QCOMPARE(RestoreFromBin(a.db(), binned), BinResult::Done);
+        QCOMPARE(a.contents(binned), QByteArray("binned"));
+        QCOMPARE(a.change(gone, "changed, then deleted", 10), UpdateResult::Stored);
+        QCOMPARE(a.folder.count(QStringLiteral("select count(*) from wjnr")), qint64(7));
+        QCOMPARE(int(DeleteFileKeepingBin(a.db(), gone, QStringLiteral("Admin"), recycletest::kStamp, 0).result),
+                 int(DeletedFile::Result::Deleted));
+        // Nothing of the deleted file and its version stays; every other key
+        // keeps its bytes.
+        QCOMPARE(a.folder.count(QStringLiteral("select count(*) from wjnr")), qint64(5));
+        report = VerifyArchive(root);
+        QVERIFY2(report.sound(), qPrintable(report.faults.join(QLatin1Char('\n'))));
+        QCOMPARE(report.inRow, 5);
     }
 };
 

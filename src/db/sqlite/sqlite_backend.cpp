@@ -199,12 +199,15 @@ void SqliteBackend::Close()
     forgetLog();
     sqlite3_finalize(dataVersion_);
     dataVersion_ = nullptr;
+    sqlite3_finalize(keyLookup_);
+    keyLookup_ = nullptr;
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
     contentsApart_ = false;
     pairIndex_ = false;
+    contentsKeyed_ = false;
 }
 
 DatabaseBackend::ChangeMarks SqliteBackend::Marks()

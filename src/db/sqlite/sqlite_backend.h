@@ -130,6 +130,9 @@ private:
     // Inside the upgrade's transaction: the tables, indexes and triggers an
     // older layout lacks; its contents out of wj's rows when they are there.
     bool upgradeLayout(bool contentsInRows, QString* error);
+    // The row of wjnr that holds the contents of key: the one nrj names for
+    // it, else the key's own (sqlite_contents.cpp).
+    bool storedKey(qint64 key, qint64* stored, QString* error);
     // The checkpoints of the write-ahead log (sqlite_checkpoints.cpp): taken
     // out of the commits and run when the program is idle.
     void watchLog();
@@ -140,10 +143,12 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* dataVersion_ = nullptr;  // PRAGMA data_version, prepared once
+    sqlite3_stmt* keyLookup_ = nullptr;    // storedKey's, prepared once
     qint64 unknownVersions_ = 0;
     QString path_;
     bool contentsApart_ = false;
     bool pairIndex_ = false;  // the file has wjdc (files made before it lack it when read only)
+    bool contentsKeyed_ = false;  // the file has nrj (files made before it lack it when read only)
     qint64 changedRows_ = 0;
     std::unique_ptr<QTimer> idleCheckpoint_;  // made on first use, on the connection's thread
 };

@@ -1,5 +1,7 @@
 #include "db/sqlite/sqlite_content_index.h"
 
+#include "db/sqlite/sqlite_contents.h"
+
 
 namespace mx::sqlite {
 
@@ -22,7 +24,8 @@ QStringList ContentIndexDefinitions()
                        " insert or replace into nrwbdl(id,n) values (new.id,random()); end"),
         // "insert or replace" of stored bytes fires the insert trigger.
         QStringLiteral("create trigger if not exists nrwbdl_follow_contents after insert on wjnr begin"
-                       " insert or replace into nrwbdl(id,n) values (new.id,random()); end"),
+                       " insert or replace into nrwbdl(id,n) values (%1,random()); end")
+            .arg(KeyOfStored("new.id")),
         QStringLiteral("create trigger if not exists nrwbdl_follow_outside after update of lj, dxsz on wj"
                        " when new.lj is not old.lj or new.dxsz is not old.dxsz begin"
                        " insert or replace into nrwbdl(id,n) values (new.id,random()); end"),

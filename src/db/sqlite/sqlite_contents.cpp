@@ -29,15 +29,38 @@ const QString kColumn = QStringLiteral("wj");
 
 // --- the typed operations on the contents ---------------------------------------
 
+bool SqliteBackend::storedKey(qint64 key, qint64* stored, QString* error)
+{
+    *stored = key;
+    if (!contentsKeyed_)
+        return true;
+    // Asked before every read and store: prepared once per connection.
+    if (!keyLookup_ && sqlite3_prepare_v2(db_, "select nr from nrj where id=?1", -1, &keyLookup_, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    const int rc = sqlite3_bind_int64(keyLookup_, 1, key) == SQLITE_OK ? sqlite3_step(keyLookup_) : SQLITE_ERROR;
+    if (rc == SQLITE_ROW)
+        *stored = sqlite3_column_int64(keyLookup_, 0);
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok)
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(keyLookup_);
+    return ok;
+}
+
 bool SqliteBackend::PutContents(qint64 key, const QByteArray& bytes, QString* error)
 {
     // The bytes bound as they are: "insert or replace" fires the insert
     // triggers of wjnr (the digest goes, the content index queues the file).
     const char* sql = contentsApart_ ? "insert or replace into wjnr(id,wj) values (?1,?2)"
                                      : "update wj set wj=?2 where id=?1";
+    qint64 stored = key;
+    if (contentsApart_ && !storedKey(key, &stored, error))
+        return false;
     sqlite3_stmt* stmt = nullptr;
     bool ok = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK
-              && sqlite3_bind_int64(stmt, 1, key) == SQLITE_OK
+              && sqlite3_bind_int64(stmt, 1, stored) == SQLITE_OK
               && sqlite3_bind_blob64(stmt, 2, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC) == SQLITE_OK
               && sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok)
@@ -59,19 +82,23 @@ bool SqliteBackend::StoreContents(qint64 key, QIODevice& source, qint64 size, QS
     // A byte set of the size, filled in chunks: never the whole file in memory.
     const char* sql = contentsApart_ ? "insert or replace into wjnr(id,wj) values (?1,zeroblob(?2))"
                                      : "update wj set wj=zeroblob(?2) where id=?1";
-    if (!RunWithIds(db_, sql, {key, size}, error))
+    qint64 stored = key;
+    if ((contentsApart_ && !storedKey(key, &stored, error)) || !RunWithIds(db_, sql, {stored, size}, error))
         return false;
     if (!contentsApart_ && sqlite3_changes(db_) != 1) {
         *error = QStringLiteral("no row %1 to hold the contents").arg(key);
         return false;
     }
-    return WriteBlob(contentsApart_ ? kApart : kInRows, kColumn, key, source, error);
+    return WriteBlob(contentsApart_ ? kApart : kInRows, kColumn, stored, source, error);
 }
 
 bool SqliteBackend::ReadContents(qint64 key, QIODevice& target, bool* none, QString* error)
 {
     *none = false;
-    if (ReadBlob(contentsApart_ ? kApart : kInRows, kColumn, key, target, error))
+    qint64 stored = key;
+    if (contentsApart_ && !storedKey(key, &stored, error))
+        return false;
+    if (ReadBlob(contentsApart_ ? kApart : kInRows, kColumn, stored, target, error))
         return true;
     // A key without contents (no row of wjnr, or NULL) cannot be opened:
     // it holds none. Anything else is the failure it was.
@@ -79,7 +106,7 @@ bool SqliteBackend::ReadContents(qint64 key, QIODevice& target, bool* none, QStr
     const char* sql = contentsApart_ ? "select count(*) from wjnr where id=?1 and wj is not null"
                                      : "select count(*) from wj where id=?1 and wj is not null";
     const bool held = sqlite3_prepare_v2(db_, sql, -1, &probe, nullptr) != SQLITE_OK
-                      || sqlite3_bind_int64(probe, 1, key) != SQLITE_OK || sqlite3_step(probe) != SQLITE_ROW
+                      || sqlite3_bind_int64(probe, 1, stored) != SQLITE_OK || sqlite3_step(probe) != SQLITE_ROW
                       || sqlite3_column_int64(probe, 0) != 0;
     sqlite3_finalize(probe);
     if (held)
@@ -94,9 +121,12 @@ qint64 SqliteBackend::ContentsSize(qint64 key, QString* error)
     // length() of a byte set reads its size, not its bytes.
     const char* sql = contentsApart_ ? "select ifnull((select length(wj) from wjnr where id=?1),0)"
                                      : "select ifnull((select length(wj) from wj where id=?1),0)";
+    qint64 stored = key;
+    if (contentsApart_ && !storedKey(key, &stored, error))
+        return -1;
     sqlite3_stmt* stmt = nullptr;
     qint64 size = -1;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_bind_int64(stmt, 1, key) == SQLITE_OK
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_bind_int64(stmt, 1, stored) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW)
         size = sqlite3_column_int64(stmt, 0);
     else
@@ -107,11 +137,26 @@ qint64 SqliteBackend::ContentsSize(qint64 key, QString* error)
 
 QStringList ContentsDefinitions()
 {
-    return {
-        QStringLiteral("create table wjnr (id integer primary key, wj blob)"),
-        QStringLiteral("create trigger wjnr_follow_delete after delete on wj begin"
-                       " delete from wjnr where id=old.id; end"),
-    };
+    QStringList statements{QStringLiteral("create table wjnr (id integer primary key, wj blob)")};
+    statements += KeyDefinitions();
+    statements << QStringLiteral("create trigger wjnr_follow_delete after delete on wj begin"
+                                 " delete from wjnr where id=ifnull((select nr from nrj where id=old.id),old.id);"
+                                 " delete from nrj where id=old.id; end");
+    return statements;
+}
+
+QStringList KeyDefinitions()
+{
+    return {QStringLiteral("create table if not exists nrj (id integer primary key, nr integer not null)")};
+}
+
+QString KeyOfStored(const char* stored)
+{
+    // A fresh row -(g * 2^40 + id) says whose it is; any other is the key's own.
+    return QStringLiteral("(case when %1<%2 then (-%1)%%3 else %1 end)")
+        .arg(QLatin1String(stored))
+        .arg(kFreshKeys)
+        .arg(-kFreshKeys);
 }
 
 QStringList DigestDefinitions()
@@ -122,7 +167,8 @@ QStringList DigestDefinitions()
                        " delete from wjzy where id=old.id; end"),
         // "insert or replace" of an update fires the insert trigger.
         QStringLiteral("create trigger if not exists wjzy_follow_contents after insert on wjnr begin"
-                       " delete from wjzy where id=new.id; end"),
+                       " delete from wjzy where id=%1; end")
+            .arg(KeyOfStored("new.id")),
     };
 }
 
@@ -166,6 +212,20 @@ bool AddMissingDigests(sqlite3* db, QString* error)
     sqlite3_finalize(probe);
     for (const QString& sql : DigestDefinitions()) {
         if ((apart || !sql.contains(QLatin1String(" on wjnr "))) && !Exec(db, sql, error))
+            return false;
+    }
+    return true;
+}
+
+bool AddContentKeys(sqlite3* db, QString* error)
+{
+    QStringList statements = KeyDefinitions();
+    // Made again after this with the key they follow (AddMissingDigests,
+    // the content index's definitions).
+    statements << QStringLiteral("drop trigger if exists wjzy_follow_contents")
+               << QStringLiteral("drop trigger if exists nrwbdl_follow_contents");
+    for (const QString& sql : statements) {
+        if (!Exec(db, sql, error))
             return false;
     }
     return true;

@@ -339,6 +339,8 @@ QStringList LikeIndexDefinitions()
         QStringLiteral("create index if not exists wj_mc_lx on wj(mc,lx)"),
         QStringLiteral("create index if not exists wj_fz on wj(fz)"),
         QStringLiteral("create index if not exists wj_fz_nocase on wj(fz collate nocase,dxsz)"),
+        // The few rows that name an outside copy (the backup's list of them).
+        QStringLiteral("create index if not exists wj_lj on wj(lj) where lj<>''"),
         QStringLiteral("create virtual table if not exists wjsy using fts5(%1, content='wj', content_rowid='id',"
                        " tokenize='trigram')")
             .arg(columns),

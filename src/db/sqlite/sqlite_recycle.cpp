@@ -26,7 +26,8 @@ QStringList RecycleDefinitions()
     statements << QStringLiteral("drop trigger if exists wjnr_follow_delete")
                << QStringLiteral("create trigger wjnr_follow_delete after delete on wj"
                                  " when not exists (select 1 from hsz where id=old.id) begin"
-                                 " delete from wjnr where id=old.id; end")
+                                 " delete from wjnr where id=ifnull((select nr from nrj where id=old.id),old.id);"
+                                 " delete from nrj where id=old.id; end")
                << QStringLiteral("drop trigger if exists wjzy_follow_delete")
                << QStringLiteral("create trigger wjzy_follow_delete after delete on wj"
                                  " when not exists (select 1 from hsz where id=old.id) begin"
@@ -53,7 +54,17 @@ bool SqliteBackend::MoveContents(qint64 from, qint64 to, QString* error)
         *error = QStringLiteral("this file keeps no contents apart");
         return false;
     }
-    return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error);
+    if (!contentsKeyed_)
+        return RunWithIds(db_, "update wjnr set id=?2 where id=?1", {from, to}, error);
+    // The bytes stay where they are: key to takes over their row, and from
+    // is given a fresh row of the next generation (kFreshKeys; none yet:
+    // it holds no contents until they are stored).
+    return RunWithIds(db_, "insert or replace into nrj(id,nr) values (?2,ifnull((select nr from nrj where id=?1),?1))",
+                      {from, to}, error)
+           && RunWithIds(db_,
+                         "insert or replace into nrj(id,nr) select ?1,"
+                         "-((ifnull((select -nr from nrj where id=?1 and nr<?2),0)/?3+1)*?3)-?1",
+                         {from, kFreshKeys, -kFreshKeys}, error);
 }
 
 bool SqliteBackend::DropContents(qint64 id, QString* error)
@@ -62,7 +73,8 @@ bool SqliteBackend::DropContents(qint64 id, QString* error)
         *error = QStringLiteral("this file keeps no contents apart");
         return false;
     }
-    return RunWithIds(db_, "delete from wjnr where id=?1", {id}, error)
+    return RunWithIds(db_, "delete from wjnr where id=ifnull((select nr from nrj where id=?1),?1)", {id}, error)
+           && RunWithIds(db_, "delete from nrj where id=?1", {id}, error)
            && RunWithIds(db_, "delete from wjzy where id=?1", {id}, error);
 }
 

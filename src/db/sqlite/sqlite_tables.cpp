@@ -111,6 +111,7 @@ bool SqliteBackend::CreateTables(QString* error)
         return false;
     contentsApart_ = true;
     pairIndex_ = true;
+    contentsKeyed_ = true;
     return true;
 }
 
@@ -127,6 +128,7 @@ bool SqliteBackend::adoptLayout(QString* error)
 {
     contentsApart_ = false;
     pairIndex_ = false;
+    contentsKeyed_ = false;
     const qint64 version = Number(db_, "PRAGMA user_version");
     if (version > kSchemaVersion) {
         *error = NewerSchemaText(version);
@@ -137,6 +139,7 @@ bool SqliteBackend::adoptLayout(QString* error)
     if (version == kSchemaVersion) {
         contentsApart_ = true;
         pairIndex_ = true;
+        contentsKeyed_ = true;
         return true;
     }
     const bool inRows = Number(db_, "select count(*) from pragma_table_info('wj') where name='wj'") == 1;
@@ -144,6 +147,7 @@ bool SqliteBackend::adoptLayout(QString* error)
     if (sqlite3_db_readonly(db_, "main") != 0) {
         contentsApart_ = !inRows && apart;
         pairIndex_ = Number(db_, "select count(*) from sqlite_master where name='wjdc'") == 1;
+        contentsKeyed_ = contentsApart_ && Number(db_, "select count(*) from sqlite_master where name='nrj'") == 1;
         return true;
     }
     if (inRows && !apart) {
@@ -171,6 +175,7 @@ bool SqliteBackend::adoptLayout(QString* error)
     qInfo().noquote() << "[Database] the layout was brought up to version" << kSchemaVersion;
     contentsApart_ = true;
     pairIndex_ = true;
+    contentsKeyed_ = true;
     return true;
 }
 
@@ -185,7 +190,7 @@ bool SqliteBackend::upgradeLayout(bool contentsInRows, QString* error)
     }
     if (contentsInRows && !MoveContentsOutOfRows(db_, error))
         return false;
-    if (!AddMissingLikeIndexes(db_, error) || !AddMissingDigests(db_, error))
+    if (!AddMissingLikeIndexes(db_, error) || !AddContentKeys(db_, error) || !AddMissingDigests(db_, error))
         return false;
     const bool textsThere = Number(db_, "select count(*) from sqlite_master where name='nrwb'") == 1;
     QStringList statements = ContentIndexDefinitions();
@@ -195,9 +200,8 @@ bool SqliteBackend::upgradeLayout(bool contentsInRows, QString* error)
         if (!exec(sql.toUtf8().constData(), error))
             return false;
     }
-    if (Number(db_, "select count(*) from sqlite_master where name in ('hsz','wjbb')") != 2 && !AddRecycle(db_, error))
-        return false;
-    return true;
+    // Made where missing; its delete triggers are made again as they are now.
+    return AddRecycle(db_, error);
 }
 
 }  // namespace mx::sqlite

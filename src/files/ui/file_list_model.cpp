@@ -7,6 +7,8 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <numeric>
+#include <thread>
 
 #include <algorithm>
 #include <utility>
@@ -223,7 +225,7 @@ void FileListModel::setRowTexts(int row, const QStringList& texts)
     for (int c = 0; c < columns_.size(); ++c)
         rows_.setCell(row, c, c < texts.size() ? QStringView(texts[c]) : QStringView());
     for (ColumnSortKeys& k : sortKeys_)
-        k.keys[size_t(row)] = MakeTextSortKey(rows_.text(row, k.column));
+        k.keys[keySlots_[size_t(row)]] = MakeTextSortKey(rows_.text(row, k.column));
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -234,8 +236,8 @@ void FileListModel::swapRows(int a, int b)
     if (a < 0 || b < 0 || a >= n || b >= n || a == b)
         return;
     std::swap(rows_.ids_[size_t(a)], rows_.ids_[size_t(b)]);
-    for (ColumnSortKeys& k : sortKeys_)
-        std::swap(k.keys[size_t(a)], k.keys[size_t(b)]);
+    if (!keySlots_.empty())
+        std::swap(keySlots_[size_t(a)], keySlots_[size_t(b)]);
     for (FileListRows::Column& c : rows_.columns_)
         std::swap(c.cells[size_t(a)], c.cells[size_t(b)]);
     const int last = columnCount() - 1;
@@ -264,36 +266,81 @@ void FileListModel::reorderRows(const std::vector<std::uint32_t>& order)
             cells[k] = c.cells[order[k]];
         c.cells.swap(cells);
     }
-    for (ColumnSortKeys& k : sortKeys_) {
-        std::vector<TextSortKey> keys(n);
+    if (!keySlots_.empty()) {
+        std::vector<std::uint32_t> moved(n);
         for (size_t i = 0; i < n; ++i)
-            keys[i] = k.keys[order[i]];
-        k.keys.swap(keys);
+            moved[i] = keySlots_[order[i]];
+        keySlots_.swap(moved);
     }
     if (!columns_.isEmpty())
         emit dataChanged(index(0, 0), index(int(n) - 1, columnCount() - 1));
 }
 
-const std::vector<TextSortKey>& FileListModel::textSortKeys(int column)
+namespace {
+
+// work(from, to) over the parts of 0 ... n - 1, each part on a thread of
+// its own (the first on the caller's); a short range on the caller's alone.
+void InParallelParts(size_t n, const std::function<void(size_t, size_t)>& work)
+{
+    constexpr size_t kRowsPerThread = 50000;
+    const size_t most = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t threads = std::clamp<size_t>(n / kRowsPerThread, 1, most);
+    if (threads == 1) {
+        work(0, n);
+        return;
+    }
+    const size_t part = (n + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back(work, std::min(n, t * part), std::min(n, (t + 1) * part));
+    work(0, std::min(n, part));
+    for (std::thread& w : workers)
+        w.join();
+}
+
+}  // namespace
+
+FileListModel::TextSortKeysView FileListModel::textSortKeys(int column)
 {
     // Enough for a column clicked again and for two others between.
     constexpr size_t kKeptColumns = 3;
     finishLoading();
+    const size_t n = size_t(rows_.rowCount());
+    TextSortKeysView view;
+    view.rowSlots_ = &keySlots_;
+    if (keySlots_.size() != n) {
+        sortKeys_.clear();
+        keySlots_.resize(n);
+        std::iota(keySlots_.begin(), keySlots_.end(), 0u);
+    }
     for (size_t i = 0; i < sortKeys_.size(); ++i) {
         if (sortKeys_[i].column == column) {
             std::rotate(sortKeys_.begin() + std::ptrdiff_t(i), sortKeys_.begin() + std::ptrdiff_t(i) + 1, sortKeys_.end());
-            return sortKeys_.back().keys;
+            view.keys_ = &sortKeys_.back().keys;
+            return view;
         }
     }
     if (sortKeys_.size() >= kKeptColumns)
         sortKeys_.erase(sortKeys_.begin());
     ColumnSortKeys& made = sortKeys_.emplace_back();
     made.column = column;
-    const int n = rows_.rowCount();
-    made.keys.resize(size_t(n));
-    for (int r = 0; r < n; ++r)
-        made.keys[size_t(r)] = MakeTextSortKey(cellView(r, column));
-    return made.keys;
+    made.keys.resize(n);
+    // The keys in slot order (the order the texts were read in when the
+    // slots were given out, so mostly the order of the text buffer), each
+    // part on a thread of its own: a key depends on its cell alone, and the
+    // rows are only read meanwhile.
+    std::vector<TextSortKey>& keys = made.keys;
+    const FileListRows& rows = rows_;
+    std::vector<std::uint32_t> rowOfSlot(n);
+    for (size_t r = 0; r < n; ++r)
+        rowOfSlot[keySlots_[r]] = std::uint32_t(r);
+    InParallelParts(n, [&](size_t from, size_t to) {
+        for (size_t s = from; s < to; ++s)
+            keys[s] = MakeTextSortKey(rows.text(int(rowOfSlot[s]), column));
+    });
+    view.keys_ = &made.keys;
+    return view;
 }
 
 qint64 FileListModel::rowId(int row) const

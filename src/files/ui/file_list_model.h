@@ -78,11 +78,21 @@ public:
     // when that stays; no row is copied.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
-    // The sort keys of a column's texts (MakeTextSortKey of every cell, in
-    // row order), taken on the first sort by the column and kept in step
-    // with the rows while they are only reordered; the keys of the last
-    // few columns sorted are kept.
-    const std::vector<TextSortKey>& textSortKeys(int column);
+    // The sort keys of a column's texts (MakeTextSortKey of every cell),
+    // taken on the first sort by the column (in parallel parts) and kept
+    // while the rows are only reordered; the keys of the last few columns
+    // sorted are kept. A key stays in its slot when the rows move: a
+    // reordering moves the rows' slot numbers only, not every kept key.
+    class TextSortKeysView {
+    public:
+        const TextSortKey& operator[](size_t row) const { return (*keys_)[(*rowSlots_)[row]]; }
+
+    private:
+        friend class FileListModel;
+        const std::vector<TextSortKey>* keys_ = nullptr;
+        const std::vector<std::uint32_t>* rowSlots_ = nullptr;
+    };
+    TextSortKeysView textSortKeys(int column);
 
     qint64 rowId(int row) const;
     void setRowId(int row, qint64 id);
@@ -110,13 +120,18 @@ private:
     QString snippetAt(int row) const;
 
     // The rows changed otherwise than by a reordering: no key holds.
-    void dropSortKeys() { sortKeys_.clear(); }
+    void dropSortKeys()
+    {
+        sortKeys_.clear();
+        keySlots_.clear();
+    }
 
     struct ColumnSortKeys {
         int column = -1;
         std::vector<TextSortKey> keys;
     };
-    std::vector<ColumnSortKeys> sortKeys_;  // the most recently used last
+    std::vector<ColumnSortKeys> sortKeys_;  // the most recently used last, each by slot
+    std::vector<std::uint32_t> keySlots_;   // per row: its keys' slot (empty: no keys kept)
 
     RowSource source_;
     QTimer idle_;  // reads the next part when the program has nothing else to do

@@ -51,7 +51,7 @@ void OrderListByColumn(FileListPane* list, int column, int kind, bool ascending)
     SortKeys keys(kind);
     keys.reserve(size_t(rows));
     if (keys.kind() == 1) {
-        const std::vector<TextSortKey>& taken = model->textSortKeys(column);
+        const FileListModel::TextSortKeysView taken = model->textSortKeys(column);
         for (int r = 0; r < rows; ++r)
             keys.add(model->cellView(r, column), taken[size_t(r)]);
     } else {
