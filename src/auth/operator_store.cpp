@@ -1,6 +1,7 @@
 #include "auth/operator_store.h"
 
 #include "db/document_database.h"
+#include "db/first_row.h"
 #include "db/password_hash.h"
 #include "db/server_sign_in.h"
 #include "db/stored_names.h"
@@ -8,18 +9,6 @@
 namespace mx {
 
 namespace {
-
-// The first column of the first row as a number; -1 when the statement fails.
-qint64 countOf(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
-{
-    const int h = db.OpenTable(sql, params);
-    if (!h)
-        return -1;
-    db.MoveFirst(h);
-    const qint64 n = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
-    db.CloseTable(h);
-    return n;
-}
 
 using namespace stored;
 
@@ -106,12 +95,12 @@ bool UpgradeClearTextPassword(DocumentDatabase& db, const QString& name, const Q
 
 bool OperatorNameTaken(DocumentDatabase& db, const QString& name)
 {
-    return countOf(db, QStringLiteral("select count(yhm)  from czygl  where yhm=? and yhm<>''"), {name}) != 0;
+    return FirstNumber(db, QStringLiteral("select count(yhm)  from czygl  where yhm=? and yhm<>''"), {name}) != 0;
 }
 
 bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id)
 {
-    return countOf(db,
+    return FirstNumber(db,
                    QStringLiteral("select count(id) from czygl where id=? and")
                        + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'")),
                    {QString::number(id)})
@@ -120,7 +109,7 @@ bool OperatorHoldsAdmin(DocumentDatabase& db, qint64 id)
 
 int AdminHolderCount(DocumentDatabase& db)
 {
-    return int(countOf(db, QStringLiteral("select count(id) from czygl where") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'"))));
+    return int(FirstNumber(db, QStringLiteral("select count(id) from czygl where") + db.Dialect().Like(QStringLiteral(" qx"), QStringLiteral("'%权限管理%'"))));
 }
 
 bool InsertOperator(DocumentDatabase& db, const OperatorRecord& record, const QString& password,
@@ -139,7 +128,7 @@ bool UpdateOperator(DocumentDatabase& db, qint64 id, const OperatorRecord& recor
                     const QString& password, const QString& confirmation)
 {
     const QString key = QString::number(id);
-    if (countOf(db, QStringLiteral("select count(id) from czygl where id=?"), {key}) < 1)
+    if (FirstNumber(db, QStringLiteral("select count(id) from czygl where id=?"), {key}) < 1)
         return false;
     QString sql = QStringLiteral("update czygl set yhm=?");
     std::vector<SqlParam> values{record.yhm};
@@ -163,7 +152,7 @@ bool DeleteOperator(DocumentDatabase& db, const QString& name)
 
 bool ChangeOperatorPassword(DocumentDatabase& db, const QString& name, const QString& password)
 {
-    if (countOf(db, QStringLiteral("select count(id) from czygl where yhm=?"), {name}) < 1)
+    if (FirstNumber(db, QStringLiteral("select count(id) from czygl where yhm=?"), {name}) < 1)
         return false;
     const QString hash = HashPassword(password);
     if (hash.isEmpty())

@@ -15,17 +15,6 @@ namespace mx {
 
 namespace {
 
-qint64 Count(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
-{
-    const int h = db.OpenTable(sql, params);
-    if (!h)
-        return -1;
-    db.MoveFirst(h);
-    const qint64 n = db.IsEOF(h) ? 0 : db.ReadInt(h, 1);
-    db.CloseTable(h);
-    return n;
-}
-
 QString Number(qint64 n)
 {
     return QString::number(n);
@@ -52,17 +41,17 @@ const QLatin1String kSpaced(", ");
 
 bool HasContentIndex(DocumentDatabase& db)
 {
-    return Count(db, QStringLiteral("select count(*) from nrwbdl where id < 0")) == 0;
+    return FirstNumber(db, QStringLiteral("select count(*) from nrwbdl where id < 0")) == 0;
 }
 
 qint64 QueuedFileCount(DocumentDatabase& db)
 {
-    return Count(db, QStringLiteral("select count(*) from nrwbdl"));
+    return FirstNumber(db, QStringLiteral("select count(*) from nrwbdl"));
 }
 
 qint64 ArchiveFileCount(DocumentDatabase& db)
 {
-    return Count(db, QStringLiteral("select count(*) from wj"));
+    return FirstNumber(db, QStringLiteral("select count(*) from wj"));
 }
 
 qint64 QueueStaleTexts(DocumentDatabase& db, int version)
@@ -305,7 +294,7 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
     limits.push_back(seeAll ? QStringLiteral("1") : QStringLiteral("0"));
     limits.push_back(operatorName);
     if (total)
-        *total = Count(db, QStringLiteral("select count(*) from wj") + where, limits);
+        *total = FirstNumber(db, QStringLiteral("select count(*) from wj") + where, limits);
     std::vector<SqlParam> params = limits;
     params.push_back(Number(limit > 0 ? limit : std::numeric_limits<qint64>::max()));
     const int h = db.OpenTable(QStringLiteral("select wj.id, wj.bh, wj.mc, wj.lx, wj.fz from wj") + where
@@ -332,18 +321,18 @@ std::vector<ContentHit> FindFilesByContent(DocumentDatabase& db, const QString& 
 std::optional<ContentIndexCheck> CheckContentIndex(DocumentDatabase& db)
 {
     ContentIndexCheck check;
-    check.missing = Count(db, QStringLiteral("select count(*) from wj where id not in (select id from nrwb)"
+    check.missing = FirstNumber(db, QStringLiteral("select count(*) from wj where id not in (select id from nrwb)"
                                              " and id not in (select id from nrwbdl)"));
     // On a server the search form is stored apart from the text.
     if (db.OnServer() && check.missing >= 0) {
-        const qint64 unsearchable = Count(db, QStringLiteral("select count(*) from nrwb where wb <> ''"
+        const qint64 unsearchable = FirstNumber(db, QStringLiteral("select count(*) from nrwb where wb <> ''"
                                                              " and id not in (select id from nrwbsy)"
                                                              " and id not in (select id from nrwbdl)"));
         check.missing = unsearchable < 0 ? -1 : check.missing + unsearchable;
     }
-    check.stale = Count(db, QStringLiteral("select count(*) from nrwb where bb <> ? and id not in (select id from nrwbdl)"),
+    check.stale = FirstNumber(db, QStringLiteral("select count(*) from nrwb where bb <> ? and id not in (select id from nrwbdl)"),
                         {Number(kExtractorVersion)});
-    check.orphans = Count(db, QStringLiteral("select count(*) from nrwb where id not in (select id from wj)"));
+    check.orphans = FirstNumber(db, QStringLiteral("select count(*) from nrwb where id not in (select id from wj)"));
     check.queued = QueuedFileCount(db);
     if (check.missing < 0 || check.stale < 0 || check.orphans < 0 || check.queued < 0)
         return std::nullopt;

@@ -31,4 +31,14 @@ struct FirstRow {
     int handle = 0;
 };
 
+// The first column of the statement's first row as a number: 0 for an
+// empty result, -1 when the statement fails.
+inline qint64 FirstNumber(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
+{
+    FirstRow row(db, sql, params);
+    if (!row.handle)
+        return -1;
+    return row.there() ? db.ReadInt(row.handle, 1) : 0;
+}
+
 }  // namespace mx

@@ -1,6 +1,7 @@
 #include "groups/group_store.h"
 
 #include "db/document_database.h"
+#include "db/first_row.h"
 #include "db/stored_names.h"
 
 namespace mx {
@@ -27,16 +28,6 @@ bool readFirstRow(DocumentDatabase& db, const QString& sql, const std::vector<Sq
         read(db, h);
     db.CloseTable(h);
     return true;
-}
-
-// The first column of the first row as a number: 0 for an empty result, -1
-// when the statement fails.
-qint64 firstNumber(DocumentDatabase& db, const QString& sql, const std::vector<SqlParam>& params = {})
-{
-    qint64 value = 0;
-    if (!readFirstRow(db, sql, params, [&](DocumentDatabase& db, int h) { value = db.ReadInt(h, 1); }))
-        return -1;
-    return value;
 }
 
 }  // namespace
@@ -99,12 +90,12 @@ bool ReadGroupPasswordAndName(DocumentDatabase& db, qint64 id, QString* stored, 
 
 qint64 ProtectedGroupCount(DocumentDatabase& db)
 {
-    return firstNumber(db, QStringLiteral("select count(id) from wjfz where mm<>''"));
+    return FirstNumber(db, QStringLiteral("select count(id) from wjfz where mm<>''"));
 }
 
 qint64 LargestGroupId(DocumentDatabase& db)
 {
-    return firstNumber(db, QStringLiteral("select id from wjfz order by id desc"));
+    return FirstNumber(db, QStringLiteral("select id from wjfz order by id desc"));
 }
 
 RewriteResult RewriteGroupTable(DocumentDatabase& db, const std::vector<GroupRow>& rows, QString* error)
@@ -146,7 +137,7 @@ qint64 GroupFileCount(DocumentDatabase& db, const QString& path)
 {
     // The group and its sub-groups, never a sibling whose name begins with
     // the same characters; the path's wildcards stand for themselves.
-    return firstNumber(db,
+    return FirstNumber(db,
                        QStringLiteral("select count(id) from wj where (fz=? or ")
                            + db.Dialect().Like(QStringLiteral("fz"), QStringLiteral("?"), QStringLiteral("'\\'"))
                            + QLatin1Char(')'),
@@ -196,7 +187,7 @@ bool MoveFileToGroup(DocumentDatabase& db, qint64 id, const QString& path)
 
 bool GroupPathExists(DocumentDatabase& db, const QString& path)
 {
-    return firstNumber(db, QStringLiteral("with recursive n(id,fxmid,xmmc,k) as (select id,fxmid,xmmc,"
+    return FirstNumber(db, QStringLiteral("with recursive n(id,fxmid,xmmc,k) as (select id,fxmid,xmmc,"
                                           "(select count(*) from wjfz b where b.id<a.id) from wjfz a),"
                                           " p(k,path) as (select k,xmmc from n where fxmid=0 and k>0"
                                           " union all select n.k,p.path||'/'||n.xmmc from n join p on n.fxmid=p.k and n.k>p.k)"
